@@ -1,0 +1,26 @@
+// The zarn command-line grammar: the command values, the parse entry and the
+// parser types that callers meet (`Matches`, `ParseError`, `Result`).
+//
+// `parse_cli(items)` takes an argument vector whose item 0 is the program name
+// and returns a `Cli` or a `ParseError`. It builds a fresh command tree for each
+// call, keeps no state between calls, is safe to call from several threads at
+// once, and never prints or exits: help and version requests come back as
+// errors of their own kinds whose message is the text to show.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "cli/values.hpp"
+#include "cmdline/parse_error.hpp"
+#include "cmdline/result.hpp"
+
+namespace cli {
+
+cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items);
+inline cmdline::Result<Cli> parse_cli(std::initializer_list<std::string_view> items) {
+  return parse_cli(std::span<const std::string_view>(items.begin(), items.size()));
+}
+
+}  // namespace cli

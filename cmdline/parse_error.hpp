@@ -1,0 +1,77 @@
+// The failure outcome of matching a command line: a `ParseErrorKind`, an owned
+// message, and the context needed to show it (the offending word and the usage
+// line of the command concerned). Help and version requests are errors too, of
+// their own kinds, whose message is the text to show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cmdline {
+
+enum class ParseErrorKind : std::uint8_t {
+  // A word where a subcommand is expected names no subcommand or alias (also a
+  // word after `help`); or extraction met a subcommand name it does not know.
+  UnknownSubcommand,
+  // An option the command does not define, a word no remaining positional takes,
+  // or a subcommand name given after "--".
+  UnexpectedArgument,
+  // A required positional or option is absent (also raised by extraction when a
+  // match result lacks a value the command guarantees).
+  MissingArgument,
+  // A command that requires a subcommand got none, where HelpOnBareCommand does
+  // not apply first.
+  NoSubcommand,
+  // An option that takes a value is the last word, or the next word begins with "-".
+  MissingValue,
+  // A value fails the argument's value type.
+  BadValue,
+  // A flag is given a value with "--flag=value".
+  UnexpectedValue,
+  // A flag or single-valued option occurs twice within one command.
+  RepeatedArgument,
+  // "-h", "--help" or the `help` subcommand; the message is the help text.
+  HelpRequested,
+  // A command that answers a bare command line with its help got no word at all;
+  // the message is the help text.
+  HelpOnBareCommand,
+  // "-V" or "--version" on the root; the message is the version text.
+  VersionRequested,
+};
+
+// The enumerator's own name, e.g. "UnknownSubcommand".
+std::string_view kind_name(ParseErrorKind kind);
+
+class ParseError {
+ public:
+  ParseError(ParseErrorKind kind, std::string message, std::string offending = {},
+             std::string usage = {})
+      : kind_(kind), message_(std::move(message)), offending_(std::move(offending)),
+        usage_(std::move(usage)) {}
+
+  ParseErrorKind kind() const { return kind_; }
+  // The bare message: a diagnostic, or the help or version text.
+  const std::string& message() const { return message_; }
+  // The word or argument the failure is about; may be empty.
+  const std::string& offending() const { return offending_; }
+  // The usage line of the command concerned; may be empty.
+  const std::string& usage() const { return usage_; }
+
+  // True for HelpRequested, HelpOnBareCommand and VersionRequested: requests
+  // whose message is meant for the standard output, not failures of the user.
+  bool is_request() const;
+
+  // What a command-line tool prints for this error. For a request, the message
+  // itself; otherwise "error: " + message, a blank line, the usage line, a blank
+  // line and "For more information, try '--help'.", ending with a line end.
+  std::string render() const;
+
+ private:
+  ParseErrorKind kind_;
+  std::string message_;
+  std::string offending_;
+  std::string usage_;
+};
+
+}  // namespace cmdline

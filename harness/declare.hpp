@@ -1,0 +1,71 @@
+// Declaring cases for a registry without writing descriptors by hand:
+//
+//   constexpr harness::TestDescriptor tests[] = {
+//       harness::test("parses_empty_input", &parses_empty_input),
+//       harness::must_fail("rejects_garbage", &rejects_garbage, "bad value"),
+//       harness::ignored("slow_roundtrip", &slow_roundtrip, "takes a minute"),
+//       harness::bench("bench_parse", &bench_parse),
+//   };
+//
+// Each declaration records the place where it stands as the case's source span.
+#pragma once
+
+#include <string_view>
+
+#include "harness/source_location.hpp"
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+namespace detail {
+constexpr TestDescriptor declared(std::string_view name, SourceLocation where) {
+  TestDescriptor d;
+  d.name = name;
+  d.source_path = where.file;
+  d.start_line = where.line;
+  d.start_col = where.column;
+  d.end_line = where.line;
+  d.end_col = where.column + name.size();
+  d.kind = TestKind::Unit;
+  return d;
+}
+}  // namespace detail
+
+// A plain case: passes when `fn` returns.
+constexpr TestDescriptor test(std::string_view name, TestFn fn,
+                              SourceLocation where = SourceLocation::current()) {
+  TestDescriptor d = detail::declared(name, where);
+  d.function = fn;
+  return d;
+}
+
+// A case that passes only by failing; with a non-empty `expected`, only when its
+// failure message contains that text.
+constexpr TestDescriptor must_fail(std::string_view name, TestFn fn, std::string_view expected = {},
+                                   SourceLocation where = SourceLocation::current()) {
+  TestDescriptor d = detail::declared(name, where);
+  d.function = fn;
+  d.must_fail = expected.empty() ? MustFail{MustFail::Mode::Yes, {}}
+                                 : MustFail{MustFail::Mode::YesWithText, expected};
+  return d;
+}
+
+// A case that runs only with --ignored or --include-ignored; `message` says why.
+constexpr TestDescriptor ignored(std::string_view name, TestFn fn, std::string_view message = {},
+                                 SourceLocation where = SourceLocation::current()) {
+  TestDescriptor d = detail::declared(name, where);
+  d.function = fn;
+  d.ignore = true;
+  if (!message.empty()) d.ignore_message = message;
+  return d;
+}
+
+// A benchmark: measured with --bench, run once as a case otherwise.
+constexpr TestDescriptor bench(std::string_view name, BenchFn fn,
+                               SourceLocation where = SourceLocation::current()) {
+  TestDescriptor d = detail::declared(name, where);
+  d.bench_function = fn;
+  return d;
+}
+
+}  // namespace harness

@@ -1,0 +1,62 @@
+// `Options`: everything the harness's command line and environment settings ask
+// for, as a plain struct with defaults. Reading the command line fills it; the
+// run reads it and never parses text again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+enum class ColorChoice : std::uint8_t { Auto, Always, Never };
+enum class OutputFormat : std::uint8_t { Pretty, Terse, Json, Junit };
+// Whether ignored cases run: not at all, together with the others, or alone.
+enum class RunIgnored : std::uint8_t { No, Yes, Only };
+
+// Warn and critical running times, in milliseconds, for one family of cases.
+struct TimeThreshold {
+  std::uint64_t warn_ms = 0;
+  std::uint64_t critical_ms = 0;
+  friend bool operator==(const TimeThreshold&, const TimeThreshold&) = default;
+};
+
+struct TimeThresholds {
+  TimeThreshold unit{50, 100};
+  TimeThreshold integration{500, 1000};
+  TimeThreshold doc{500, 1000};
+  friend bool operator==(const TimeThresholds&, const TimeThresholds&) = default;
+};
+
+struct Options {
+  std::vector<std::string> filters;  // select names containing (or, exact, equal to) any
+  std::vector<std::string> skip;     // drop names containing (or equal to) any
+  bool exact = false;
+  RunIgnored run_ignored = RunIgnored::No;
+  bool list = false;
+  bool run_tests = true;             // false only with --bench and without --test
+  bool bench = false;                // --bench
+  std::optional<std::size_t> test_threads;  // --test-threads; else environment, else processors
+  bool capture = true;               // off with --no-capture or the capture-off setting
+  bool show_output = false;
+  ColorChoice color = ColorChoice::Auto;
+  OutputFormat format = OutputFormat::Pretty;
+  std::optional<std::string> logfile;
+
+  // Experimental; only with -Z unstable-options.
+  bool unstable = false;
+  bool fail_fast = false;
+  bool force_run_in_process = false;
+  bool exclude_must_fail = false;
+  bool report_time = false;
+  bool ensure_time = false;
+  bool shuffle = false;
+  std::optional<std::uint64_t> shuffle_seed;
+  std::optional<TimeThresholds> time_thresholds;  // set when report_time or ensure_time
+
+  friend bool operator==(const Options&, const Options&) = default;
+};
+
+}  // namespace harness

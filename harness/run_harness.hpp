@@ -1,0 +1,24 @@
+// The harness entry for a static registry.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+// Reads the command line (`args[0]` is the program's path) and the environment,
+// selects cases from `registry`, runs them and writes the report. Returns
+// normally when every selected case passed, or when it only printed help or a
+// listing; in every other outcome it ends the process with status 101.
+void run_harness(std::span<const std::string> args, std::span<const TestDescriptor> registry);
+
+// The process entry for a registry: names the main thread "main", runs
+// `run_harness` inside a failure guard (an escaping failure prints its notice on
+// the error stream and ends with 101), flushes the standard output and returns
+// 0. Use as `int main(int argc, char** argv) { return harness::main(argc, argv, tests); }`.
+int main(int argc, char** argv, std::span<const TestDescriptor> registry);
+
+}  // namespace harness

@@ -1,0 +1,51 @@
+// `TestDescriptor`: one registered case, fixed when the program is built.
+// A registry is a plain array of descriptors handed to `run_harness`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace harness {
+
+class Bencher;
+
+// A plain case: returns normally to pass, raises a `Failure` to fail.
+using TestFn = void (*)();
+// A plain benchmark: measures what it hands to `Bencher::iter`.
+using BenchFn = void (*)(Bencher&);
+
+// Which family a case belongs to; selects the time thresholds used with
+// --report-time and --ensure-time.
+enum class TestKind : std::uint8_t { Unit, Integration, Doc, Unknown };
+
+// Whether a case passes only by failing, and optionally which text its failure
+// message must contain.
+struct MustFail {
+  enum class Mode : std::uint8_t { No, Yes, YesWithText };
+  Mode mode = Mode::No;
+  std::string_view expected;  // used with YesWithText only
+
+  friend constexpr bool operator==(const MustFail&, const MustFail&) = default;
+};
+
+struct TestDescriptor {
+  std::string_view name;
+  bool ignore = false;
+  std::optional<std::string_view> ignore_message;
+  std::string_view source_path;
+  std::size_t start_line = 0;
+  std::size_t start_col = 0;
+  std::size_t end_line = 0;
+  std::size_t end_col = 0;
+  MustFail must_fail;
+  TestKind kind = TestKind::Unknown;
+  // Exactly one of the two is set.
+  TestFn function = nullptr;
+  BenchFn bench_function = nullptr;
+
+  constexpr bool is_benchmark() const { return bench_function != nullptr; }
+};
+
+}  // namespace harness
