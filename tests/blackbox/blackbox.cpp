@@ -1,0 +1,82 @@
+// Helpers of the black-box tests.
+#include "tests/blackbox/blackbox.hpp"
+
+#include <regex>
+
+#include "harness/failure.hpp"
+
+namespace blackbox {
+
+test_support::ChildResult run(const Invocation& invocation) {
+  test_support::ChildRun child;
+  child.program = invocation.program == Program::Suite ? CLI_PARSE_EXE : FIXTURE_EXE;
+  child.args = invocation.args;
+  child.env = invocation.env;
+  child.unset_prefixes = {"HARNESS_"};
+  child.stdout_mode = invocation.stdout_mode;
+  return test_support::run_child(child);
+}
+
+std::string mask_times(std::string text) {
+  static const std::regex finished("finished in [0-9]+\\.[0-9]{2}s");
+  static const std::regex case_time(" <[0-9]+\\.[0-9]{3}s>");
+  text = std::regex_replace(text, finished, "finished in <T>s");
+  return std::regex_replace(text, case_time, " <T>");
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+void expect_text(std::string_view actual, std::string_view expected, std::string_view what) {
+  if (actual == expected) return;
+  std::vector<std::string> a = lines_of(actual);
+  std::vector<std::string> e = lines_of(expected);
+  std::size_t line = 0;
+  while (line < a.size() && line < e.size() && a[line] == e[line]) ++line;
+  std::string message = std::string(what) + ": texts differ at line " + std::to_string(line + 1) +
+                        "\n  actual: " + (line < a.size() ? a[line] : "<end>") +
+                        "\nexpected: " + (line < e.size() ? e[line] : "<end>") +
+                        "\n--- whole actual text ---\n" + std::string(actual);
+  harness::fail(message);
+}
+
+void expect_contains(std::string_view text, std::string_view part, std::string_view what) {
+  if (text.find(part) != std::string_view::npos) return;
+  harness::fail(std::string(what) + ": expected to find\n  " + std::string(part) +
+                "\nin\n" + std::string(text));
+}
+
+void expect_status(const test_support::ChildResult& result, int status, std::string_view what) {
+  if (result.exit_status == status) return;
+  harness::fail(std::string(what) + ": exit status " + std::to_string(result.exit_status) +
+                ", expected " + std::to_string(status) + "\n--- stdout ---\n" + result.out +
+                "\n--- stderr ---\n" + result.err);
+}
+
+const std::vector<std::string_view> kSuiteNames = {
+    "parse_ask_alias",          "parse_cleanup_session",      "parse_cleanup_session_with_id",
+    "parse_deliver_alias",      "parse_doctor",               "parse_doctor_fix",
+    "parse_gsd_setup",          "parse_list",                 "parse_live_amend_signoff",
+    "parse_live_clear_psyche",  "parse_live_commune",         "parse_live_commune_no_id",
+    "parse_live_context_save",  "parse_live_list",            "parse_live_list_psyches",
+    "parse_live_psyche_download", "parse_live_pulse_wait",    "parse_live_revive",
+    "parse_live_revive_period", "parse_live_start",           "parse_live_start_period",
+    "parse_live_stop",          "parse_live_stop_all",        "parse_poll_all_flags",
+    "parse_poll_minimal",       "parse_poll_session_id",      "parse_reboot",
+    "parse_reboot_without_id",  "parse_reply_deprecated",     "parse_ring",
+    "parse_ring_without_from",  "parse_send",                 "parse_send_deferred",
+    "parse_send_with_reply_to", "parse_send_without_from",    "parse_session_resume",
+    "parse_setup",              "parse_setup_with_mode",      "parse_stash",
+    "parse_stash_with_psyche",  "parse_stop_all",             "parse_stop_id",
+    "reject_unknown_subcommand",
+};
+
+}  // namespace blackbox

@@ -1,0 +1,45 @@
+// Shared helpers of the black-box tests: running the suite executable or the
+// fixture registry as a child, masking run times, comparing whole texts.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/child_process.hpp"
+
+namespace blackbox {
+
+enum class Program { Suite, Fixture };
+
+struct Invocation {
+  Program program = Program::Suite;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  test_support::StdoutMode stdout_mode = test_support::StdoutMode::Capture;
+};
+
+// Runs the program with only the harness settings given in `env` (inherited
+// harness settings are dropped, so the developer's own cannot leak in).
+test_support::ChildResult run(const Invocation& invocation);
+
+// Replaces run times ("finished in 0.02s", " <0.013s>") by fixed markers so
+// that whole outputs can be compared.
+std::string mask_times(std::string text);
+
+// Fails with both texts and the first differing line when they differ.
+void expect_text(std::string_view actual, std::string_view expected, std::string_view what);
+
+// Fails unless `text` contains `part`.
+void expect_contains(std::string_view text, std::string_view part, std::string_view what);
+
+void expect_status(const test_support::ChildResult& result, int status, std::string_view what);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(std::string_view text);
+
+// The 43 case names of the suite, in registry order.
+extern const std::vector<std::string_view> kSuiteNames;
+
+}  // namespace blackbox
