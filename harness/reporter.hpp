@@ -32,6 +32,10 @@ struct CaseResult {
   std::string message;
   // What the case printed while captured, its failure notice included.
   std::string captured;
+  // For a must-fail case that did not fail as expected: the explanation that the
+  // console report appends to the captured output after "note: " (the same text
+  // as `message`). Empty for every other outcome.
+  std::string note;
   std::optional<std::chrono::nanoseconds> exec_time;
   TimeClass time_class = TimeClass::Normal;
   // For Measured: nanoseconds per iteration and their spread.
@@ -54,7 +58,8 @@ class Reporter {
 
   // The run begins; `selected` cases will be reported.
   virtual void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) = 0;
-  // A case starts running (with one worker, before it runs).
+  // A case starts, or is about to be reported without running (an ignored
+  // case). With one worker, it arrives before the case runs.
   virtual void case_started(const TestDescriptor& test) = 0;
   // A case has been running for over `seconds` seconds (several workers only).
   virtual void case_still_running(const TestDescriptor& test, unsigned seconds) = 0;

@@ -1,41 +1,91 @@
-// Placeholder runner: runs every case serially, no options. Replaced by the
-// full harness.
+// The process-facing entry chain: the command line, exit statuses and the
+// failure guard around a run.
 #include "harness/run_harness.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <variant>
 
+#include "harness/command_line.hpp"
+#include "harness/exit_status.hpp"
 #include "harness/failure.hpp"
+#include "harness/failure_notice.hpp"
+#include "harness/platform/signals.hpp"
+#include "harness/platform/terminal.hpp"
+#include "harness/run.hpp"
+#include "harness/thread_identity.hpp"
+#include "harness/write_error.hpp"
 
 namespace harness {
 
-void run_harness(std::span<const std::string>, std::span<const TestDescriptor> registry) {
-  std::size_t failed = 0;
-  std::printf("\nrunning %zu tests\n", registry.size());
-  for (const TestDescriptor& t : registry) {
-    std::printf("test %.*s ... ", static_cast<int>(t.name.size()), t.name.data());
-    bool ok = true;
-    try {
-      if (t.function) t.function();
-    } catch (const Failure& f) {
-      ok = false;
-      std::printf("FAILED\n%s:%u:%u:\n%s\n", f.where().file, f.where().line, f.where().column,
-                  f.message().c_str());
-    }
-    bool passed = t.must_fail.mode == MustFail::Mode::No ? ok : !ok;
-    if (passed) std::printf("ok\n");
-    if (!passed) ++failed;
+namespace {
+
+std::vector<std::string>& recorded_command_line() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+[[noreturn]] void end_process(int status) {
+  std::cout.flush();
+  std::exit(status);
+}
+
+[[noreturn]] void fail_process(std::string_view message,
+                               SourceLocation where = SourceLocation::current()) {
+  std::cerr << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
+            << std::flush;
+  end_process(kExitFailure);
+}
+
+}  // namespace
+
+std::span<const std::string> command_line() { return recorded_command_line(); }
+
+void run_harness(std::span<const std::string> args, std::span<const TestDescriptor> registry) {
+  // A reader that goes away (`prog | head -1`) must show up as a write error.
+  platform::ignore_broken_pipe();
+  CommandLineOutcome outcome = read_command_line(args, process_environment());
+
+  if (auto* help = std::get_if<ShowHelp>(&outcome)) {
+    std::cout << help->text << std::flush;
+    return;
   }
-  std::printf("\ntest result: %s. %zu passed; %zu failed\n\n", failed ? "FAILED" : "ok",
-              registry.size() - failed, failed);
-  if (failed) std::exit(101);
+  if (auto* refusal = std::get_if<Refusal>(&outcome)) {
+    std::cerr << "error: " << refusal->message << '\n' << std::flush;
+    end_process(kExitFailure);
+  }
+  if (auto* failure = std::get_if<SettingFailure>(&outcome)) fail_process(failure->message);
+
+  RunContext context{std::cout, std::cerr, process_environment(), platform::stdout_is_terminal()};
+  int status = run_with_options(std::get<Options>(outcome), registry, context);
+  if (status != kExitSuccess) end_process(status);
 }
 
 int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
-  std::vector<std::string> args(argv, argv + argc);
-  run_harness(args, registry);
-  return 0;
+  std::vector<std::string>& args = recorded_command_line();
+  args.assign(argv, argv + argc);
+  name_current_thread("main", /*tell_system=*/false);
+  forget_last_error();
+  try {
+    run_harness(args, registry);
+  } catch (const Failure& failure) {
+    std::cerr << failure_notice(failure) << std::flush;
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    fail_process(std::string("the harness raised an unexpected exception: ") + error.what());
+  } catch (...) {
+    fail_process("the harness raised an exception that is not a failure");
+  }
+  std::cout.flush();
+  if (std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::cerr << "error: failed to write to the standard output: " << describe_write_error()
+              << '\n'
+              << std::flush;
+    return kExitFailure;
+  }
+  return kExitSuccess;
 }
 
 }  // namespace harness

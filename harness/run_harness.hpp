@@ -15,6 +15,10 @@ namespace harness {
 // listing; in every other outcome it ends the process with status 101.
 void run_harness(std::span<const std::string> args, std::span<const TestDescriptor> registry);
 
+// The command line recorded by `main` (empty before it runs): lets a case
+// start its own program again as a child process.
+std::span<const std::string> command_line();
+
 // The process entry for a registry: names the main thread "main", runs
 // `run_harness` inside a failure guard (an escaping failure prints its notice on
 // the error stream and ends with 101), flushes the standard output and returns

@@ -1,0 +1,51 @@
+// The failure notice: what a failing case (or the failing harness) prints on
+// its error stream, so that a reader sees which thread failed, where, and why.
+//
+//   <blank line>
+//   thread 'parse_list' (7) failed at tests/example.cpp:12:5:
+//   the failure's message
+//   note: set HARNESS_BACKTRACE=1 to print the stack of each failure
+//
+// With a backtrace asked for, the stack replaces the hint line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "harness/failure.hpp"
+#include "harness/platform/backtrace.hpp"
+
+namespace harness {
+
+// Where a failure was raised, as printed: "file:line:column:".
+struct NoticePlace {
+  std::string_view file;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+// The backtrace style asked for by the backtrace setting (`value` is its value,
+// nothing when unset): nothing for unset or "0", Full for "full", else Short.
+std::optional<platform::BacktraceStyle> backtrace_style(std::optional<std::string_view> value);
+
+// The notice text for a failure of the thread named `thread_name` (shown as
+// "<unnamed>" when empty) with number `thread_number`. `backtrace` is the
+// stack text, or nothing when none was asked for (then the hint line is shown).
+// Pure: never prints.
+std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
+                           NoticePlace place, std::string_view message,
+                           const std::optional<std::string>& backtrace);
+
+// The notice for `failure` raised on the calling thread, with the calling
+// thread's name and number and the failure's recorded stack.
+std::string failure_notice(const Failure& failure);
+
+// The notice for a failure without a raising place of its own (an unexpected
+// exception from a case, a bad setting): reported at `place` on the calling
+// thread, with a stack taken here when one is asked for.
+std::string failure_notice(NoticePlace place, std::string_view message);
+
+}  // namespace harness

@@ -1,0 +1,48 @@
+// Starting and joining the threads that run cases, and naming them for the
+// system's tools. Everything here depends on the operating system; the rest of
+// the harness only sees this interface.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace harness::platform {
+
+// A started thread that must be joined exactly once.
+class ThreadHandle {
+ public:
+  ThreadHandle();
+  ThreadHandle(ThreadHandle&&) noexcept;
+  ThreadHandle& operator=(ThreadHandle&&) noexcept;
+  ThreadHandle(const ThreadHandle&) = delete;
+  ThreadHandle& operator=(const ThreadHandle&) = delete;
+  // A handle still joinable here is joined: a thread is never left running
+  // with nobody to wait for it.
+  ~ThreadHandle();
+
+  bool joinable() const;
+  // Waits until the thread has ended. Does nothing on an empty handle.
+  void join();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  friend bool start_thread(ThreadHandle&, std::function<void()>, std::size_t, std::string&);
+};
+
+// Starts `body` on a new thread whose stack holds at least `stack_size` bytes
+// (0: the system's default). On success fills `handle` and returns true; on
+// refusal leaves `handle` empty, puts the system's reason into `reason` and
+// returns false. Never throws for a refusal by the system.
+bool start_thread(ThreadHandle& handle, std::function<void()> body, std::size_t stack_size,
+                  std::string& reason);
+
+// Gives the calling thread `name` for the system's tools (debuggers, process
+// listings). The system may keep only a prefix of it.
+void set_os_thread_name(std::string_view name);
+
+}  // namespace harness::platform

@@ -1,0 +1,21 @@
+// Taking over a registry: the run works on a list of its own, so that it can
+// adjust a case (an ignored case asked for with --ignored runs as a plain one)
+// without touching the program's constant registry.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+// Copies every descriptor of `registry`, in order. Returns nothing and puts
+// the reason into `problem` when a descriptor holds no function or both a case
+// and a benchmark function: the run cannot know how to call it.
+std::optional<std::vector<TestDescriptor>> take_over_registry(
+    std::span<const TestDescriptor> registry, std::string& problem);
+
+}  // namespace harness
