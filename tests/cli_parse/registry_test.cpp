@@ -1,0 +1,99 @@
+// The suite's registry: its 43 entries, their order, spans and functions.
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "cli_parse/registry.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/run_harness.hpp"
+
+namespace {
+
+using cli_parse::test_registry;
+using harness::check;
+using harness::check_eq;
+
+void holds_43_cases_in_byte_order() {
+  check_eq(test_registry.size(), std::size_t{43});
+  for (std::size_t i = 1; i < test_registry.size(); ++i) {
+    check(test_registry[i - 1].name < test_registry[i].name, "ascending names",
+          test_registry[i].name);
+  }
+  check_eq(test_registry.front().name, std::string_view("parse_ask_alias"));
+  check_eq(test_registry.back().name, std::string_view("reject_unknown_subcommand"));
+}
+
+void poll_all_flags_sorts_before_poll_minimal() {
+  std::size_t all_flags = 0, minimal = 0;
+  for (std::size_t i = 0; i < test_registry.size(); ++i) {
+    if (test_registry[i].name == "parse_poll_all_flags") all_flags = i;
+    if (test_registry[i].name == "parse_poll_minimal") minimal = i;
+  }
+  check_eq(all_flags, std::size_t{23});
+  check_eq(minimal, std::size_t{24});
+}
+
+void every_entry_is_a_plain_integration_case() {
+  std::set<harness::TestFn> functions;
+  for (const harness::TestDescriptor& d : test_registry) {
+    const std::string row(d.name);
+    check(d.function != nullptr, "a case function is set", row);
+    check(!d.is_benchmark(), "not a benchmark", row);
+    check(!d.ignore && !d.ignore_message, "not ignored", row);
+    check(d.must_fail == harness::MustFail{}, "not expected to fail", row);
+    check(d.kind == harness::TestKind::Integration, "integration case", row);
+    check_eq(d.source_path, std::string_view("tests\\cli_parse.cpp"), row);
+    functions.insert(d.function);
+  }
+  check_eq(functions.size(), test_registry.size(), "each case has its own function");
+}
+
+void spans_cover_the_name_on_one_line() {
+  for (const harness::TestDescriptor& d : test_registry) {
+    const std::string row(d.name);
+    check_eq(d.start_col, std::size_t{4}, row);
+    check_eq(d.end_line, d.start_line, row);
+    check_eq(d.end_col, 4 + d.name.size(), row);
+    check(d.start_line >= 12 && d.start_line <= 506, "line within the source", row);
+  }
+  struct Row {
+    std::string_view name;
+    std::size_t line;
+    std::size_t end_col;
+  };
+  const Row rows[] = {
+      {"parse_list", 223, 14},
+      {"parse_setup", 12, 15},
+      {"parse_live_psyche_download", 458, 30},
+      {"reject_unknown_subcommand", 506, 29},
+  };
+  for (const Row& row : rows) {
+    bool found = false;
+    for (const harness::TestDescriptor& d : test_registry) {
+      if (d.name != row.name) continue;
+      found = true;
+      check_eq(d.start_line, row.line, row.name);
+      check_eq(d.end_col, row.end_col, row.name);
+    }
+    check(found, "entry present", row.name);
+  }
+}
+
+void source_lines_are_distinct() {
+  std::set<std::size_t> lines;
+  for (const harness::TestDescriptor& d : test_registry) lines.insert(d.start_line);
+  check_eq(lines.size(), test_registry.size());
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("holds_43_cases_in_byte_order", &holds_43_cases_in_byte_order),
+    harness::test("poll_all_flags_sorts_before_poll_minimal", &poll_all_flags_sorts_before_poll_minimal),
+    harness::test("every_entry_is_a_plain_integration_case", &every_entry_is_a_plain_integration_case),
+    harness::test("spans_cover_the_name_on_one_line", &spans_cover_the_name_on_one_line),
+    harness::test("source_lines_are_distinct", &source_lines_are_distinct),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

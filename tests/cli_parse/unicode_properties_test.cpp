@@ -1,0 +1,75 @@
+// The generated code point tables and the lookups on them.
+#include <span>
+#include <string>
+
+#include "cli_parse/unicode_properties.hpp"
+#include "cli_parse/unicode_tables.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/run_harness.hpp"
+
+namespace {
+
+using harness::check;
+
+std::string hex(char32_t cp) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), digits[cp & 0xF]);
+    cp >>= 4;
+  } while (cp != 0);
+  return "U+" + text;
+}
+
+// Binary search is only right on sorted, disjoint, non-empty ranges.
+void tables_are_sorted_and_disjoint() {
+  const std::span<const cli_parse::CodePointRange> tables[] = {
+      cli_parse::grapheme_extend_ranges(), cli_parse::not_printable_ranges()};
+  for (auto table : tables) {
+    check(!table.empty(), "table is not empty");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      check(table[i].first <= table[i].last, "range is not reversed", hex(table[i].first));
+      check(table[i].last <= 0x10FFFF, "range stays within Unicode", hex(table[i].last));
+      if (i > 0) {
+        // Adjacent ranges would have been merged by the generator.
+        check(table[i - 1].last + 1 < table[i].first, "ranges are sorted and apart",
+              hex(table[i].first));
+      }
+    }
+  }
+}
+
+void classifies_code_points() {
+  struct Row {
+    char32_t cp;
+    bool printable;
+    bool extend;
+  };
+  const Row rows[] = {
+      {U' ', true, false},       {U'~', true, false},       {0x7F, false, false},
+      {0x00, false, false},      {0x85, false, false},      {0xA0, true, false},
+      {0xE9, true, false},       {0x0300, true, true},      {0x0301, true, true},
+      {0x036F, true, true},      {0x0370, true, false},     {0x0378, false, false},
+      {0x0488, true, true},      {0x09BE, true, true},      {0x200B, false, false},
+      {0x200C, false, true},     {0x200D, false, false},    {0x2028, false, false},
+      {0x2029, false, false},    {0xD800, false, false},    {0xDFFF, false, false},
+      {0xE000, false, false},    {0xFEFF, false, false},    {0xFF9E, true, true},
+      {0xFFFD, true, false},     {0x1F600, true, false},    {0xE0020, false, true},
+      {0xE0100, true, true},     {0x10FFFF, false, false},  {0x110000, false, false},
+  };
+  for (const Row& row : rows) {
+    check(cli_parse::is_printable(row.cp) == row.printable, "printable as expected", hex(row.cp));
+    check(cli_parse::is_grapheme_extend(row.cp) == row.extend, "grapheme extend as expected",
+          hex(row.cp));
+  }
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("tables_are_sorted_and_disjoint", &tables_are_sorted_and_disjoint),
+    harness::test("classifies_code_points", &classifies_code_points),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
