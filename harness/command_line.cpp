@@ -35,7 +35,9 @@ std::variant<bool, Refusal> unstable_options(const ScannedWords& words, const En
   const std::optional<std::string> value = words.value(Unstable);
   if (!value) return false;
   if (!env(settings::kUnstable)) {
-    return Refusal{"the option `Z` is only accepted on the experimental build channel"};
+    // Say how to get on that channel: otherwise the refusal leaves the user stuck.
+    return Refusal{"the option `Z` is only accepted on the experimental build channel (set " +
+                   std::string(settings::kUnstable) + " to enable it)"};
   }
   if (*value != "unstable-options") return Refusal{"Unrecognized option to `Z`"};
   return true;

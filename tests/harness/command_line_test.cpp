@@ -369,7 +369,9 @@ void bad_values_are_refused_in_order() {
   const std::string ensure = needs_channel("--ensure-time");
   const std::string json = "the format `json`" + experimental_only;
   const std::string junit = "the format `junit`" + experimental_only;
-  const std::string z_refused = "the option `Z` is only accepted on the experimental build channel";
+  const std::string z_refused =
+      "the option `Z` is only accepted on the experimental build channel (set HARNESS_UNSTABLE to "
+      "enable it)";
   const std::string z_bad = "Unrecognized option to `Z`";
   const std::string seed_reason = "argument for --shuffle-seed must be a number (error: ";
   const std::string threads_reason = "argument for --test-threads must be a number > 0 (error: ";
