@@ -119,9 +119,13 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
       result.bench_deviation_ns = attempt.bench->deviation;
     }
   }
+  if (mode == CaseMode::Run) {
+    // Always known, so that machine-readable reports carry it; the console
+    // report shows it only when asked to.
+    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);
+  }
   if (settings.thresholds && mode == CaseMode::Run) {
-    auto exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);
-    result.exec_time = exec_time;
+    auto exec_time = *result.exec_time;
     result.time_class = classify_time(exec_time, threshold_for(*settings.thresholds, test.kind));
     if (settings.ensure_time && result.outcome == Outcome::Passed &&
         result.time_class == TimeClass::Critical) {

@@ -92,6 +92,7 @@ ConsoleSettings console_settings(const Options& options, const RunContext& conte
   settings.color = use_color(options.color, options.capture, context.stdout_is_terminal);
   settings.serial = workers == 1;
   settings.show_output = options.show_output;
+  settings.show_times = options.report_time || options.ensure_time;
   return settings;
 }
 

@@ -16,6 +16,7 @@ struct ConsoleSettings {
   bool color = false;        // outcome words in color
   bool serial = true;        // one worker: a case's line is begun before it runs
   bool show_output = false;  // --show-output: the successes section
+  bool show_times = false;   // --report-time or --ensure-time: each case's running time
 };
 
 enum class Color { Green, Red, Yellow, Cyan };

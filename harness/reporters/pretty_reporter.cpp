@@ -79,7 +79,7 @@ void PrettyReporter::case_finished(const CaseResult& result) {
            << '\n';
       return;
   }
-  if (result.exec_time) {
+  if (settings_.show_times && result.exec_time) {
     std::string time = " <" + format_seconds(*result.exec_time, 3) + '>';
     if (settings_.color && result.time_class != TimeClass::Normal) {
       write_colored(out_, time, time_color(result.time_class), true);

@@ -52,7 +52,11 @@ void json_run_of_the_suite() {
   harness::check_eq(events.front().value("event", ""), std::string("started"), "first event");
   harness::check_eq(events.front().value("test_count", -1), 43, "test_count");
   std::size_t ok = 0;
-  for (const json& e : events) ok += e.value("type", "") == "test" && e.value("event", "") == "ok";
+  for (const json& e : events) {
+    if (e.value("type", "") != "test" || e.value("event", "") != "ok") continue;
+    ++ok;
+    harness::check(e.contains("exec_time"), "a result event carries its running time", e.dump());
+  }
   harness::check_eq(ok, std::size_t{43}, "ok events");
   const json& last = events.back();
   harness::check_eq(last.value("event", ""), std::string("ok"), "closing event");

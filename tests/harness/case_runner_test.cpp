@@ -136,8 +136,11 @@ void times_are_classed_and_limits_enforced() {
     harness::check(result.time_class == row.time_class, "time class", row.what);
     harness::check(result.exec_time && *result.exec_time >= std::chrono::milliseconds(30), "time kept", row.what);
   }
-  // Without thresholds no time is kept, so reports show none.
-  harness::check(!harness::run_case(test, CaseMode::Run, {}).exec_time, "no time without thresholds");
+  // Without thresholds the time is still kept (machine-readable reports carry
+  // it), but it is never classed as slow.
+  CaseResult unclassed = harness::run_case(test, CaseMode::Run, {});
+  harness::check(unclassed.exec_time && unclassed.time_class == harness::TimeClass::Normal,
+                 "time kept without thresholds, unclassed");
 
   // The boundaries are inclusive, and unknown families use the unit thresholds.
   using std::chrono::milliseconds;

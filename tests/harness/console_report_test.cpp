@@ -150,7 +150,7 @@ test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 42 filtered out; fin
   CaseResult quick = result(kAlpha, Outcome::Passed);
   quick.exec_time = std::chrono::microseconds(12345);
   std::vector<CaseResult> timed = {quick, slow};
-  harness::check_eq(report<harness::PrettyReporter>({false, false, true}, timed, counts(1, 1, 0)),
+  harness::check_eq(report<harness::PrettyReporter>({false, false, true, true}, timed, counts(1, 1, 0)),
                     std::string_view(R"(
 running 2 tests
 test alpha ... ok <0.012s>
@@ -218,7 +218,7 @@ void colors_wrap_outcome_words_and_summary() {
   warn.time_class = harness::TimeClass::Warn;
   std::vector<CaseResult> results = {warn, result(kBeta, Outcome::Failed),
                                      result(kIgnoredWithReason, Outcome::Ignored)};
-  std::string text = report<harness::PrettyReporter>({true, false, false}, results, counts(1, 1, 1));
+  std::string text = report<harness::PrettyReporter>({true, false, false, true}, results, counts(1, 1, 1));
   const std::string_view parts[] = {
       "test alpha ... \x1b[32mok\x1b[0m\x1b[33m <0.070s>\x1b[0m\n",
       "test beta ... \x1b[31mFAILED\x1b[0m\n",
