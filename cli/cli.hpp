@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cli/values.hpp"
+#include "cmdline/matches.hpp"
 #include "cmdline/parse_error.hpp"
 #include "cmdline/result.hpp"
 

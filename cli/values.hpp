@@ -17,6 +17,13 @@
 #include <variant>
 #include <vector>
 
+#include "cmdline/result.hpp"
+
+namespace cmdline {
+class CommandBuilder;
+class Matches;
+}  // namespace cmdline
+
 namespace cli {
 
 struct LiveCommands {
@@ -113,6 +120,12 @@ struct LiveCommands {
   template <class T> const T* get_if() const { return std::get_if<T>(&value); }
   std::size_t tag() const { return value.index(); }
   bool operator==(const LiveCommands&) const = default;
+
+  // Declares the thirteen live subcommands on `live`, in tag order, and returns it.
+  static cmdline::CommandBuilder add_subcommands(cmdline::CommandBuilder live);
+  // Takes the chosen live subcommand out of the match result of `live` and
+  // extracts its fields; the first missing field or an unknown name fails.
+  static cmdline::Result<LiveCommands> from_matches(cmdline::Matches& matches);
 };
 
 struct Commands {
@@ -324,11 +337,26 @@ struct Commands {
   template <class T> const T* get_if() const { return std::get_if<T>(&value); }
   std::size_t tag() const { return value.index(); }
   bool operator==(const Commands&) const = default;
+
+  // True exactly for the 28 subcommand names (not aliases), compared byte for
+  // byte. Allocates nothing.
+  static bool is_known_name(std::string_view name);
+  // Declares the 28 top-level subcommands on `root`, in tag order, and returns it.
+  static cmdline::CommandBuilder add_subcommands(cmdline::CommandBuilder root);
+  // Takes the chosen subcommand out of the root's match result and extracts
+  // its variant; the first missing field, a missing subcommand or an unknown
+  // name fails.
+  static cmdline::Result<Commands> from_matches(cmdline::Matches& matches);
 };
 
 struct Cli {
   std::optional<Commands> command;
   bool operator==(const Cli&) const = default;
+
+  // A `Cli` whose command is extracted when the root's match result holds a
+  // subcommand with a known name, and absent otherwise (the match result is
+  // then left as it was). An extraction failure is returned unchanged.
+  static cmdline::Result<Cli> from_matches(cmdline::Matches& matches);
 };
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cmdline {
 
@@ -49,6 +50,27 @@ class ParseError {
              std::string usage = {})
       : kind_(kind), message_(std::move(message)), offending_(std::move(offending)),
         usage_(std::move(usage)) {}
+
+  // Named factories: every fixed text of an error exists once, here. `arg` is
+  // an argument as diagnostics show it ("--timeout <TIMEOUT>", "<ID>"), `word`
+  // a word of the command line.
+  static ParseError unknown_subcommand(std::string_view name);
+  static ParseError unexpected_argument(std::string_view word);
+  static ParseError missing_argument(std::string_view arg);
+  static ParseError no_subcommand();
+  static ParseError missing_value(std::string_view arg);
+  static ParseError bad_value(std::string_view word, std::string_view arg, std::string_view problem);
+  static ParseError unexpected_value(std::string_view value, std::string_view arg);
+  static ParseError repeated_argument(std::string_view arg);
+  static ParseError help_requested(std::string help_text);
+  static ParseError help_on_bare_command(std::string help_text);
+  static ParseError version_requested(std::string version_text);
+
+  // The same error, shown against the command whose usage line this is.
+  ParseError with_usage(std::string usage) && {
+    usage_ = std::move(usage);
+    return std::move(*this);
+  }
 
   ParseErrorKind kind() const { return kind_; }
   // The bare message: a diagnostic, or the help or version text.

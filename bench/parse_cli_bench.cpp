@@ -1,0 +1,107 @@
+// The cost of one `parse_cli` call, tree building, matching and extraction
+// included, and the heap allocations it makes ("allocs/parse").
+//
+// Run:  parse_cli_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// and read the median rows.
+#include <benchmark/benchmark.h>
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "bench/counting_allocator.hpp"
+#include "cli/cli.hpp"
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+// The argument vectors of the suite's 43 cases.
+const std::vector<Words>& suite_vectors() {
+  static const std::vector<Words> vectors = {
+      {"zarn", "setup", "testid"},
+      {"zarn", "setup", "testid", "wait"},
+      {"zarn", "poll", "myid"},
+      {"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"},
+      {"zarn", "poll", "myid", "--session-id", "abc-123-uuid"},
+      {"zarn", "doctor"},
+      {"zarn", "doctor", "--fix"},
+      {"zarn", "send", "target", "from"},
+      {"zarn", "send", "target"},
+      {"zarn", "send", "target", "--reply-to", "myid"},
+      {"zarn", "send", "target", "from", "--deferred"},
+      {"zarn", "deliver", "target", "from"},
+      {"zarn", "ring", "target", "from"},
+      {"zarn", "ring", "target"},
+      {"zarn", "ask", "target", "from"},
+      {"zarn", "reply", "sender", "myid"},
+      {"zarn", "list"},
+      {"zarn", "stop", "myid"},
+      {"zarn", "stop", "--all"},
+      {"zarn", "cleanup-session"},
+      {"zarn", "cleanup-session", "sess123"},
+      {"zarn", "gsd-setup"},
+      {"zarn", "reboot", "myid"},
+      {"zarn", "reboot"},
+      {"zarn", "stash", "myid"},
+      {"zarn", "stash", "myid", "has_psyche"},
+      {"zarn", "session-resume"},
+      {"zarn", "live", "start", "waffle"},
+      {"zarn", "live", "start", "waffle", "--period", "600"},
+      {"zarn", "live", "stop", "myid"},
+      {"zarn", "live", "stop", "--all"},
+      {"zarn", "live", "list"},
+      {"zarn", "live", "commune", "selfid"},
+      {"zarn", "live", "commune"},
+      {"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"},
+      {"zarn", "live", "pulse-wait", "120"},
+      {"zarn", "live", "list-psyches"},
+      {"zarn", "live", "context-save", "selfid", "summary", "text"},
+      {"zarn", "live", "psyche-download", "selfid"},
+      {"zarn", "live", "clear-psyche", "selfid"},
+      {"zarn", "live", "revive", "myid"},
+      {"zarn", "live", "revive", "myid", "--period", "300"},
+      {"zarn", "foobar"},
+  };
+  return vectors;
+}
+
+// Parses the vectors in turn, one per iteration.
+void run_parses(benchmark::State& state, const std::vector<Words>& vectors) {
+  std::size_t next = 0;
+  const std::uint64_t before = bench::allocation_count();
+  for (auto _ : state) {
+    auto result = cli::parse_cli(std::span<const std::string_view>(vectors[next]));
+    benchmark::DoNotOptimize(result);
+    if (++next == vectors.size()) next = 0;
+  }
+  const std::uint64_t allocations = bench::allocation_count() - before;
+  state.counters["allocs/parse"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void parse_one(benchmark::State& state, std::initializer_list<std::string_view> words) {
+  run_parses(state, {Words(words)});
+}
+
+void BM_parse_send_deferred(benchmark::State& state) {
+  parse_one(state, {"zarn", "send", "target", "from", "--deferred"});
+}
+void BM_parse_poll_all_flags(benchmark::State& state) {
+  parse_one(state, {"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"});
+}
+void BM_parse_live_amend_signoff(benchmark::State& state) {
+  parse_one(state, {"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"});
+}
+void BM_parse_unknown_subcommand(benchmark::State& state) { parse_one(state, {"zarn", "foobar"}); }
+void BM_parse_suite_mean(benchmark::State& state) { run_parses(state, suite_vectors()); }
+
+BENCHMARK(BM_parse_send_deferred);
+BENCHMARK(BM_parse_poll_all_flags);
+BENCHMARK(BM_parse_live_amend_signoff);
+BENCHMARK(BM_parse_unknown_subcommand);
+BENCHMARK(BM_parse_suite_mean);
+
+}  // namespace
+
+BENCHMARK_MAIN();

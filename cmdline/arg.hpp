@@ -1,0 +1,88 @@
+// `Arg`: the definition of one argument of a command, declared as a chain of
+// setters on a literal value:
+//
+//   Arg::option("timeout").long_name("timeout").placeholder("TIMEOUT")
+//       .value_type(ValueType::U64).default_value("500").help("...")
+//
+// Every text is held as a `std::string_view` and must outlive every tree and
+// match result that uses it; the grammar passes static literals only, so
+// building a tree copies no text.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <string_view>
+
+#include "cmdline/value_type.hpp"
+
+namespace cmdline {
+
+enum class ArgKind : std::uint8_t {
+  Positional,  // filled by plain words, in definition order
+  Option,      // --long value, --long=value, -s value, -svalue, -s=value
+  Flag,        // --long or -s, no value: false when absent, true when given
+};
+
+class Arg {
+ public:
+  static constexpr Arg positional(std::string_view id) { return Arg(id, ArgKind::Positional, ValueType::Text); }
+  static constexpr Arg option(std::string_view id) { return Arg(id, ArgKind::Option, ValueType::Text); }
+  static constexpr Arg flag(std::string_view id) { return Arg(id, ArgKind::Flag, ValueType::Bool); }
+
+  // "--name"; written without the two hyphens.
+  constexpr Arg long_name(std::string_view name) const { Arg a = *this; a.long_name_ = name; return a; }
+  // "-c"; a short name is one character other than '-'.
+  constexpr Arg short_name(char c) const { assert(c != '-' && c != '\0'); Arg a = *this; a.short_name_ = c; return a; }
+  // The upper-case name shown for the value in help and usage, e.g. "ID".
+  constexpr Arg placeholder(std::string_view text) const { Arg a = *this; a.placeholder_ = text; return a; }
+  constexpr Arg help(std::string_view text) const { Arg a = *this; a.help_ = text; return a; }
+  // The value type of a positional or option. A flag is always Bool.
+  constexpr Arg value_type(ValueType type) const {
+    assert(kind_ != ArgKind::Flag && type != ValueType::Bool);
+    Arg a = *this; a.type_ = type; return a;
+  }
+  // Stored when the argument is absent; read through the value type like a
+  // given word.
+  constexpr Arg default_value(std::string_view text) const {
+    assert(kind_ != ArgKind::Flag);
+    Arg a = *this; a.default_ = text; a.has_default_ = true; return a;
+  }
+  constexpr Arg required() const { assert(kind_ != ArgKind::Flag); Arg a = *this; a.required_ = true; return a; }
+  // A positional that takes every remaining positional word (one or more).
+  constexpr Arg many() const { assert(kind_ == ArgKind::Positional); Arg a = *this; a.many_ = true; return a; }
+  // A list positional after whose first word every later word of the command
+  // line is one of its values, even a word that begins with "-".
+  constexpr Arg trailing() const { Arg a = many(); a.trailing_ = true; return a; }
+
+  constexpr std::string_view id() const { return id_; }
+  constexpr ArgKind kind() const { return kind_; }
+  constexpr std::string_view long_name() const { return long_name_; }
+  constexpr char short_name() const { return short_name_; }
+  constexpr std::string_view placeholder() const { return placeholder_; }
+  constexpr std::string_view help() const { return help_; }
+  constexpr ValueType value_type() const { return type_; }
+  constexpr bool has_default() const { return has_default_; }
+  constexpr std::string_view default_value() const { return default_; }
+  constexpr bool is_required() const { return required_; }
+  constexpr bool is_many() const { return many_; }
+  constexpr bool is_trailing() const { return trailing_; }
+  constexpr bool takes_value() const { return kind_ != ArgKind::Flag; }
+
+ private:
+  constexpr Arg(std::string_view id, ArgKind kind, ValueType type) : id_(id), kind_(kind), type_(type) {}
+
+  std::string_view id_;
+  std::string_view long_name_;
+  std::string_view placeholder_;
+  std::string_view help_;
+  std::string_view default_;
+  ArgKind kind_;
+  ValueType type_;
+  char short_name_ = '\0';
+  bool has_default_ = false;
+  bool required_ = false;
+  bool many_ = false;
+  bool trailing_ = false;
+};
+
+}  // namespace cmdline

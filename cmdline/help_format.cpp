@@ -1,0 +1,193 @@
+// Building help, usage and version texts from a command tree, one function per
+// section.
+#include "cmdline/help_format.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace cmdline {
+
+namespace {
+
+constexpr std::string_view kHelpFlag = "-h, --help";
+constexpr std::string_view kHelpFlagText = "Print help";
+constexpr std::string_view kVersionFlag = "-V, --version";
+constexpr std::string_view kVersionFlagText = "Print version";
+constexpr std::string_view kCommandPlaceholder = "COMMAND";
+
+// One line of a section: the name column and its description.
+struct Entry {
+  std::string name;
+  std::string description;
+};
+
+std::string_view placeholder_of(const Arg& def) {
+  return def.placeholder().empty() ? def.id() : def.placeholder();
+}
+
+std::string positional_form(const Arg& def) {
+  const bool required = def.is_required();
+  std::string out(1, required ? '<' : '[');
+  out += placeholder_of(def);
+  out += required ? '>' : ']';
+  if (def.is_many()) out += "...";
+  return out;
+}
+
+std::string option_form(const Arg& def) {
+  std::string out;
+  if (def.short_name() != '\0') {
+    out += '-';
+    out += def.short_name();
+    if (!def.long_name().empty()) out += ", ";
+  } else {
+    out += "    ";  // keeps long names aligned under those with a short name
+  }
+  if (!def.long_name().empty()) {
+    out += "--";
+    out += def.long_name();
+  }
+  if (def.takes_value()) {
+    out += " <";
+    out += placeholder_of(def);
+    out += '>';
+  }
+  return out;
+}
+
+std::string description_of(const Arg& def) {
+  std::string out(def.help());
+  if (def.has_default()) {
+    if (!out.empty()) out += ' ';
+    out += "[default: ";
+    out += def.default_value();
+    out += ']';
+  }
+  return out;
+}
+
+// Writes "\n<title>:\n" and one aligned line per entry.
+void write_section(std::string& out, std::string_view title, const std::vector<Entry>& entries) {
+  if (entries.empty()) return;
+  std::size_t width = 0;
+  for (const Entry& e : entries) width = std::max(width, e.name.size());
+  out += '\n';
+  out += title;
+  out += ":\n";
+  for (const Entry& e : entries) {
+    out += "  ";
+    out += e.name;
+    if (!e.description.empty()) {
+      out.append(width - e.name.size() + 2, ' ');
+      out += e.description;
+    }
+    out += '\n';
+  }
+}
+
+std::string command_path(const CommandTree& tree, NodeId cmd) {
+  std::vector<std::string_view> names;
+  for (NodeId at = cmd; tree.command(at).parent() != kNoNode; at = tree.command(at).parent()) {
+    names.push_back(tree.command(at).name());
+  }
+  std::string out(tree.display_name());
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    out += ' ';
+    out += *it;
+  }
+  return out;
+}
+
+void write_about(std::string& out, const CommandNode& node) {
+  if (node.about().empty()) return;
+  out += node.about();
+  out += "\n\n";
+}
+
+void write_commands(std::string& out, const CommandTree& tree, NodeId cmd) {
+  std::vector<Entry> entries;
+  for (NodeId child : tree.children(cmd)) {
+    const CommandNode& node = tree.command(child);
+    if (!node.is_hidden()) entries.push_back({std::string(node.name()), std::string(node.about())});
+  }
+  write_section(out, "Commands", entries);
+}
+
+void write_arguments(std::string& out, const CommandTree& tree, NodeId cmd) {
+  std::vector<Entry> entries;
+  for (const Arg& def : tree.args(cmd)) {
+    if (def.kind() == ArgKind::Positional) entries.push_back({positional_form(def), description_of(def)});
+  }
+  write_section(out, "Arguments", entries);
+}
+
+void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
+  std::vector<Entry> entries;
+  for (const Arg& def : tree.args(cmd)) {
+    if (def.kind() != ArgKind::Positional) entries.push_back({option_form(def), description_of(def)});
+  }
+  entries.push_back({std::string(kHelpFlag), std::string(kHelpFlagText)});
+  if (tree.command(cmd).has_version()) {
+    entries.push_back({std::string(kVersionFlag), std::string(kVersionFlagText)});
+  }
+  write_section(out, "Options", entries);
+}
+
+}  // namespace
+
+std::string usage_line(const CommandTree& tree, NodeId cmd) {
+  std::string out = "Usage: " + command_path(tree, cmd) + " [OPTIONS]";
+  for (const Arg& def : tree.args(cmd)) {
+    if (def.kind() != ArgKind::Positional) continue;
+    out += ' ';
+    out += positional_form(def);
+  }
+  const CommandNode& node = tree.command(cmd);
+  if (node.has_subcommands()) {
+    const bool required = node.subcommand_required() || node.help_if_bare();
+    out += required ? " <" : " [";
+    out += kCommandPlaceholder;
+    out += required ? '>' : ']';
+  }
+  return out;
+}
+
+std::string help_text(const CommandTree& tree, NodeId cmd) {
+  std::string out;
+  write_about(out, tree.command(cmd));
+  out += usage_line(tree, cmd);
+  out += '\n';
+  write_commands(out, tree, cmd);
+  write_arguments(out, tree, cmd);
+  write_options(out, tree, cmd);
+  return out;
+}
+
+std::string version_text(const CommandTree& tree) {
+  std::string out(tree.display_name());
+  out += ' ';
+  out += tree.command(tree.root_id()).version();
+  out += '\n';
+  return out;
+}
+
+std::string argument_display(const Arg& def) {
+  if (def.kind() == ArgKind::Positional) return positional_form(def);
+  std::string out;
+  if (!def.long_name().empty()) {
+    out += "--";
+    out += def.long_name();
+  } else {
+    out += '-';
+    out += def.short_name();
+  }
+  if (def.takes_value()) {
+    out += " <";
+    out += placeholder_of(def);
+    out += '>';
+  }
+  return out;
+}
+
+}  // namespace cmdline

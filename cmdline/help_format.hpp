@@ -1,0 +1,49 @@
+// Help, usage and version texts of a command tree. The tree never prints: these
+// functions read it through its const getters and return owned text. They are
+// used on the error path only (help and version requests, failures), so they
+// may allocate freely.
+//
+// Layout of a help text, every section optional but Usage and Options:
+//
+//   <about>
+//
+//   Usage: tool run [OPTIONS] <TARGET> [MODE]
+//
+//   Commands:
+//     name   about
+//
+//   Arguments:
+//     <TARGET>  help [default: ...]
+//
+//   Options:
+//     -m, --message <MESSAGE>  help
+//         --all                help
+//     -h, --help               Print help
+//
+// Hidden commands and aliases never appear.
+#pragma once
+
+#include <string>
+
+#include "cmdline/arg.hpp"
+#include "cmdline/command_tree.hpp"
+
+namespace cmdline {
+
+// "Usage: " followed by the command's path from the program name, "[OPTIONS]",
+// its positionals and, when it has subcommands, the subcommand placeholder.
+// No line end.
+std::string usage_line(const CommandTree& tree, NodeId cmd);
+
+// The whole help text of `cmd`, ending with a line end.
+std::string help_text(const CommandTree& tree, NodeId cmd);
+
+// The program name, a blank and the root's version, ending with a line end.
+std::string version_text(const CommandTree& tree);
+
+// An argument as diagnostics name it: "--timeout <TIMEOUT>", "--fix",
+// "-m <MESSAGE>" or, for a positional, its usage form ("<ID>", "[MODE]",
+// "[MESSAGE]...").
+std::string argument_display(const Arg& def);
+
+}  // namespace cmdline

@@ -1,0 +1,272 @@
+// The matching rules: how the words of a command line meet the commands,
+// options, flags and positionals of a tree.
+#include "cmdline/match_words.hpp"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "cmdline/help_format.hpp"
+#include "cmdline/integer_values.hpp"
+
+namespace cmdline {
+
+namespace {
+
+using Failure = std::optional<ParseError>;
+
+constexpr std::string_view kEndOfOptions = "--";
+
+// A word that is read as an option: it begins with "-" and is not a lone "-".
+bool looks_like_option(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+
+class Matcher {
+ public:
+  Matcher(const CommandTree& tree, std::span<std::string> words) : tree_(tree), words_(words) {}
+
+  Result<Matches> run() {
+    Matches root;
+    enter(tree_.root_id(), root, words_.size());
+    for (next_ = 0; next_ < words_.size(); ++next_) {
+      if (Failure failure = read_word()) return std::move(*failure);
+      if (level_.help_words_from) return help_for_words();
+    }
+    if (level_.pending) return missing_value(*level_.pending);
+    if (Failure failure = finish_level(/*descending=*/false)) return std::move(*failure);
+    return Result<Matches>(std::move(root));
+  }
+
+ private:
+  // Where matching stands within the command entered last.
+  struct Level {
+    NodeId cmd = kNoNode;
+    Matches* matches = nullptr;
+    // Index in the command's arguments of the positional that takes the next
+    // plain word; the argument count when none is left.
+    std::size_t next_positional = 0;
+    // An option whose value was due next but the next word looked like an option.
+    const Arg* pending = nullptr;
+    bool escaped = false;   // "--" was read: every later word is a positional value
+    bool trailing = false;  // a trailing list took its first word: likewise
+    bool any_word = false;  // a word other than "--" was given to this command
+    // The automatic `help` subcommand was read: the words after it name the
+    // command whose help to show.
+    std::optional<NodeId> help_words_from;
+  };
+
+  void enter(NodeId cmd, Matches& matches, std::size_t remaining_words) {
+    level_ = Level{};
+    level_.cmd = cmd;
+    level_.matches = &matches;
+    level_.next_positional = next_positional_from(cmd, 0);
+    bool has_list = false;
+    for (const Arg& def : tree_.args(cmd)) has_list |= def.is_many();
+    const std::size_t room = tree_.command(cmd).arg_count() + (has_list ? remaining_words : 0);
+    if (room > 0) matches.reserve(room);
+  }
+
+  // The index of the first positional of `cmd` at or after `from`.
+  std::size_t next_positional_from(NodeId cmd, std::size_t from) const {
+    const std::span<const Arg> args = tree_.args(cmd);
+    while (from < args.size() && args[from].kind() != ArgKind::Positional) ++from;
+    return from;
+  }
+
+  Failure read_word() {
+    std::string& word = words_[next_];
+    const Arg* pending = level_.pending;
+    if (!level_.escaped && !level_.trailing) {
+      if (word == kEndOfOptions) {
+        if (pending) return missing_value(*pending);
+        level_.escaped = true;
+        return std::nullopt;
+      }
+      if (looks_like_option(word)) {
+        level_.any_word = true;
+        level_.pending = nullptr;
+        if (Failure failure = read_option(word)) return failure;
+        // The option before this word wanted it as its value.
+        if (pending) return missing_value(*pending);
+        return std::nullopt;
+      }
+    }
+    level_.any_word = true;
+    if (tree_.command(level_.cmd).has_subcommands()) return read_subcommand(word);
+    return read_positional(word);
+  }
+
+  Failure read_subcommand(const std::string& word) {
+    // After "--" a subcommand name is a plain value, which no command with
+    // subcommands takes.
+    if (level_.escaped) return fail(ParseError::unexpected_argument(word));
+    const NodeId child = tree_.find_subcommand(level_.cmd, word);
+    if (child == kNoNode) return fail(ParseError::unknown_subcommand(word));
+    if (tree_.command(child).is_help_command()) {
+      level_.help_words_from = child;
+      return std::nullopt;
+    }
+    if (Failure failure = finish_level(/*descending=*/true)) return failure;
+    Matches& sub = level_.matches->set_subcommand(tree_.command(child).name());
+    enter(child, sub, words_.size() - next_ - 1);
+    return std::nullopt;
+  }
+
+  Failure read_positional(std::string& word) {
+    const std::span<const Arg> args = tree_.args(level_.cmd);
+    const std::size_t at = level_.next_positional;
+    if (at >= args.size()) return fail(ParseError::unexpected_argument(word));
+    const Arg& def = args[at];
+    if (Failure failure = store(def, std::move(word))) return failure;
+    if (def.is_trailing()) level_.trailing = true;
+    if (!def.is_many()) level_.next_positional = next_positional_from(level_.cmd, at + 1);
+    return std::nullopt;
+  }
+
+  // Reads an option word: "--name", "--name=value", "-c", "-cvalue", "-c=value".
+  Failure read_option(std::string_view word) {
+    const CommandNode& node = tree_.command(level_.cmd);
+    std::string_view name;
+    std::optional<std::string_view> attached;
+    const Arg* def = nullptr;
+    bool help = false;
+    bool version = false;
+    if (word[1] == '-') {
+      const std::string_view body = word.substr(2);
+      const std::size_t equals = body.find('=');
+      name = word.substr(0, equals == std::string_view::npos ? word.size() : 2 + equals);
+      if (equals != std::string_view::npos) attached = body.substr(equals + 1);
+      const std::string_view long_name = name.substr(2);
+      help = long_name == "help";
+      version = long_name == "version" && node.has_version();
+      if (!help && !version) def = tree_.find_long(level_.cmd, long_name);
+    } else {
+      name = word.substr(0, 2);
+      const std::string_view rest = word.substr(2);
+      if (!rest.empty()) attached = rest[0] == '=' ? rest.substr(1) : rest;
+      help = word[1] == 'h';
+      version = word[1] == 'V' && node.has_version();
+      if (!help && !version) def = tree_.find_short(level_.cmd, word[1]);
+    }
+    if (help || version) {
+      if (attached) return fail(ParseError::unexpected_value(*attached, name));
+      if (help) return ParseError::help_requested(help_text(tree_, level_.cmd));
+      return ParseError::version_requested(version_text(tree_));
+    }
+    if (!def) return fail(ParseError::unexpected_argument(name));
+    return read_option_value(*def, attached);
+  }
+
+  Failure read_option_value(const Arg& def, std::optional<std::string_view> attached) {
+    Matches& matches = *level_.matches;
+    if (def.kind() == ArgKind::Flag) {
+      if (attached) return fail(ParseError::unexpected_value(*attached, argument_display(def)));
+      if (matches.contains(def.id())) return fail(ParseError::repeated_argument(argument_display(def)));
+      matches.add_flag(def.id(), true);
+      return std::nullopt;
+    }
+    if (!def.is_many() && matches.contains(def.id())) {
+      return fail(ParseError::repeated_argument(argument_display(def)));
+    }
+    if (attached) return store(def, std::string(*attached));
+    const std::size_t value_at = next_ + 1;
+    if (value_at >= words_.size()) return missing_value(def);
+    if (looks_like_option(words_[value_at])) {
+      // Read the next word as the option it looks like; if that succeeds this
+      // option still lacks its value.
+      level_.pending = &def;
+      return std::nullopt;
+    }
+    next_ = value_at;
+    return store(def, std::move(words_[value_at]));
+  }
+
+  // Stores `word` under the argument's id, read through its value type.
+  Failure store(const Arg& def, std::string word) {
+    Matches& matches = *level_.matches;
+    switch (def.value_type()) {
+      case ValueType::Text:
+      case ValueType::Path:
+        matches.add_text(def.id(), std::move(word), def.value_type());
+        return std::nullopt;
+      case ValueType::U64:
+      case ValueType::U32: {
+        const IntegerReading number =
+            def.value_type() == ValueType::U64 ? read_u64(word) : read_u32(word);
+        if (!number.ok) return fail(ParseError::bad_value(word, argument_display(def), number.problem));
+        matches.add_number(def.id(), number.value, def.value_type());
+        return std::nullopt;
+      }
+      case ValueType::Bool:
+        break;
+    }
+    assert(false && "a value-taking argument has a Bool type");
+    return std::nullopt;
+  }
+
+  // The checks of a level whose words are done: bare command, required
+  // arguments, then flags and defaults for what is absent.
+  Failure finish_level(bool descending) {
+    const CommandNode& node = tree_.command(level_.cmd);
+    if (node.help_if_bare() && !level_.any_word) {
+      return ParseError::help_on_bare_command(help_text(tree_, level_.cmd));
+    }
+    Matches& matches = *level_.matches;
+    for (const Arg& def : tree_.args(level_.cmd)) {
+      if (matches.contains(def.id())) continue;
+      if (def.is_required()) return fail(ParseError::missing_argument(argument_display(def)));
+      if (def.kind() == ArgKind::Flag) {
+        matches.add_flag(def.id(), false);
+      } else if (def.has_default()) {
+        if (Failure failure = store(def, std::string(def.default_value()))) return failure;
+      }
+    }
+    if (!descending && node.subcommand_required()) return fail(ParseError::no_subcommand());
+    return std::nullopt;
+  }
+
+  // `zarn help [COMMAND]...`: the words after `help` walk down the tree from
+  // the command that owns this `help`; the help of where they end is shown.
+  Result<Matches> help_for_words() {
+    const NodeId help_cmd = *level_.help_words_from;
+    NodeId target = level_.cmd;
+    bool escaped = false;
+    for (std::size_t at = next_ + 1; at < words_.size(); ++at) {
+      const std::string_view word = words_[at];
+      if (!escaped && word == kEndOfOptions) {
+        escaped = true;
+        continue;
+      }
+      if (!escaped && looks_like_option(word)) {
+        if (word == "-h" || word == "--help") return ParseError::help_requested(help_text(tree_, help_cmd));
+        return ParseError::unexpected_argument(word).with_usage(usage_line(tree_, help_cmd));
+      }
+      const NodeId child = tree_.find_subcommand(target, word);
+      if (child == kNoNode) return ParseError::unknown_subcommand(word).with_usage(usage_line(tree_, target));
+      target = child;
+    }
+    return ParseError::help_requested(help_text(tree_, target));
+  }
+
+  ParseError missing_value(const Arg& def) const {
+    return fail(ParseError::missing_value(argument_display(def)));
+  }
+
+  // A failure of the user, shown against the command entered last.
+  ParseError fail(ParseError error) const {
+    return std::move(error).with_usage(usage_line(tree_, level_.cmd));
+  }
+
+  const CommandTree& tree_;
+  std::span<std::string> words_;
+  std::size_t next_ = 0;
+  Level level_;
+};
+
+}  // namespace
+
+Result<Matches> match_words(CommandTree& tree, std::span<std::string> words) {
+  tree.complete();
+  return Matcher(tree, words).run();
+}
+
+}  // namespace cmdline

@@ -1,0 +1,42 @@
+// Matching a command line against a command tree.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "cmdline/command_tree.hpp"
+#include "cmdline/matches.hpp"
+#include "cmdline/result.hpp"
+
+namespace cmdline {
+
+// Completes `tree` (adding the automatic `help` subcommands) and matches
+// `words`, the command line after the program name, against it. Values are
+// moved out of `words` into the result.
+//
+// Returns the root's `Matches`, holding the chosen subcommand's `Matches` at
+// every depth, or the first failure as a `ParseError` whose usage line is that
+// of the command concerned. Help and version requests are failures of their
+// own kinds whose message is the text to show. Never prints, never exits,
+// keeps no state between calls.
+//
+// The rules, in brief:
+// - Words are read left to right. At a command with subcommands the first word
+//   that is not an option names a subcommand, by exact name or alias; every
+//   later word belongs to it. Positionals are filled in definition order, a list
+//   positional taking every remaining positional word.
+// - A word beginning with "-" (other than a lone "-") is read as an option: it
+//   is never the value of the option before it nor a positional, except after
+//   "--" and after the first word of a trailing list.
+// - "--long value", "--long=value" (possibly empty), "-s value", "-svalue" and
+//   "-s=value" give an option its value; a flag takes none.
+// - "-h"/"--help" on every command, "-V"/"--version" on a command with a
+//   version, and the `help` subcommand end matching as soon as they are read.
+// - When a level's words are done (before descending into its subcommand, or
+//   at the end), a command that answers a bare command line with help and got
+//   no word fails first; then the first absent required argument fails; then
+//   absent flags are stored as false and absent arguments with a default get
+//   the default, read through the argument's value type.
+Result<Matches> match_words(CommandTree& tree, std::span<std::string> words);
+
+}  // namespace cmdline

@@ -1,0 +1,141 @@
+// `Matches`: what matching found for one command level: the values stored under
+// each argument id (given on the command line, or filled in from a default or,
+// for a flag, false) and the chosen subcommand with its own `Matches`.
+//
+// Extraction consumes it: every take removes what it returns, and values are
+// moved out, never copied. Ids and subcommand names are views of the tree's
+// static texts, which outlive the tree itself.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cmdline/value_type.hpp"
+
+namespace cmdline {
+
+struct SubcommandMatch;
+
+class Matches {
+ public:
+  // One stored value. Text and Path values keep the word; U64, U32 and Bool
+  // values keep the number (a flag: 0 or 1). A value that was taken stays in
+  // place, marked, so that a take moves nothing but the value it returns.
+  struct Value {
+    std::string_view id;
+    ValueType type;
+    bool taken = false;
+    std::string text;
+    std::uint64_t number = 0;
+  };
+
+  Matches() = default;
+  Matches(Matches&&) noexcept = default;
+  Matches& operator=(Matches&&) noexcept = default;
+  ~Matches();
+
+  // Storing; used by matching, and by tests that build a match result by hand.
+  void reserve(std::size_t count) { values_.reserve(count); }
+  void add_text(std::string_view id, std::string text, ValueType type = ValueType::Text) {
+    assert(type == ValueType::Text || type == ValueType::Path);
+    values_.push_back(Value{id, type, false, std::move(text), 0});
+  }
+  void add_number(std::string_view id, std::uint64_t number, ValueType type = ValueType::U64) {
+    assert(type == ValueType::U64 || type == ValueType::U32);
+    values_.push_back(Value{id, type, false, {}, number});
+  }
+  void add_flag(std::string_view id, bool set) {
+    values_.push_back(Value{id, ValueType::Bool, false, {}, set ? 1u : 0u});
+  }
+  // Sets the chosen subcommand by its canonical name and returns its Matches.
+  Matches& set_subcommand(std::string_view name, Matches matches = {});
+
+  // Whether any value not yet taken is stored under `id`.
+  bool contains(std::string_view id) const;
+  // Every value stored, in the order it was stored; taken ones are marked.
+  std::span<const Value> values() const { return values_; }
+
+  // The canonical name of the chosen subcommand, without taking it; nothing
+  // when no subcommand was chosen (or it was already taken).
+  std::optional<std::string_view> subcommand_name() const;
+  // Removes and returns the chosen subcommand, or nothing.
+  std::optional<SubcommandMatch> take_subcommand();
+
+  // Removes and returns the value stored under `id`, or nothing. T must be the
+  // C++ type of the argument's value type (std::string for Text,
+  // std::filesystem::path for Path, std::uint64_t, std::uint32_t, bool): any
+  // other type is a programming defect and asserts.
+  template <class T>
+  std::optional<T> take_one(std::string_view id);
+
+  // Removes and returns every value stored under `id` in command-line order,
+  // or nothing when none is stored. T as for take_one (Text or Path values).
+  template <class T>
+  std::optional<std::vector<T>> take_all(std::string_view id);
+
+ private:
+  template <class T>
+  static T convert(Value& value);
+  // Marks every value under `id` taken.
+  void mark_taken(std::string_view id);
+
+  std::vector<Value> values_;
+  std::string_view subcommand_name_;
+  std::unique_ptr<Matches> subcommand_;
+};
+
+struct SubcommandMatch {
+  std::string_view name;
+  Matches matches;
+};
+
+template <class T>
+T Matches::convert(Value& value) {
+  assert(value.type == ValueTypeOf<T>::value && "take with a type other than the argument's definition");
+  value.taken = true;
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::move(value.text);
+  } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
+    return std::filesystem::path(std::move(value.text));
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value.number != 0;
+  } else {
+    return static_cast<T>(value.number);
+  }
+}
+
+template <class T>
+std::optional<T> Matches::take_one(std::string_view id) {
+  for (Value& value : values_) {
+    if (value.taken || value.id != id) continue;
+    std::optional<T> taken(convert<T>(value));
+    mark_taken(id);
+    return taken;
+  }
+  return std::nullopt;
+}
+
+template <class T>
+std::optional<std::vector<T>> Matches::take_all(std::string_view id) {
+  static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, std::filesystem::path>,
+                "lists hold text or paths");
+  std::size_t count = 0;
+  for (const Value& value : values_) count += !value.taken && value.id == id;
+  if (count == 0) return std::nullopt;
+  std::vector<T> taken;
+  taken.reserve(count);
+  for (Value& value : values_) {
+    if (!value.taken && value.id == id) taken.push_back(convert<T>(value));
+  }
+  return taken;
+}
+
+}  // namespace cmdline

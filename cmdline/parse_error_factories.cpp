@@ -1,0 +1,70 @@
+// The texts of every error that matching and extraction raise.
+#include <string>
+
+#include "cmdline/parse_error.hpp"
+
+namespace cmdline {
+
+namespace {
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out += text;
+  out += '\'';
+  return out;
+}
+}  // namespace
+
+ParseError ParseError::unknown_subcommand(std::string_view name) {
+  return {ParseErrorKind::UnknownSubcommand, "the subcommand " + quoted(name) + " wasn't recognized",
+          std::string(name)};
+}
+
+ParseError ParseError::unexpected_argument(std::string_view word) {
+  return {ParseErrorKind::UnexpectedArgument, "unexpected argument " + quoted(word) + " found",
+          std::string(word)};
+}
+
+ParseError ParseError::missing_argument(std::string_view arg) {
+  return {ParseErrorKind::MissingArgument,
+          "the following required argument was not provided: " + std::string(arg), std::string(arg)};
+}
+
+ParseError ParseError::no_subcommand() {
+  return {ParseErrorKind::NoSubcommand, "a subcommand is required but one was not provided"};
+}
+
+ParseError ParseError::missing_value(std::string_view arg) {
+  return {ParseErrorKind::MissingValue,
+          "a value is required for " + quoted(arg) + " but none was supplied", std::string(arg)};
+}
+
+ParseError ParseError::bad_value(std::string_view word, std::string_view arg, std::string_view problem) {
+  return {ParseErrorKind::BadValue,
+          "invalid value " + quoted(word) + " for " + quoted(arg) + ": " + std::string(problem),
+          std::string(word)};
+}
+
+ParseError ParseError::unexpected_value(std::string_view value, std::string_view arg) {
+  return {ParseErrorKind::UnexpectedValue,
+          "unexpected value " + quoted(value) + " for " + quoted(arg) + " found; no more were expected",
+          std::string(arg)};
+}
+
+ParseError ParseError::repeated_argument(std::string_view arg) {
+  return {ParseErrorKind::RepeatedArgument,
+          "the argument " + quoted(arg) + " cannot be used multiple times", std::string(arg)};
+}
+
+ParseError ParseError::help_requested(std::string help_text) {
+  return {ParseErrorKind::HelpRequested, std::move(help_text)};
+}
+
+ParseError ParseError::help_on_bare_command(std::string help_text) {
+  return {ParseErrorKind::HelpOnBareCommand, std::move(help_text)};
+}
+
+ParseError ParseError::version_requested(std::string version_text) {
+  return {ParseErrorKind::VersionRequested, std::move(version_text)};
+}
+
+}  // namespace cmdline

@@ -1,0 +1,41 @@
+// The value types an argument can be declared with, and the C++ type that a
+// take from a match result must name for each of them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace cmdline {
+
+enum class ValueType : std::uint8_t {
+  Text,  // the word exactly as written
+  Path,  // a file-system path made from the word; never checked or opened
+  U64,   // unsigned decimal, 0 to 18446744073709551615
+  U32,   // signed 64-bit decimal that must lie in 0 to 4294967295
+  Bool,  // a flag: false when absent, true when given
+};
+
+// The type's name as diagnostics show it, e.g. "u64".
+constexpr std::string_view value_type_name(ValueType type) {
+  switch (type) {
+    case ValueType::Text: return "text";
+    case ValueType::Path: return "path";
+    case ValueType::U64: return "u64";
+    case ValueType::U32: return "u32";
+    case ValueType::Bool: return "bool";
+  }
+  return "unknown";
+}
+
+// `ValueTypeOf<T>::value`: the value type that a take of T reads. Only these
+// five C++ types can be taken.
+template <class T> struct ValueTypeOf;
+template <> struct ValueTypeOf<std::string> { static constexpr ValueType value = ValueType::Text; };
+template <> struct ValueTypeOf<std::filesystem::path> { static constexpr ValueType value = ValueType::Path; };
+template <> struct ValueTypeOf<std::uint64_t> { static constexpr ValueType value = ValueType::U64; };
+template <> struct ValueTypeOf<std::uint32_t> { static constexpr ValueType value = ValueType::U32; };
+template <> struct ValueTypeOf<bool> { static constexpr ValueType value = ValueType::Bool; };
+
+}  // namespace cmdline

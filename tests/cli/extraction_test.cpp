@@ -1,0 +1,184 @@
+// Extraction on match results built by hand: the frame's own failures, the
+// order in which missing fields are reported, and what absent fields become.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/values.hpp"
+#include "cmdline/matches.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/failure.hpp"
+#include "harness/run_harness.hpp"
+#include "tests/cli/value_text.hpp"
+
+namespace {
+
+using cli::Cli;
+using cli::Commands;
+using cli::LiveCommands;
+using cmdline::Matches;
+using cmdline::ParseErrorKind;
+using harness::check;
+using harness::check_eq;
+
+void check_error(const cmdline::ParseError& error, ParseErrorKind kind, std::string_view message,
+                 std::string_view context = {}) {
+  check_eq(cmdline::kind_name(error.kind()), cmdline::kind_name(kind), context);
+  check_eq(error.message(), std::string(message), context);
+}
+
+void known_names_are_the_28_subcommand_names_only() {
+  for (std::string_view name :
+       {"setup", "poll", "send", "ring", "list", "whoami", "stop", "cleanup-session", "gsd-setup", "reboot",
+        "signoff", "stash", "reply", "session-resume", "plugin-session-start", "live", "new-alarm",
+        "hook-subagent-start", "hook-subagent-stop", "list-working", "_psyche-wrapper", "_spine-wrapper",
+        "_touch-wrapper", "hook-check", "hook-idle", "hook-prompt", "doctor", "_echo-commune"}) {
+    check(Commands::is_known_name(name), "known", name);
+  }
+  for (std::string_view name : {"deliver", "ask", "help", "Send", "", "send ", "start", "psyche-wrapper"}) {
+    check(!Commands::is_known_name(name), "not known", name);
+  }
+}
+
+void a_match_without_subcommand_gives_no_command() {
+  Matches root;
+  cmdline::Result<Cli> cli = Cli::from_matches(root);
+  check(cli.ok() && !cli.value().command.has_value(), "Cli with command absent");
+  Matches again;
+  cmdline::Result<Commands> commands = Commands::from_matches(again);
+  check(!commands.ok(), "Commands needs a subcommand");
+  check_error(commands.error(), ParseErrorKind::NoSubcommand, "a subcommand is required but one was not provided");
+}
+
+void an_unknown_name_is_left_alone_by_cli_and_refused_by_commands() {
+  Matches root;
+  root.set_subcommand("foobar");
+  cmdline::Result<Cli> cli = Cli::from_matches(root);
+  check(cli.ok() && !cli.value().command.has_value(), "Cli with command absent");
+  check(root.subcommand_name() == std::optional<std::string_view>("foobar"), "subcommand kept");
+  cmdline::Result<Commands> commands = Commands::from_matches(root);
+  check_error(commands.error(), ParseErrorKind::UnknownSubcommand, "the subcommand 'foobar' wasn't recognized");
+
+  Matches live_root;
+  live_root.set_subcommand("live").set_subcommand("setup");
+  check_error(Cli::from_matches(live_root).error(), ParseErrorKind::UnknownSubcommand,
+              "the subcommand 'setup' wasn't recognized", "a top-level name is no live name");
+}
+
+void free_words_under_the_empty_id_choose_no_variant() {
+  Matches root;
+  root.set_subcommand("whoami").add_text("", "extra");
+  check_error(Commands::from_matches(root).error(), ParseErrorKind::UnknownSubcommand,
+              "the subcommand 'whoami' wasn't recognized");
+}
+
+void live_without_a_live_subcommand_is_refused() {
+  Matches root;
+  root.set_subcommand("live");
+  check_error(Cli::from_matches(root).error(), ParseErrorKind::NoSubcommand,
+              "a subcommand is required but one was not provided");
+}
+
+// A subcommand, the values its match holds, and the field that is reported
+// missing: always the first absent one in declaration order.
+struct MissingRow {
+  std::vector<std::string_view> path;  // one name, or "live" and a live name
+  std::vector<std::string_view> present_texts;
+  std::vector<std::string_view> present_flags;
+  std::string_view missing;
+};
+
+void the_first_missing_field_in_declaration_order_is_reported() {
+  const MissingRow rows[] = {
+      {{"setup"}, {}, {}, "id"},
+      {{"setup"}, {"id"}, {}, "mode"},
+      {{"poll"}, {}, {}, "id"},
+      {{"poll"}, {"id", "mode"}, {"live", "psyche"}, "setup"},
+      {{"poll"}, {"id", "mode"}, {"setup", "live", "psyche"}, "timeout"},
+      {{"send"}, {"from"}, {}, "target"},
+      {{"send"}, {"target", "from", "reply_to"}, {}, "deferred"},
+      {{"ring"}, {}, {}, "target"},
+      {{"list"}, {}, {}, "online"},
+      {{"stop"}, {"id"}, {}, "all"},
+      {{"signoff"}, {"has_psyche"}, {}, "id"},
+      {{"stash"}, {}, {}, "id"},
+      {{"reply"}, {"my_id"}, {}, "sender"},
+      {{"new-alarm"}, {"time_spec"}, {}, "self_id"},
+      {{"new-alarm"}, {"self_id"}, {}, "time_spec"},
+      {{"_psyche-wrapper"}, {"self_id", "session_name"}, {}, "period"},
+      {{"_spine-wrapper"}, {"spine_id"}, {}, "touch_id"},
+      {{"_touch-wrapper"}, {"touch_id"}, {}, "spine_id"},
+      {{"doctor"}, {}, {}, "fix"},
+      {{"_echo-commune"}, {"session_uuid", "self_id"}, {}, "psyche_id"},
+      {{"_echo-commune"}, {"psyche_id"}, {}, "session_uuid"},
+      {{"live", "start"}, {}, {}, "id"},
+      {{"live", "stop"}, {"id"}, {}, "all"},
+      {{"live", "pulse-wait"}, {}, {}, "seconds"},
+      {{"live", "context-save"}, {"summary"}, {}, "self_id"},
+      {{"live", "revive"}, {}, {}, "id"},
+      {{"live", "boot-spine"}, {}, {}, "id"},
+      {{"live", "signoff"}, {"has_psyche", "message"}, {}, "id"},
+      {{"live", "amend-signoff"}, {"message"}, {}, "self_id"},
+  };
+  for (const MissingRow& row : rows) {
+    Matches root;
+    Matches* level = &root;
+    std::string context;
+    for (std::string_view name : row.path) {
+      level = &level->set_subcommand(name);
+      context += std::string(name) + " ";
+    }
+    for (std::string_view id : row.present_texts) level->add_text(id, "v");
+    for (std::string_view id : row.present_flags) level->add_flag(id, true);
+    cmdline::Result<Cli> got = Cli::from_matches(root);
+    if (got) harness::fail(context + ": extracted " + test_support::value_text(got.value()));
+    check_error(got.error(), ParseErrorKind::MissingArgument,
+                "the following required argument was not provided: " + std::string(row.missing), context);
+  }
+}
+
+void absent_optional_fields_are_nothing_and_lists_empty() {
+  Matches root;
+  Matches& alarm = root.set_subcommand("new-alarm");
+  alarm.add_text("self_id", "me");
+  alarm.add_text("time_spec", "5m");
+  cmdline::Result<Cli> got = Cli::from_matches(root);
+  check(got.ok(), "extracted");
+  check(got.value() == Cli{Commands{Commands::NewAlarm{"me", "5m", std::nullopt, {}}}}, "absent fields",
+        test_support::value_text(got.value()));
+  check(!root.subcommand_name().has_value(), "the subcommand is consumed");
+  check_error(Commands::from_matches(root).error(), ParseErrorKind::NoSubcommand,
+              "a subcommand is required but one was not provided", "a second extraction finds nothing");
+}
+
+void typed_values_are_taken_with_their_types() {
+  Matches root;
+  Matches& wrapper = root.set_subcommand("_psyche-wrapper");
+  wrapper.add_text("self_id", "me");
+  wrapper.add_number("period", 18446744073709551615u);
+  wrapper.add_number("gen", 4294967295u, cmdline::ValueType::U32);
+  wrapper.add_text("session_name", "s");
+  cmdline::Result<Cli> got = Cli::from_matches(root);
+  check(got.ok() && got.value() == Cli{Commands{Commands::PsycheWrapper{"me", 18446744073709551615u, 4294967295u, "s"}}},
+        "wrapper values", got.ok() ? test_support::value_text(got.value()) : got.error().message());
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("known_names_are_the_28_subcommand_names_only", &known_names_are_the_28_subcommand_names_only),
+    harness::test("a_match_without_subcommand_gives_no_command", &a_match_without_subcommand_gives_no_command),
+    harness::test("an_unknown_name_is_left_alone_by_cli_and_refused_by_commands",
+                  &an_unknown_name_is_left_alone_by_cli_and_refused_by_commands),
+    harness::test("free_words_under_the_empty_id_choose_no_variant",
+                  &free_words_under_the_empty_id_choose_no_variant),
+    harness::test("live_without_a_live_subcommand_is_refused", &live_without_a_live_subcommand_is_refused),
+    harness::test("the_first_missing_field_in_declaration_order_is_reported",
+                  &the_first_missing_field_in_declaration_order_is_reported),
+    harness::test("absent_optional_fields_are_nothing_and_lists_empty",
+                  &absent_optional_fields_are_nothing_and_lists_empty),
+    harness::test("typed_values_are_taken_with_their_types", &typed_values_are_taken_with_their_types),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

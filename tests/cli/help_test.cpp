@@ -1,0 +1,132 @@
+// Help texts of the zarn grammar, compared as exact text, and the rule that
+// hidden commands and aliases never show.
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/run_harness.hpp"
+
+namespace {
+
+std::string help_of(std::initializer_list<std::string_view> words) {
+  cmdline::Result<cli::Cli> got = cli::parse_cli(words);
+  harness::check(!got.ok() && got.error().is_request(), "a help request");
+  return got.error().message();
+}
+
+void root_help_is_exact() {
+  harness::check_eq(help_of({"zarn", "--help"}), std::string(R"(Diruduv zarn messaging for Claude Code
+
+Usage: zarn [OPTIONS] <COMMAND>
+
+Commands:
+  setup                 Register a perch (listener inbox)
+  poll                  Poll for incoming messages
+  send                  Send a message to a target perch (fire-and-forget)
+  ring                  Send a message and wait for reply (alias: ask)
+  list                  List active perches
+  whoami                Identify which active perch belongs to this session
+  stop                  Stop a perch or all perches
+  cleanup-session       Clean up a session
+  gsd-setup             Set up GSD workflow
+  reboot                Reboot an agent
+  session-resume        Resume a session
+  plugin-session-start  Plugin SessionStart hook handler (env var injection + session-resume)
+  live                  Live agent subcommands
+  new-alarm             Schedule a one-shot timed reminder (formerly the live-scoped timed-pulse subcommand; relocated under $ZARN because the Self listener owns firing. See Phase 18.7)
+  list-working          List active working perches
+  doctor                Run diagnostic checks on zarn/qpl health
+  help                  Print this message or the help of the given subcommand(s)
+
+Options:
+  -h, --help     Print help
+  -V, --version  Print version
+)"));
+  harness::check_eq(help_of({"zarn"}), help_of({"zarn", "help"}), "bare and `help` show the same text");
+}
+
+void poll_help_is_exact() {
+  harness::check_eq(help_of({"zarn", "poll", "-h"}), std::string(R"(Poll for incoming messages
+
+Usage: zarn poll [OPTIONS] <ID> [MODE]
+
+Arguments:
+  <ID>
+  [MODE]  [default: listen]
+
+Options:
+      --setup
+      --live
+      --psyche
+      --timeout <TIMEOUT>                TCP accept timeout in milliseconds (default: 500) [default: 500]
+      --session-id <SESSION_ID>          Use this session ID instead of generating one (accepts Claude Code UUID)
+      --pulse-interval <PULSE_INTERVAL>  Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with no message
+  -h, --help                             Print help
+)"));
+}
+
+void live_signoff_help_shows_the_short_option() {
+  harness::check_eq(help_of({"zarn", "help", "live", "signoff"}), std::string(R"(Graceful signoff with INIT_SIGNOFF
+
+Usage: zarn live signoff [OPTIONS] <ID> [HAS_PSYCHE]
+
+Arguments:
+  <ID>
+  [HAS_PSYCHE]
+
+Options:
+  -m, --message <MESSAGE>  Optional final commune message bundled with signoff
+  -h, --help               Print help
+)"));
+}
+
+// The first word of every line of the "Commands:" section.
+std::vector<std::string> listed_commands(const std::string& help) {
+  std::vector<std::string> names;
+  std::istringstream lines(help);
+  std::string line;
+  bool in_commands = false;
+  while (std::getline(lines, line)) {
+    if (line == "Commands:") { in_commands = true; continue; }
+    if (line.empty()) in_commands = false;
+    if (in_commands) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return names;
+}
+
+void hidden_commands_and_aliases_never_show() {
+  const std::vector<std::string> root = listed_commands(help_of({"zarn", "help"}));
+  for (std::string_view hidden : {"signoff", "stash", "reply", "hook-subagent-start", "hook-subagent-stop",
+                                  "_psyche-wrapper", "_spine-wrapper", "_touch-wrapper", "hook-check",
+                                  "hook-idle", "hook-prompt", "_echo-commune", "deliver", "ask"}) {
+    for (const std::string& name : root) harness::check(name != hidden, "listed in the root's help", hidden);
+  }
+  harness::check_eq(root.size(), std::size_t{17}, "16 shown commands and help");
+  harness::check_eq(listed_commands(help_of({"zarn", "live", "--help"})).size(), std::size_t{14},
+                    "13 live commands and help");
+  for (std::string_view shown : {"send", "ring", "live"}) {
+    const std::string text = help_of({"zarn", "help", shown});
+    for (std::string_view alias : {"deliver", "ask"}) {
+      harness::check(text.find("  " + std::string(alias) + " ") == std::string::npos &&
+                         text.find(" " + std::string(alias) + " [") == std::string::npos,
+                     "alias listed or in the usage line", shown);
+    }
+    harness::check(text.find("Hidden:") == std::string::npos && text.find("Deprecated:") == std::string::npos,
+                   "hidden command in help", shown);
+  }
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("root_help_is_exact", &root_help_is_exact),
+    harness::test("poll_help_is_exact", &poll_help_is_exact),
+    harness::test("live_signoff_help_shows_the_short_option", &live_signoff_help_shows_the_short_option),
+    harness::test("hidden_commands_and_aliases_never_show", &hidden_commands_and_aliases_never_show),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

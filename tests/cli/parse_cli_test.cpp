@@ -1,0 +1,316 @@
+// The zarn grammar through its parse entry: argument vectors and the whole
+// `Cli` value they give, or the failure kind they end in.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/cli.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/failure.hpp"
+#include "harness/run_harness.hpp"
+#include "tests/cli/value_text.hpp"
+
+namespace {
+
+using cli::Cli;
+using cli::Commands;
+using cli::LiveCommands;
+using cmdline::ParseErrorKind;
+using K = ParseErrorKind;
+using Words = std::initializer_list<std::string_view>;
+using Strings = std::vector<std::string>;
+using std::nullopt;
+
+Cli top(Commands::Variant command) { return Cli{Commands{std::move(command)}}; }
+Cli live(LiveCommands::Variant command) { return top(Commands::Live{LiveCommands{std::move(command)}}); }
+
+std::string join(Words words) {
+  std::string out;
+  for (std::string_view w : words) out += (out.empty() ? "" : " ") + std::string(w);
+  return "[" + out + "]";
+}
+
+struct Accepted {
+  Words words;
+  Cli expected;
+};
+
+void check_accepted(const std::vector<Accepted>& rows) {
+  for (const Accepted& row : rows) {
+    cmdline::Result<Cli> got = cli::parse_cli(row.words);
+    if (!got) harness::fail(join(row.words) + ": refused with " + got.error().render());
+    if (!(got.value() == row.expected)) {
+      harness::fail(join(row.words) + ": values differ\n  actual: " + test_support::value_text(got.value()) +
+                    "\nexpected: " + test_support::value_text(row.expected));
+    }
+  }
+}
+
+struct Refused {
+  Words words;
+  ParseErrorKind kind;
+};
+
+void check_refused(std::initializer_list<Refused> rows) {
+  for (const Refused& row : rows) {
+    cmdline::Result<Cli> got = cli::parse_cli(row.words);
+    if (got) harness::fail(join(row.words) + ": accepted as " + test_support::value_text(got.value()));
+    harness::check_eq(cmdline::kind_name(got.error().kind()), cmdline::kind_name(row.kind), join(row.words));
+    harness::check(!got.error().message().empty(), "an error has a message", join(row.words));
+  }
+}
+
+void perch_and_messaging_commands_parse() {
+  check_accepted({
+      {{"zarn", "setup", "testid"}, top(Commands::Setup{"testid", "listen"})},
+      {{"zarn", "setup", "testid", "wait"}, top(Commands::Setup{"testid", "wait"})},
+      {{"zarn", "poll", "myid"}, top(Commands::Poll{"myid", "listen", false, false, false, 500, nullopt, nullopt})},
+      {{"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"},
+       top(Commands::Poll{"myid", "listen", true, true, true, 500, nullopt, nullopt})},
+      {{"zarn", "poll", "--psyche", "myid", "--setup", "wait", "--live"},
+       top(Commands::Poll{"myid", "wait", true, true, true, 500, nullopt, nullopt})},
+      {{"zarn", "poll", "myid", "--session-id", "abc-123-uuid"},
+       top(Commands::Poll{"myid", "listen", false, false, false, 500, "abc-123-uuid", nullopt})},
+      {{"zarn", "poll", "myid", "--session-id="},
+       top(Commands::Poll{"myid", "listen", false, false, false, 500, "", nullopt})},
+      {{"zarn", "poll", "myid", "--timeout", "0", "--pulse-interval", "30"},
+       top(Commands::Poll{"myid", "listen", false, false, false, 0, nullopt, 30})},
+      {{"zarn", "poll", "myid", "--timeout", "+7"},
+       top(Commands::Poll{"myid", "listen", false, false, false, 7, nullopt, nullopt})},
+      {{"zarn", "poll", "myid", "--timeout=18446744073709551615"},
+       top(Commands::Poll{"myid", "listen", false, false, false, 18446744073709551615u, nullopt, nullopt})},
+      {{"zarn", "send", "target", "from"}, top(Commands::Send{"target", "from", nullopt, false})},
+      {{"zarn", "send", "target"}, top(Commands::Send{"target", nullopt, nullopt, false})},
+      {{"zarn", "send", "target", "--reply-to", "myid"}, top(Commands::Send{"target", nullopt, "myid", false})},
+      {{"zarn", "send", "target", "from", "--deferred"}, top(Commands::Send{"target", "from", nullopt, true})},
+      {{"zarn", "deliver", "target", "from"}, top(Commands::Send{"target", "from", nullopt, false})},
+      {{"zarn", "ring", "target", "from"}, top(Commands::Ring{"target", "from"})},
+      {{"zarn", "ring", "target"}, top(Commands::Ring{"target", nullopt})},
+      {{"zarn", "ask", "target", "from"}, top(Commands::Ring{"target", "from"})},
+      {{"zarn", "list"}, top(Commands::List{false})},
+      {{"zarn", "list", "--online"}, top(Commands::List{true})},
+      {{"zarn", "whoami"}, top(Commands::Whoami{})},
+      {{"zarn", "stop", "myid"}, top(Commands::Stop{"myid", false})},
+      {{"zarn", "stop", "--all"}, top(Commands::Stop{nullopt, true})},
+      {{"zarn", "cleanup-session"}, top(Commands::CleanupSession{nullopt})},
+      {{"zarn", "cleanup-session", "sess123"}, top(Commands::CleanupSession{"sess123"})},
+      {{"zarn", "gsd-setup"}, top(Commands::GsdSetup{})},
+      {{"zarn", "reboot"}, top(Commands::Reboot{nullopt})},
+      {{"zarn", "reboot", "myid"}, top(Commands::Reboot{"myid"})},
+      {{"zarn", "signoff", "myid"}, top(Commands::Signoff{"myid", nullopt})},
+      {{"zarn", "stash", "myid"}, top(Commands::Stash{"myid", nullopt})},
+      {{"zarn", "stash", "myid", "has_psyche"}, top(Commands::Stash{"myid", "has_psyche"})},
+      {{"zarn", "reply", "sender", "myid"}, top(Commands::Reply{"sender", "myid"})},
+      {{"zarn", "session-resume"}, top(Commands::SessionResume{})},
+      {{"zarn", "plugin-session-start"}, top(Commands::PluginSessionStart{})},
+      {{"/usr/local/bin/zarn", "send", "-", "--reply-to", "-"}, top(Commands::Send{"-", nullopt, "-", false})},
+  });
+}
+
+void alarm_hook_wrapper_and_maintenance_commands_parse() {
+  check_accepted({
+      {{"zarn", "new-alarm", "me", "5m"}, top(Commands::NewAlarm{"me", "5m", nullopt, {}})},
+      {{"zarn", "new-alarm", "me", "5m", "wake", "up", "now"},
+       top(Commands::NewAlarm{"me", "5m", nullopt, Strings{"wake", "up", "now"}})},
+      {{"zarn", "new-alarm", "me", "5m", "--message-file", "body.txt", "wake"},
+       top(Commands::NewAlarm{"me", "5m", "body.txt", Strings{"wake"}})},
+      {{"zarn", "new-alarm", "--message-file=body.txt", "me", "5m"},
+       top(Commands::NewAlarm{"me", "5m", "body.txt", {}})},
+      // After the first message word every word is one more message word.
+      {{"zarn", "new-alarm", "me", "5m", "wake", "--message-file", "body.txt", "-h", "--"},
+       top(Commands::NewAlarm{"me", "5m", nullopt, Strings{"wake", "--message-file", "body.txt", "-h", "--"}})},
+      {{"zarn", "hook-subagent-start"}, top(Commands::HookSubagentStart{})},
+      {{"zarn", "hook-subagent-stop"}, top(Commands::HookSubagentStop{})},
+      {{"zarn", "list-working"}, top(Commands::ListWorking{nullopt})},
+      {{"zarn", "list-working", "me"}, top(Commands::ListWorking{"me"})},
+      {{"zarn", "_psyche-wrapper", "me", "60", "4294967295", "sess"},
+       top(Commands::PsycheWrapper{"me", 60, 4294967295u, "sess"})},
+      {{"zarn", "_psyche-wrapper", "me", "+0", "+3", "sess"}, top(Commands::PsycheWrapper{"me", 0, 3, "sess"})},
+      {{"zarn", "_spine-wrapper", "s", "t"}, top(Commands::SpineWrapper{"s", "t"})},
+      {{"zarn", "_touch-wrapper", "s", "t"}, top(Commands::TouchWrapper{"s", "t"})},
+      {{"zarn", "hook-check"}, top(Commands::HookCheck{})},
+      {{"zarn", "hook-idle"}, top(Commands::HookIdle{})},
+      {{"zarn", "hook-prompt"}, top(Commands::HookPrompt{})},
+      {{"zarn", "doctor"}, top(Commands::Doctor{false})},
+      {{"zarn", "doctor", "--fix"}, top(Commands::Doctor{true})},
+      {{"zarn", "_echo-commune", "u", "s", "p"}, top(Commands::EchoCommune{"u", "s", "p"})},
+  });
+}
+
+void live_commands_parse() {
+  check_accepted({
+      {{"zarn", "live", "start", "waffle"}, live(LiveCommands::Start{"waffle", nullopt})},
+      {{"zarn", "live", "start", "waffle", "--period", "600"}, live(LiveCommands::Start{"waffle", 600})},
+      {{"zarn", "live", "start", "--period=600", "waffle"}, live(LiveCommands::Start{"waffle", 600})},
+      {{"zarn", "live", "stop", "myid"}, live(LiveCommands::Stop{"myid", false})},
+      {{"zarn", "live", "stop", "--all"}, live(LiveCommands::Stop{nullopt, true})},
+      {{"zarn", "live", "list"}, live(LiveCommands::List{})},
+      {{"zarn", "live", "commune"}, live(LiveCommands::Commune{nullopt})},
+      {{"zarn", "live", "commune", "selfid"}, live(LiveCommands::Commune{"selfid"})},
+      {{"zarn", "live", "pulse-wait", "120"}, live(LiveCommands::PulseWait{120})},
+      {{"zarn", "live", "list-psyches"}, live(LiveCommands::ListPsyches{})},
+      {{"zarn", "live", "context-save", "selfid", "summary", "text"},
+       live(LiveCommands::ContextSave{"selfid", Strings{"summary", "text"}})},
+      {{"zarn", "live", "context-save", "selfid"}, live(LiveCommands::ContextSave{"selfid", {}})},
+      {{"zarn", "live", "context-save", "selfid", "a", "-b", "--help"},
+       live(LiveCommands::ContextSave{"selfid", Strings{"a", "-b", "--help"}})},
+      {{"zarn", "live", "psyche-download", "selfid"}, live(LiveCommands::PsycheDownload{"selfid"})},
+      {{"zarn", "live", "psyche-download"}, live(LiveCommands::PsycheDownload{nullopt})},
+      {{"zarn", "live", "clear-psyche", "selfid"}, live(LiveCommands::ClearPsyche{"selfid"})},
+      {{"zarn", "live", "clear-psyche"}, live(LiveCommands::ClearPsyche{nullopt})},
+      {{"zarn", "live", "revive", "myid"}, live(LiveCommands::Revive{"myid", nullopt})},
+      {{"zarn", "live", "revive", "myid", "--period", "300"}, live(LiveCommands::Revive{"myid", 300})},
+      {{"zarn", "live", "boot-spine", "b"}, live(LiveCommands::BootSpine{"b"})},
+      {{"zarn", "live", "signoff", "x"}, live(LiveCommands::Signoff{"x", nullopt, nullopt})},
+      {{"zarn", "live", "signoff", "x", "yes", "-m", "bye"}, live(LiveCommands::Signoff{"x", "yes", "bye"})},
+      {{"zarn", "live", "signoff", "x", "--message", "bye"}, live(LiveCommands::Signoff{"x", nullopt, "bye"})},
+      {{"zarn", "live", "signoff", "-mbye", "x"}, live(LiveCommands::Signoff{"x", nullopt, "bye"})},
+      {{"zarn", "live", "signoff", "x", "-m="}, live(LiveCommands::Signoff{"x", nullopt, ""})},
+      {{"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"},
+       live(LiveCommands::AmendSignoff{"brindle", Strings{"extra", "work", "done"}})},
+      {{"zarn", "live", "amend-signoff", "brindle", "extra", "-x", "--y=z"},
+       live(LiveCommands::AmendSignoff{"brindle", Strings{"extra", "-x", "--y=z"}})},
+      {{"zarn", "live", "amend-signoff", "brindle"}, live(LiveCommands::AmendSignoff{"brindle", {}})},
+  });
+}
+
+void root_failures() {
+  check_refused({
+      {{}, K::HelpOnBareCommand},
+      {{"zarn"}, K::HelpOnBareCommand},
+      {{"help"}, K::HelpOnBareCommand},
+      {{"zarn", "--"}, K::HelpOnBareCommand},
+      {{"zarn", "foobar"}, K::UnknownSubcommand},
+      {{"zarn", "SEND"}, K::UnknownSubcommand},
+      {{"zarn", "sen"}, K::UnknownSubcommand},
+      {{"zarn", "Send"}, K::UnknownSubcommand},
+      {{"zarn", "--version"}, K::VersionRequested},
+      {{"zarn", "-V"}, K::VersionRequested},
+      {{"zarn", "-V", "foobar"}, K::VersionRequested},
+      {{"zarn", "send", "-V"}, K::UnexpectedArgument},
+      {{"zarn", "-h"}, K::HelpRequested},
+      {{"zarn", "--help"}, K::HelpRequested},
+      {{"zarn", "help"}, K::HelpRequested},
+      {{"zarn", "help", "send"}, K::HelpRequested},
+      {{"zarn", "help", "live", "start"}, K::HelpRequested},
+      {{"zarn", "help", "deliver"}, K::HelpRequested},
+      {{"zarn", "help", "foobar"}, K::UnknownSubcommand},
+      {{"zarn", "help", "live", "setup"}, K::UnknownSubcommand},
+      {{"zarn", "send", "--help"}, K::HelpRequested},
+      {{"zarn", "--", "send"}, K::UnexpectedArgument},
+      {{"zarn", "--bogus"}, K::UnexpectedArgument},
+      {{"zarn", "--bogus", "send", "t"}, K::UnexpectedArgument},
+  });
+}
+
+void command_failures() {
+  check_refused({
+      {{"zarn", "send"}, K::MissingArgument},
+      {{"zarn", "setup"}, K::MissingArgument},
+      {{"zarn", "reply"}, K::MissingArgument},
+      {{"zarn", "signoff"}, K::MissingArgument},
+      {{"zarn", "setup", "a", "b", "c"}, K::UnexpectedArgument},
+      {{"zarn", "send", "target", "--from", "x"}, K::UnexpectedArgument},
+      {{"zarn", "poll", "myid", "--mode", "wait"}, K::UnexpectedArgument},
+      {{"zarn", "whoami", "x"}, K::UnexpectedArgument},
+      {{"zarn", "hook-idle", "x"}, K::UnexpectedArgument},
+      {{"zarn", "session-resume", "x"}, K::UnexpectedArgument},
+      {{"zarn", "poll", "myid", "--timeout", "abc"}, K::BadValue},
+      {{"zarn", "poll", "myid", "--timeout", "-7"}, K::UnexpectedArgument},
+      {{"zarn", "poll", "myid", "--timeout=-7"}, K::BadValue},
+      {{"zarn", "poll", "myid", "--timeout="}, K::BadValue},
+      {{"zarn", "poll", "myid", "--timeout", "18446744073709551616"}, K::BadValue},
+      {{"zarn", "poll", "myid", "--pulse-interval", "1.5"}, K::BadValue},
+      {{"zarn", "poll", "myid", "--timeout"}, K::MissingValue},
+      {{"zarn", "poll", "myid", "--timeout", "--setup"}, K::MissingValue},
+      {{"zarn", "poll", "myid", "--setup", "--setup"}, K::RepeatedArgument},
+      {{"zarn", "poll", "myid", "--timeout", "1", "--timeout", "2"}, K::RepeatedArgument},
+      {{"zarn", "poll", "myid", "--live=true"}, K::UnexpectedValue},
+      {{"zarn", "doctor", "--fix=x"}, K::UnexpectedValue},
+      {{"zarn", "doctor", "--fix", "--fix"}, K::RepeatedArgument},
+      {{"zarn", "new-alarm", "a"}, K::MissingArgument},
+      {{"zarn", "new-alarm", "a", "b", "--message-file"}, K::MissingValue},
+      {{"zarn", "new-alarm", "a", "b", "--message-file", "x", "--message-file", "y"}, K::RepeatedArgument},
+      {{"zarn", "new-alarm", "a", "b", "-x"}, K::UnexpectedArgument},
+      {{"zarn", "new-alarm", "a", "b", "--help"}, K::HelpRequested},
+      {{"zarn", "_psyche-wrapper", "me", "60", "4294967296", "s"}, K::BadValue},
+      {{"zarn", "_psyche-wrapper", "me", "sixty", "1", "s"}, K::BadValue},
+      {{"zarn", "_psyche-wrapper", "me", "60", "1"}, K::MissingArgument},
+      {{"zarn", "_spine-wrapper", "a", "b", "c"}, K::UnexpectedArgument},
+      {{"zarn", "_echo-commune", "a", "b"}, K::MissingArgument},
+  });
+}
+
+void live_failures() {
+  check_refused({
+      {{"zarn", "live"}, K::HelpOnBareCommand},
+      {{"zarn", "live", "--"}, K::HelpOnBareCommand},
+      {{"zarn", "live", "setup"}, K::UnknownSubcommand},
+      {{"zarn", "live", "foobar"}, K::UnknownSubcommand},
+      {{"zarn", "live", "--all"}, K::UnexpectedArgument},
+      {{"zarn", "live", "-h"}, K::HelpRequested},
+      {{"zarn", "live", "help", "start"}, K::HelpRequested},
+      {{"zarn", "live", "start"}, K::MissingArgument},
+      {{"zarn", "live", "pulse-wait"}, K::MissingArgument},
+      {{"zarn", "live", "signoff"}, K::MissingArgument},
+      {{"zarn", "live", "start", "a", "--period", "abc"}, K::BadValue},
+      {{"zarn", "live", "pulse-wait", "abc"}, K::BadValue},
+      {{"zarn", "live", "start", "a", "--period"}, K::MissingValue},
+      {{"zarn", "live", "signoff", "a", "-m"}, K::MissingValue},
+      {{"zarn", "live", "stop", "--all", "--all"}, K::RepeatedArgument},
+      {{"zarn", "live", "start", "a", "--period", "1", "--period", "2"}, K::RepeatedArgument},
+      {{"zarn", "live", "signoff", "a", "-m", "x", "--message", "y"}, K::RepeatedArgument},
+      {{"zarn", "live", "start", "a", "b"}, K::UnexpectedArgument},
+      {{"zarn", "live", "signoff", "a", "b", "c"}, K::UnexpectedArgument},
+      {{"zarn", "live", "amend-signoff", "a", "-x"}, K::UnexpectedArgument},
+      {{"zarn", "live", "context-save", "a", "--help"}, K::HelpRequested},
+  });
+}
+
+void requests_carry_the_text_to_show() {
+  cmdline::Result<Cli> version = cli::parse_cli({"zarn", "--version"});
+  harness::check_eq(version.error().message(), std::string("zarn 1.9.3\n"));
+  harness::check_eq(version.error().render(), std::string("zarn 1.9.3\n"), "a request renders as its message");
+  cmdline::Result<Cli> named = cli::parse_cli({"/opt/tools/zarn-dev", "-V"});
+  harness::check_eq(named.error().message(), std::string("zarn-dev 1.9.3\n"), "item 0's last component");
+  cmdline::Result<Cli> help = cli::parse_cli({"zarn", "help", "live", "start"});
+  harness::check(help.error().message().rfind("Start a live agent\n\nUsage: zarn live start", 0) == 0,
+                 "help of the named subcommand", help.error().message());
+}
+
+void a_user_error_renders_with_the_usage_of_its_command() {
+  cmdline::Result<Cli> unknown = cli::parse_cli({"zarn", "foobar"});
+  harness::check_eq(unknown.error().render(), std::string(R"(error: the subcommand 'foobar' wasn't recognized
+
+Usage: zarn [OPTIONS] <COMMAND>
+
+For more information, try '--help'.
+)"));
+  cmdline::Result<Cli> missing = cli::parse_cli({"zarn", "live", "start"});
+  harness::check_eq(missing.error().render(), std::string(R"(error: the following required argument was not provided: <ID>
+
+Usage: zarn live start [OPTIONS] <ID>
+
+For more information, try '--help'.
+)"));
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("perch_and_messaging_commands_parse", &perch_and_messaging_commands_parse),
+    harness::test("alarm_hook_wrapper_and_maintenance_commands_parse",
+                  &alarm_hook_wrapper_and_maintenance_commands_parse),
+    harness::test("live_commands_parse", &live_commands_parse),
+    harness::test("root_failures", &root_failures),
+    harness::test("command_failures", &command_failures),
+    harness::test("live_failures", &live_failures),
+    harness::test("requests_carry_the_text_to_show", &requests_carry_the_text_to_show),
+    harness::test("a_user_error_renders_with_the_usage_of_its_command",
+                  &a_user_error_renders_with_the_usage_of_its_command),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -1,0 +1,55 @@
+// A small command tree that exercises every feature of the parser, shared by
+// the matching and help tests.
+//
+//   tool (version 2.0, help when bare)
+//     run      <TARGET> [MODE=fast] --count/-c u64  --level u32  --name  --verbose/-v  --tag (list)
+//     list     --all
+//     exec     <PROGRAM> [REST]... (trailing)
+//     collect  [ITEMS]... (not trailing)
+//     secret   (hidden, hidden alias "s")
+//     nest     (help when bare, subcommand required)
+//       leaf   [X]
+//     pick     --from <FROM> (required), subcommand required
+//       one
+#pragma once
+
+#include "cmdline/command_tree.hpp"
+
+namespace fixture {
+
+using cmdline::Arg;
+using cmdline::ValueType;
+
+inline constexpr Arg kRun[] = {
+    Arg::positional("target").placeholder("TARGET").required(),
+    Arg::positional("mode").placeholder("MODE").default_value("fast"),
+    Arg::option("count").long_name("count").short_name('c').placeholder("COUNT").value_type(ValueType::U64)
+        .help("How many times"),
+    Arg::option("level").long_name("level").placeholder("LEVEL").value_type(ValueType::U32),
+    Arg::option("name").long_name("name").placeholder("NAME").help("A name").default_value("anon"),
+    Arg::flag("verbose").long_name("verbose").short_name('v').placeholder("VERBOSE").help("Talk more"),
+};
+inline constexpr Arg kList[] = {Arg::flag("all").long_name("all")};
+inline constexpr Arg kExec[] = {
+    Arg::positional("program").placeholder("PROGRAM").required(),
+    Arg::positional("rest").placeholder("REST").trailing(),
+};
+inline constexpr Arg kCollect[] = {Arg::positional("items").placeholder("ITEMS").many()};
+inline constexpr Arg kLeaf[] = {Arg::positional("x").placeholder("X")};
+inline constexpr Arg kPick[] = {Arg::option("from").long_name("from").placeholder("FROM").required()};
+
+inline cmdline::CommandBuilder build(cmdline::CommandTree& tree) {
+  cmdline::CommandBuilder root = tree.root("tool").group("Tool").about("Does things").version("2.0").help_if_bare();
+  root.subcommand("run").group("Run").args(kRun).about("Run a target");
+  root.subcommand("list").group("List").args(kList).about("List things");
+  root.subcommand("exec").args(kExec).about("Run a program");
+  root.subcommand("collect").args(kCollect).about("Collect items");
+  root.subcommand("secret").about("Hidden thing").alias("s").hidden();
+  cmdline::CommandBuilder nest = root.subcommand("nest").help_if_bare().subcommand_required().about("Nested");
+  nest.subcommand("leaf").args(kLeaf).about("A leaf");
+  cmdline::CommandBuilder pick = root.subcommand("pick").args(kPick).subcommand_required().about("Pick one");
+  pick.subcommand("one").about("The one");
+  return root;
+}
+
+}  // namespace fixture

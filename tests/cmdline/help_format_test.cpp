@@ -1,0 +1,126 @@
+// Help, usage and version texts of the fixture tree, compared as exact text.
+#include <string>
+#include <string_view>
+
+#include "cmdline/help_format.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/run_harness.hpp"
+#include "tests/cmdline/fixture_tree.hpp"
+
+namespace {
+
+using cmdline::Arg;
+using cmdline::ValueType;
+using harness::check_eq;
+
+void root_help_lists_visible_commands_then_help() {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  tree.complete();
+  check_eq(cmdline::help_text(tree, tree.root_id()), std::string(R"(Does things
+
+Usage: tool [OPTIONS] <COMMAND>
+
+Commands:
+  run      Run a target
+  list     List things
+  exec     Run a program
+  collect  Collect items
+  nest     Nested
+  pick     Pick one
+  help     Print this message or the help of the given subcommand(s)
+
+Options:
+  -h, --help     Print help
+  -V, --version  Print version
+)"));
+}
+
+void subcommand_help_shows_arguments_options_and_defaults() {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  tree.complete();
+  const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
+  check_eq(cmdline::help_text(tree, run), std::string(R"(Run a target
+
+Usage: tool run [OPTIONS] <TARGET> [MODE]
+
+Arguments:
+  <TARGET>
+  [MODE]    [default: fast]
+
+Options:
+  -c, --count <COUNT>  How many times
+      --level <LEVEL>
+      --name <NAME>    A name [default: anon]
+  -v, --verbose        Talk more
+  -h, --help           Print help
+)"));
+}
+
+void usage_lines_follow_the_path_and_the_positionals() {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  tree.complete();
+  const cmdline::NodeId root = tree.root_id();
+  const cmdline::NodeId nest = tree.find_subcommand(root, "nest");
+  struct Row {
+    cmdline::NodeId cmd;
+    std::string_view usage;
+  };
+  for (const Row& row : {
+           Row{root, "Usage: tool [OPTIONS] <COMMAND>"},
+           Row{tree.find_subcommand(root, "exec"), "Usage: tool exec [OPTIONS] <PROGRAM> [REST]..."},
+           Row{tree.find_subcommand(root, "collect"), "Usage: tool collect [OPTIONS] [ITEMS]..."},
+           Row{nest, "Usage: tool nest [OPTIONS] <COMMAND>"},
+           Row{tree.find_subcommand(nest, "leaf"), "Usage: tool nest leaf [OPTIONS] [X]"},
+           Row{tree.find_subcommand(root, "help"), "Usage: tool help [OPTIONS] [COMMAND]..."},
+       }) {
+    check_eq(cmdline::usage_line(tree, row.cmd), std::string(row.usage));
+  }
+  tree.set_display_name("tool-9");
+  check_eq(cmdline::usage_line(tree, nest), std::string("Usage: tool-9 nest [OPTIONS] <COMMAND>"));
+  check_eq(cmdline::version_text(tree), std::string("tool-9 2.0\n"));
+}
+
+void hidden_commands_and_aliases_never_show() {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  tree.complete();
+  const std::string help = cmdline::help_text(tree, tree.root_id());
+  harness::check(help.find("secret") == std::string::npos, "hidden command in help");
+  harness::check(help.find("Hidden thing") == std::string::npos, "hidden about in help");
+  harness::check(help.find("  s ") == std::string::npos, "hidden alias in help");
+}
+
+void arguments_are_named_as_usage_shows_them() {
+  struct Row {
+    Arg def;
+    std::string_view shown;
+  };
+  for (const Row& row : {
+           Row{Arg::positional("id").placeholder("ID").required(), "<ID>"},
+           Row{Arg::positional("mode").placeholder("MODE"), "[MODE]"},
+           Row{Arg::positional("words").placeholder("WORDS").trailing(), "[WORDS]..."},
+           Row{Arg::option("t").long_name("timeout").placeholder("TIMEOUT").value_type(ValueType::U64),
+               "--timeout <TIMEOUT>"},
+           Row{Arg::option("m").short_name('m').placeholder("MESSAGE"), "-m <MESSAGE>"},
+           Row{Arg::flag("fix").long_name("fix").placeholder("FIX"), "--fix"},
+       }) {
+    check_eq(cmdline::argument_display(row.def), std::string(row.shown));
+  }
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("root_help_lists_visible_commands_then_help", &root_help_lists_visible_commands_then_help),
+    harness::test("subcommand_help_shows_arguments_options_and_defaults",
+                  &subcommand_help_shows_arguments_options_and_defaults),
+    harness::test("usage_lines_follow_the_path_and_the_positionals", &usage_lines_follow_the_path_and_the_positionals),
+    harness::test("hidden_commands_and_aliases_never_show", &hidden_commands_and_aliases_never_show),
+    harness::test("arguments_are_named_as_usage_shows_them", &arguments_are_named_as_usage_shows_them),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
