@@ -48,7 +48,7 @@ class Matcher {
     const Arg* pending = nullptr;
     bool escaped = false;   // "--" was read: every later word is a positional value
     bool trailing = false;  // a trailing list took its first word: likewise
-    bool any_word = false;  // a word other than "--" was given to this command
+    bool any_word = false;  // a word, "--" included, was given to this command
     // The automatic `help` subcommand was read: the words after it name the
     // command whose help to show.
     std::optional<NodeId> help_words_from;
@@ -79,6 +79,7 @@ class Matcher {
       if (word == kEndOfOptions) {
         if (pending) return missing_value(*pending);
         level_.escaped = true;
+        level_.any_word = true;
         return std::nullopt;
       }
       if (looks_like_option(word)) {

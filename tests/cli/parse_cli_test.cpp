@@ -177,12 +177,15 @@ void live_commands_parse() {
   });
 }
 
+// "--" alone is a word: the command line is not bare, and since every later
+// word would be a plain value, it names no command.
+void end_of_options_alone_names_no_command() { check_accepted({{{"zarn", "--"}, Cli{}}}); }
+
 void root_failures() {
   check_refused({
       {{}, K::HelpOnBareCommand},
       {{"zarn"}, K::HelpOnBareCommand},
       {{"help"}, K::HelpOnBareCommand},
-      {{"zarn", "--"}, K::HelpOnBareCommand},
       {{"zarn", "foobar"}, K::UnknownSubcommand},
       {{"zarn", "SEND"}, K::UnknownSubcommand},
       {{"zarn", "sen"}, K::UnknownSubcommand},
@@ -247,7 +250,8 @@ void command_failures() {
 void live_failures() {
   check_refused({
       {{"zarn", "live"}, K::HelpOnBareCommand},
-      {{"zarn", "live", "--"}, K::HelpOnBareCommand},
+      // "--" is a word, so `live` is not bare; it still needs its subcommand.
+      {{"zarn", "live", "--"}, K::NoSubcommand},
       {{"zarn", "live", "setup"}, K::UnknownSubcommand},
       {{"zarn", "live", "foobar"}, K::UnknownSubcommand},
       {{"zarn", "live", "--all"}, K::UnexpectedArgument},
@@ -303,6 +307,7 @@ constexpr harness::TestDescriptor tests[] = {
     harness::test("alarm_hook_wrapper_and_maintenance_commands_parse",
                   &alarm_hook_wrapper_and_maintenance_commands_parse),
     harness::test("live_commands_parse", &live_commands_parse),
+    harness::test("end_of_options_alone_names_no_command", &end_of_options_alone_names_no_command),
     harness::test("root_failures", &root_failures),
     harness::test("command_failures", &command_failures),
     harness::test("live_failures", &live_failures),

@@ -209,8 +209,9 @@ void double_hyphen_makes_later_words_values() {
 void levels_are_checked_when_their_words_are_done() {
   check_refused({
       {{}, K::HelpOnBareCommand, "Does things"},
-      // "--" alone gives the command nothing to act on.
-      {{"--"}, K::HelpOnBareCommand},
+      // "--" is a word: the command is not bare, but a required subcommand
+      // still has to follow before it.
+      {{"nest", "--"}, K::NoSubcommand},
       {{"nest"}, K::HelpOnBareCommand, "Nested"},
       {{"run"}, K::MissingArgument, "<TARGET>"},
       {{"run", "--verbose"}, K::MissingArgument, "<TARGET>"},
@@ -221,6 +222,8 @@ void levels_are_checked_when_their_words_are_done() {
   });
   check_accepted({
       {{"pick", "--from", "x", "one"}, "pick{from=x one{}}"},
+      // "--" alone is a word, so the root is not bare; it names no subcommand.
+      {{"--"}, ""},
   });
 }
 
