@@ -102,6 +102,10 @@ void environment_settings_are_checked_when_read() {
        {"Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got "}},
       {{"-Zunstable-options", "--report-time"}, {{"HARNESS_UNSTABLE", "1"}, {"HARNESS_TIME_DOC", "10,5"}}, 101,
        {"Test execution warn time should be less or equal to the critical time"}},
+      // A thread the system refuses to create (here: an impossible stack size)
+      // stops the run instead of being counted as a passed or failed case.
+      {{"--exact", "parse_list"}, {{"HARNESS_MIN_STACK", "1000000000000000"}}, 101,
+       {"failed to spawn thread to run test: "}},
       // Thresholds are read only when time is reported or enforced.
       {{}, {{"HARNESS_TIME_INTEGRATION", "nonsense"}}, 0, {}},
   };
