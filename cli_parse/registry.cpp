@@ -10,8 +10,8 @@ namespace cli_parse {
 
 namespace {
 
-// The source file of the cases as the build on the original platform recorded
-// it; the harness reports it with each case's span.
+// The cases' source file as the suite's build records it (a Windows-style
+// path); the harness reports it with each case's span.
 constexpr std::string_view kSourcePath = "tests\\cli_parse.cpp";
 constexpr std::size_t kNameColumn = 4;
 
