@@ -2,7 +2,8 @@
 // into words, which follow the program name; words from the grammar's own
 // vocabulary are likely to be found by the fuzzer's comparison tracing.
 //
-// Invariants: parsing never crashes; an error has a non-empty message and a
+// Invariants: parsing never crashes; a success carries a command unless the
+// words were a lone "--"; an error has a non-empty message and a
 // user error renders in its fixed form; parsing the same vector twice gives the
 // same outcome (no state carries over between calls).
 #include <cstddef>
@@ -38,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cmdline::Result<cli::Cli> second = cli::parse_cli(vector);
   require(first.ok() == second.ok());
   if (first.ok()) {
-    require(first.value().command.has_value());
+    // Only a lone "--" (every later word a plain value, none given) names no command.
+    const bool lone_end_of_options = items.size() == 2 && items[1] == "--";
+    require(first.value().command.has_value() != lone_end_of_options);
     require(first.value() == second.value());
     return 0;
   }
