@@ -10,3 +10,15 @@ function(zarn_add_test)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# zarn_add_missing_packages_test(NAME <name> PACKAGES <debian packages...>)
+# Stands in for a test whose packages are missing: it fails with a hint to run
+# tools/install-deps, so the gap is seen instead of the test silently vanishing,
+# and everything else still builds.
+function(zarn_add_missing_packages_test)
+  cmake_parse_arguments(T "" "NAME" "PACKAGES" ${ARGN})
+  string(REPLACE ";" "," packages "${T_PACKAGES}")
+  add_test(NAME ${T_NAME}
+           COMMAND ${CMAKE_COMMAND} -DMISSING=${packages}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/missing_test_packages.cmake)
+endfunction()
