@@ -39,6 +39,9 @@ void expect_status(const test_support::ChildResult& result, int status, std::str
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(std::string_view text);
 
+// The environment that lets -Z unstable-options through.
+inline const std::map<std::string, std::string> kUnstable = {{"HARNESS_UNSTABLE", "1"}};
+
 // The 43 case names of the suite, in registry order.
 extern const std::vector<std::string_view> kSuiteNames;
 

@@ -12,10 +12,9 @@
 
 namespace {
 
+using blackbox::kUnstable;
 using blackbox::Program;
 using test_support::StdoutMode;
-
-const std::map<std::string, std::string> kUnstable = {{"HARNESS_UNSTABLE", "1"}};
 
 test_support::ChildResult run_fixture(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
   return blackbox::run({Program::Fixture, std::move(args), std::move(env)});

@@ -16,10 +16,9 @@
 
 namespace {
 
+using blackbox::kUnstable;
 using blackbox::Program;
 using nlohmann::json;
-
-const std::map<std::string, std::string> kUnstable = {{"HARNESS_UNSTABLE", "1"}};
 
 std::vector<json> json_lines(Program program, std::vector<std::string> args, int status) {
   args.insert(args.begin(), {"-Zunstable-options", "--format", "json"});

@@ -11,9 +11,8 @@
 namespace {
 
 using blackbox::Invocation;
+using blackbox::kUnstable;
 using blackbox::Program;
-
-const std::map<std::string, std::string> kUnstable = {{"HARNESS_UNSTABLE", "1"}};
 
 struct ExactRefusal {
   std::vector<std::string> args;

@@ -19,9 +19,8 @@
 namespace {
 
 using blackbox::kSuiteNames;
+using blackbox::kUnstable;
 using blackbox::Program;
-
-const std::map<std::string, std::string> kUnstable = {{"HARNESS_UNSTABLE", "1"}};
 
 std::vector<std::string_view> names_where(bool (*keep)(std::string_view)) {
   std::vector<std::string_view> names;
