@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli_parse/messages.hpp"
-#include "cli_parse/render.hpp"
+#include "cli/render/render.hpp"
 
 namespace cli_parse {
 
@@ -87,7 +87,7 @@ Verdict judge_field(std::string_view variant_name, const Field& found, const Che
     const std::optional<Field> expected = expected_as<Field>(check.expected);
     if (!expected) return defect(" cannot hold the expected value");
     if (found == *expected) return {};
-    return {Verdict::Kind::Fails, equality_message(render_field(found), render_field(*expected))};
+    return {Verdict::Kind::Fails, equality_message(cli::render_field(found), cli::render_field(*expected))};
   }
 
   if constexpr (std::is_same_v<Field, bool>) {

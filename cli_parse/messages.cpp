@@ -1,12 +1,12 @@
 // The failure texts of the suite's cases.
 #include "cli_parse/messages.hpp"
 
-#include "cli_parse/render.hpp"
+#include "cli/render/render.hpp"
 
 namespace cli_parse {
 
 std::string parse_error_message(const cmdline::ParseError& error) {
-  return "the parse returned an error instead of a value: " + render(error);
+  return "the parse returned an error instead of a value: " + cli::render(error);
 }
 
 std::string missing_command_message() {
@@ -15,7 +15,7 @@ std::string missing_command_message() {
 
 std::string variant_mismatch_message(std::string_view prefix, const cli::Commands& found) {
   std::string message(prefix);
-  message += render(found);
+  message += cli::render(found);
   return message;
 }
 

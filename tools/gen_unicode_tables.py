@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes cli_parse/unicode_tables.cpp: the code point ranges that the string
-rendering of the parse-check suite needs to decide which characters it escapes.
+"""Writes cli/render/unicode_tables.cpp: the code point ranges that the string
+rendering of command values needs to decide which characters it escapes.
 
 Two sets, each as sorted, disjoint, inclusive ranges:
 
@@ -13,7 +13,7 @@ Two sets, each as sorted, disjoint, inclusive ranges:
 The tables follow the Unicode version of the running Python's unicodedata; the
 generated file records it. Usage:
 
-  python3 tools/gen_unicode_tables.py cli_parse/unicode_tables.cpp
+  python3 tools/gen_unicode_tables.py cli/render/unicode_tables.cpp
 """
 
 import sys
@@ -72,9 +72,9 @@ def main():
 // Code point ranges for the string rendering, generated from the Unicode
 // Character Database {version} by tools/gen_unicode_tables.py; regenerate rather
 // than edit.
-#include "cli_parse/unicode_tables.hpp"
+#include "cli/render/unicode_tables.hpp"
 
-namespace cli_parse {{
+namespace cli {{
 
 namespace {{
 
@@ -90,7 +90,7 @@ std::span<const CodePointRange> grapheme_extend_ranges() {{ return kGraphemeExte
 
 std::span<const CodePointRange> not_printable_ranges() {{ return kNotPrintable; }}
 
-}}  // namespace cli_parse
+}}  // namespace cli
 """)
 
 

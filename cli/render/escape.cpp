@@ -1,11 +1,11 @@
 // UTF-8 and UTF-16 decoding for the string rendering, and the escape rules.
-#include "cli_parse/escape.hpp"
+#include "cli/render/escape.hpp"
 
 #include <cstdint>
 
-#include "cli_parse/unicode_properties.hpp"
+#include "cli/render/unicode_properties.hpp"
 
-namespace cli_parse {
+namespace cli {
 
 namespace {
 
@@ -140,4 +140,4 @@ void append_escaped_utf16(std::string& out, std::u16string_view text) {
   }
 }
 
-}  // namespace cli_parse
+}  // namespace cli

@@ -1,12 +1,12 @@
 // Range lookups in the generated Unicode tables.
-#include "cli_parse/unicode_properties.hpp"
+#include "cli/render/unicode_properties.hpp"
 
 #include <algorithm>
 #include <span>
 
-#include "cli_parse/unicode_tables.hpp"
+#include "cli/render/unicode_tables.hpp"
 
-namespace cli_parse {
+namespace cli {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool is_printable(char32_t cp) {
   return !in_ranges(not_printable_ranges(), cp);
 }
 
-}  // namespace cli_parse
+}  // namespace cli

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/values.hpp"
-#include "cli_parse/escape.hpp"
-#include "cli_parse/render.hpp"
+#include "cli/render/escape.hpp"
+#include "cli/render/render.hpp"
 #include "harness/check.hpp"
 #include "harness/declare.hpp"
 #include "harness/run_harness.hpp"
@@ -64,11 +64,11 @@ void renders_command_values() {
       {"live list field", live(LiveCommands::ContextSave{.self_id = "s", .summary = {"summary", "text"}}),
        R"(Live { command: ContextSave { self_id: "s", summary: ["summary", "text"] } })"},
   };
-  for (const Row& row : rows) check_eq(cli_parse::render(row.value), row.expected, row.name);
+  for (const Row& row : rows) check_eq(cli::render(row.value), row.expected, row.name);
 }
 
 void renders_live_values_alone() {
-  check_eq(cli_parse::render(LiveCommands{LiveCommands::Stop{.all = true}}),
+  check_eq(cli::render(LiveCommands{LiveCommands::Stop{.all = true}}),
            std::string_view("Stop { id: None, all: true }"));
 }
 
@@ -103,7 +103,7 @@ void escapes_strings() {
       {"noncharacter at the top", "\U0010FFFF", R"("\u{10ffff}")"},
       {"no-break space prints", "a\u00a0b", "\"a\u00a0b\""},
   };
-  for (const Row& row : rows) check_eq(cli_parse::render_field(row.text), row.expected, row.name);
+  for (const Row& row : rows) check_eq(cli::render_field(row.text), row.expected, row.name);
 }
 
 void renders_malformed_utf8_bytes_apart_from_characters() {
@@ -126,7 +126,7 @@ void renders_malformed_utf8_bytes_apart_from_characters() {
       {"well-formed C1 control", "\xc2\x80", R"("\u{80}")"},
       {"well-formed four bytes", "\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
   };
-  for (const Row& row : rows) check_eq(cli_parse::render_field(row.text), row.expected, row.name);
+  for (const Row& row : rows) check_eq(cli::render_field(row.text), row.expected, row.name);
 }
 
 void escapes_utf16_units() {
@@ -146,13 +146,13 @@ void escapes_utf16_units() {
   };
   for (const Row& row : rows) {
     std::string out;
-    cli_parse::append_escaped_utf16(out, row.units);
+    cli::append_escaped_utf16(out, row.units);
     check_eq(out, row.expected, row.name);
   }
 }
 
 void renders_fields_of_each_type() {
-  using cli_parse::render_field;
+  using cli::render_field;
   check_eq(render_field(std::optional<std::string>()), std::string_view("None"), "absent text");
   check_eq(render_field(std::optional<std::string>("from")), std::string_view(R"(Some("from"))"),
            "present text");

@@ -2,8 +2,8 @@
 #include <span>
 #include <string>
 
-#include "cli_parse/unicode_properties.hpp"
-#include "cli_parse/unicode_tables.hpp"
+#include "cli/render/unicode_properties.hpp"
+#include "cli/render/unicode_tables.hpp"
 #include "harness/check.hpp"
 #include "harness/declare.hpp"
 #include "harness/run_harness.hpp"
@@ -24,8 +24,8 @@ std::string hex(char32_t cp) {
 
 // Binary search is only right on sorted, disjoint, non-empty ranges.
 void tables_are_sorted_and_disjoint() {
-  const std::span<const cli_parse::CodePointRange> tables[] = {
-      cli_parse::grapheme_extend_ranges(), cli_parse::not_printable_ranges()};
+  const std::span<const cli::CodePointRange> tables[] = {
+      cli::grapheme_extend_ranges(), cli::not_printable_ranges()};
   for (auto table : tables) {
     check(!table.empty(), "table is not empty");
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -59,8 +59,8 @@ void classifies_code_points() {
       {0xE0100, true, true},     {0x10FFFF, false, false},  {0x110000, false, false},
   };
   for (const Row& row : rows) {
-    check(cli_parse::is_printable(row.cp) == row.printable, "printable as expected", hex(row.cp));
-    check(cli_parse::is_grapheme_extend(row.cp) == row.extend, "grapheme extend as expected",
+    check(cli::is_printable(row.cp) == row.printable, "printable as expected", hex(row.cp));
+    check(cli::is_grapheme_extend(row.cp) == row.extend, "grapheme extend as expected",
           hex(row.cp));
   }
 }

@@ -1,4 +1,4 @@
-// The one-line debug rendering of command values that the suite's failure
+// The one-line debug rendering of command values, which the suite's failure
 // messages embed, e.g.
 //
 //   Send { target: "target", from: Some("from"), reply_to: None, deferred: false }
@@ -20,7 +20,7 @@
 #include "cli/values.hpp"
 #include "cmdline/parse_error.hpp"
 
-namespace cli_parse {
+namespace cli {
 
 // The whole command value: the variant name, then " { ", the fields as
 // "name: value" separated by ", ", and " }"; a variant without fields is its
@@ -61,4 +61,4 @@ std::string render_field(const T& value) {
   return out;
 }
 
-}  // namespace cli_parse
+}  // namespace cli

@@ -1,14 +1,14 @@
 // Rendering of command values, generic over each variant's `visit_fields`: no
 // variant needs code of its own, and a field added to a variant renders
 // without touching this file.
-#include "cli_parse/render.hpp"
+#include "cli/render/render.hpp"
 
 #include <type_traits>
 #include <variant>
 
-#include "cli_parse/escape.hpp"
+#include "cli/render/escape.hpp"
 
-namespace cli_parse {
+namespace cli {
 
 namespace {
 
@@ -122,4 +122,4 @@ void append_path(std::string& out, const std::filesystem::path& path) {
   out += '"';
 }
 
-}  // namespace cli_parse
+}  // namespace cli

@@ -1,9 +1,9 @@
 // Code point ranges for the string rendering, generated from the Unicode
 // Character Database 14.0.0 by tools/gen_unicode_tables.py; regenerate rather
 // than edit.
-#include "cli_parse/unicode_tables.hpp"
+#include "cli/render/unicode_tables.hpp"
 
-namespace cli_parse {
+namespace cli {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::span<const CodePointRange> grapheme_extend_ranges() { return kGraphemeExten
 
 std::span<const CodePointRange> not_printable_ranges() { return kNotPrintable; }
 
-}  // namespace cli_parse
+}  // namespace cli
