@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,11 +97,30 @@ void BM_parse_live_amend_signoff(benchmark::State& state) {
 void BM_parse_unknown_subcommand(benchmark::State& state) { parse_one(state, {"zarn", "foobar"}); }
 void BM_parse_suite_mean(benchmark::State& state) { run_parses(state, suite_vectors()); }
 
+// `zarn live amend-signoff brindle` followed by a trailing list of N words:
+// the time per word ("s/word", e.g. 40n) should not grow with N.
+void BM_parse_trailing_list(benchmark::State& state) {
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> list;
+  list.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) list.push_back("word" + std::to_string(i % 1000));
+  Words words = {"zarn", "live", "amend-signoff", "brindle"};
+  words.insert(words.end(), list.begin(), list.end());
+  for (auto _ : state) {
+    auto result = cli::parse_cli(std::span<const std::string_view>(words));
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["s/word"] = benchmark::Counter(static_cast<double>(count),
+                                                 benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_parse_send_deferred);
 BENCHMARK(BM_parse_poll_all_flags);
 BENCHMARK(BM_parse_live_amend_signoff);
 BENCHMARK(BM_parse_unknown_subcommand);
 BENCHMARK(BM_parse_suite_mean);
+BENCHMARK(BM_parse_trailing_list)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

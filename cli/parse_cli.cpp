@@ -1,7 +1,9 @@
 // The parse entry: a fresh tree per call, matching, then extraction.
+#include <array>
+#include <cstddef>
 #include <filesystem>
+#include <memory_resource>
 #include <string>
-#include <vector>
 
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
@@ -17,6 +19,11 @@ namespace {
 constexpr std::string_view kPathSeparators =
     std::filesystem::path::preferred_separator == '\\' ? std::string_view("/\\") : std::string_view("/");
 
+// Room on the stack for the bookkeeping of one match: the value records of
+// every level and the levels themselves. A command line of a few dozen words
+// fits; a longer one spills to the heap.
+constexpr std::size_t kArenaBytes = 2048;
+
 // The last component of the program's path, which usage lines show.
 std::string_view last_path_component(std::string_view path) {
   while (!path.empty() && kPathSeparators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
@@ -24,41 +31,45 @@ std::string_view last_path_component(std::string_view path) {
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
-// Names the tree after item 0 unless it already has a name; `words` outlives
+// Names the tree after item 0 unless it already has a name; `items` outlive
 // the tree.
-void name_program(cmdline::CommandTree& tree, const std::vector<std::string>& words) {
-  if (words.empty() || tree.has_display_name()) return;
-  const std::string_view name = last_path_component(words.front());
+void name_program(cmdline::CommandTree& tree, std::span<const std::string_view> items) {
+  if (items.empty() || tree.has_display_name()) return;
+  const std::string_view name = last_path_component(items.front());
   if (!name.empty()) tree.set_display_name(name);
 }
 
-cmdline::Result<cmdline::Matches> match_on_fresh_tree(std::vector<std::string>& words) {
+cmdline::Result<cmdline::Matches> match_on_fresh_tree(std::span<const std::string_view> items,
+                                                      std::pmr::memory_resource* arena) {
   cmdline::CommandTree tree;
   cli_command(tree);
-  name_program(tree, words);
-  std::span<std::string> after_program(words);
-  return cmdline::match_words(tree, after_program.subspan(words.empty() ? 0 : 1));
+  name_program(tree, items);
+  return cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), arena);
 }
 
 // Extraction failures are shown against the root, on a tree built afresh: the
 // one used for matching is gone by then.
-std::string root_usage(const std::vector<std::string>& words) {
+std::string root_usage(std::span<const std::string_view> items) {
   cmdline::CommandTree tree;
   cli_command(tree);
   tree.complete();
-  name_program(tree, words);
+  name_program(tree, items);
   return cmdline::usage_line(tree, tree.root_id());
 }
 
 }  // namespace
 
+// Matching reads the caller's items in place; every word that becomes part of
+// the result is copied into owned text as it is stored, so the result refers
+// to nothing of the caller's.
 cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
-  std::vector<std::string> words(items.begin(), items.end());
-  cmdline::Result<cmdline::Matches> matched = match_on_fresh_tree(words);
+  std::array<std::byte, kArenaBytes> room;
+  std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
+  cmdline::Result<cmdline::Matches> matched = match_on_fresh_tree(items, &arena);
   if (!matched) return std::move(matched).error();
   cmdline::Result<Cli> cli = Cli::from_matches(matched.value());
   if (cli) return cli;
-  return std::move(cli).error().with_usage(root_usage(words));
+  return std::move(cli).error().with_usage(root_usage(items));
 }
 
 }  // namespace cli

@@ -137,7 +137,12 @@ void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
 }  // namespace
 
 std::string usage_line(const CommandTree& tree, NodeId cmd) {
-  std::string out = "Usage: " + command_path(tree, cmd) + " [OPTIONS]";
+  std::string out;
+  // Room for a typical line, so that building it allocates once.
+  out.reserve(96);
+  out += "Usage: ";
+  out += command_path(tree, cmd);
+  out += " [OPTIONS]";
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() != ArgKind::Positional) continue;
     out += ' ';

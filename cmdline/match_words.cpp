@@ -22,10 +22,11 @@ bool looks_like_option(std::string_view word) { return word.size() > 1 && word[0
 
 class Matcher {
  public:
-  Matcher(const CommandTree& tree, std::span<std::string> words) : tree_(tree), words_(words) {}
+  Matcher(const CommandTree& tree, std::span<const std::string_view> words, std::pmr::memory_resource* arena)
+      : tree_(tree), words_(words), arena_(arena) {}
 
   Result<Matches> run() {
-    Matches root;
+    Matches root(arena_);
     enter(tree_.root_id(), root, words_.size());
     for (next_ = 0; next_ < words_.size(); ++next_) {
       if (Failure failure = read_word()) return std::move(*failure);
@@ -41,6 +42,9 @@ class Matcher {
   struct Level {
     NodeId cmd = kNoNode;
     Matches* matches = nullptr;
+    // Which of the command's first 64 arguments got a value; the rest are
+    // looked up in `matches`.
+    std::uint64_t given = 0;
     // Index in the command's arguments of the positional that takes the next
     // plain word; the argument count when none is left.
     std::size_t next_positional = 0;
@@ -59,10 +63,22 @@ class Matcher {
     level_.cmd = cmd;
     level_.matches = &matches;
     level_.next_positional = next_positional_from(cmd, 0);
+    const std::span<const Arg> args = tree_.args(cmd);
     bool has_list = false;
-    for (const Arg& def : tree_.args(cmd)) has_list |= def.is_many();
-    const std::size_t room = tree_.command(cmd).arg_count() + (has_list ? remaining_words : 0);
+    for (const Arg& def : args) has_list |= def.is_many();
+    const std::size_t room = args.size() + (has_list ? remaining_words : 0);
     if (room > 0) matches.reserve(room);
+  }
+
+  // Whether `def`, an argument of the current command, already has a value.
+  bool given(const Arg& def) const {
+    const std::size_t index = static_cast<std::size_t>(&def - tree_.args(level_.cmd).data());
+    if (index < 64) return (level_.given >> index) & 1u;
+    return level_.matches->contains(def.id());
+  }
+  void mark_given(const Arg& def) {
+    const std::size_t index = static_cast<std::size_t>(&def - tree_.args(level_.cmd).data());
+    if (index < 64) level_.given |= std::uint64_t{1} << index;
   }
 
   // The index of the first positional of `cmd` at or after `from`.
@@ -73,7 +89,7 @@ class Matcher {
   }
 
   Failure read_word() {
-    std::string& word = words_[next_];
+    const std::string_view word = words_[next_];
     const Arg* pending = level_.pending;
     if (!level_.escaped && !level_.trailing) {
       if (word == kEndOfOptions) {
@@ -96,7 +112,7 @@ class Matcher {
     return read_positional(word);
   }
 
-  Failure read_subcommand(const std::string& word) {
+  Failure read_subcommand(std::string_view word) {
     // After "--" a subcommand name is a plain value, which no command with
     // subcommands takes.
     if (level_.escaped) return fail(ParseError::unexpected_argument(word));
@@ -112,12 +128,12 @@ class Matcher {
     return std::nullopt;
   }
 
-  Failure read_positional(std::string& word) {
+  Failure read_positional(std::string_view word) {
     const std::span<const Arg> args = tree_.args(level_.cmd);
     const std::size_t at = level_.next_positional;
     if (at >= args.size()) return fail(ParseError::unexpected_argument(word));
     const Arg& def = args[at];
-    if (Failure failure = store(def, std::move(word))) return failure;
+    if (Failure failure = store(def, word)) return failure;
     if (def.is_trailing()) level_.trailing = true;
     if (!def.is_many()) level_.next_positional = next_positional_from(level_.cmd, at + 1);
     return std::nullopt;
@@ -161,14 +177,15 @@ class Matcher {
     Matches& matches = *level_.matches;
     if (def.kind() == ArgKind::Flag) {
       if (attached) return fail(ParseError::unexpected_value(*attached, argument_display(def)));
-      if (matches.contains(def.id())) return fail(ParseError::repeated_argument(argument_display(def)));
+      if (given(def)) return fail(ParseError::repeated_argument(argument_display(def)));
       matches.add_flag(def.id(), true);
+      mark_given(def);
       return std::nullopt;
     }
-    if (!def.is_many() && matches.contains(def.id())) {
+    if (!def.is_many() && given(def)) {
       return fail(ParseError::repeated_argument(argument_display(def)));
     }
-    if (attached) return store(def, std::string(*attached));
+    if (attached) return store(def, *attached);
     const std::size_t value_at = next_ + 1;
     if (value_at >= words_.size()) return missing_value(def);
     if (looks_like_option(words_[value_at])) {
@@ -178,16 +195,17 @@ class Matcher {
       return std::nullopt;
     }
     next_ = value_at;
-    return store(def, std::move(words_[value_at]));
+    return store(def, words_[value_at]);
   }
 
   // Stores `word` under the argument's id, read through its value type.
-  Failure store(const Arg& def, std::string word) {
+  Failure store(const Arg& def, std::string_view word) {
     Matches& matches = *level_.matches;
     switch (def.value_type()) {
       case ValueType::Text:
       case ValueType::Path:
-        matches.add_text(def.id(), std::move(word), def.value_type());
+        matches.add_text(def.id(), std::string(word), def.value_type());
+        mark_given(def);
         return std::nullopt;
       case ValueType::U64:
       case ValueType::U32: {
@@ -195,6 +213,7 @@ class Matcher {
             def.value_type() == ValueType::U64 ? read_u64(word) : read_u32(word);
         if (!number.ok) return fail(ParseError::bad_value(word, argument_display(def), number.problem));
         matches.add_number(def.id(), number.value, def.value_type());
+        mark_given(def);
         return std::nullopt;
       }
       case ValueType::Bool:
@@ -213,12 +232,12 @@ class Matcher {
     }
     Matches& matches = *level_.matches;
     for (const Arg& def : tree_.args(level_.cmd)) {
-      if (matches.contains(def.id())) continue;
+      if (given(def)) continue;
       if (def.is_required()) return fail(ParseError::missing_argument(argument_display(def)));
       if (def.kind() == ArgKind::Flag) {
         matches.add_flag(def.id(), false);
       } else if (def.has_default()) {
-        if (Failure failure = store(def, std::string(def.default_value()))) return failure;
+        if (Failure failure = store(def, def.default_value())) return failure;
       }
     }
     if (!descending && node.subcommand_required()) return fail(ParseError::no_subcommand());
@@ -258,16 +277,18 @@ class Matcher {
   }
 
   const CommandTree& tree_;
-  std::span<std::string> words_;
+  std::span<const std::string_view> words_;
+  std::pmr::memory_resource* arena_;
   std::size_t next_ = 0;
   Level level_;
 };
 
 }  // namespace
 
-Result<Matches> match_words(CommandTree& tree, std::span<std::string> words) {
+Result<Matches> match_words(CommandTree& tree, std::span<const std::string_view> words,
+                            std::pmr::memory_resource* arena) {
   tree.complete();
-  return Matcher(tree, words).run();
+  return Matcher(tree, words, arena).run();
 }
 
 }  // namespace cmdline

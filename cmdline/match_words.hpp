@@ -1,8 +1,9 @@
 // Matching a command line against a command tree.
 #pragma once
 
+#include <memory_resource>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "cmdline/command_tree.hpp"
 #include "cmdline/matches.hpp"
@@ -11,8 +12,10 @@
 namespace cmdline {
 
 // Completes `tree` (adding the automatic `help` subcommands) and matches
-// `words`, the command line after the program name, against it. Values are
-// moved out of `words` into the result.
+// `words`, the command line after the program name, against it. A word that
+// becomes a value is copied into owned text in the result; the rest of the
+// result (ids, names) views the tree's static texts. The result's records come
+// from `arena`, which must outlive it.
 //
 // Returns the root's `Matches`, holding the chosen subcommand's `Matches` at
 // every depth, or the first failure as a `ParseError` whose usage line is that
@@ -37,6 +40,7 @@ namespace cmdline {
 //   no word fails first; then the first absent required argument fails; then
 //   absent flags are stored as false and absent arguments with a default get
 //   the default, read through the argument's value type.
-Result<Matches> match_words(CommandTree& tree, std::span<std::string> words);
+Result<Matches> match_words(CommandTree& tree, std::span<const std::string_view> words,
+                            std::pmr::memory_resource* arena = std::pmr::get_default_resource());
 
 }  // namespace cmdline

@@ -5,12 +5,18 @@
 // Extraction consumes it: every take removes what it returns, and values are
 // moved out, never copied. Ids and subcommand names are views of the tree's
 // static texts, which outlive the tree itself.
+//
+// The bookkeeping of a match (the value records and the match results of the
+// subcommand levels) comes from a memory resource chosen by whoever creates
+// the root: the heap by default, or an arena that lives as long as the parse,
+// so that a parse needs no heap allocation beyond the texts it returns.
 #pragma once
 
 #include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +29,14 @@
 namespace cmdline {
 
 struct SubcommandMatch;
+class Matches;
+
+// Destroys a subcommand level's match result and gives its memory back to the
+// resource it came from.
+struct ReleaseLevel {
+  std::pmr::memory_resource* resource = nullptr;
+  void operator()(Matches* level) const;
+};
 
 class Matches {
  public:
@@ -38,6 +52,9 @@ class Matches {
   };
 
   Matches() = default;
+  // A match result whose records, and those of its subcommand levels, come
+  // from `arena`, which must outlive it.
+  explicit Matches(std::pmr::memory_resource* arena) : values_(arena) {}
   Matches(Matches&&) noexcept = default;
   Matches& operator=(Matches&&) noexcept = default;
   ~Matches();
@@ -55,8 +72,10 @@ class Matches {
   void add_flag(std::string_view id, bool set) {
     values_.push_back(Value{id, ValueType::Bool, false, {}, set ? 1u : 0u});
   }
-  // Sets the chosen subcommand by its canonical name and returns its Matches.
-  Matches& set_subcommand(std::string_view name, Matches matches = {});
+  // Sets the chosen subcommand by its canonical name and returns its Matches,
+  // which draws on the same memory resource as this one.
+  Matches& set_subcommand(std::string_view name);
+  Matches& set_subcommand(std::string_view name, Matches matches);
 
   // Whether any value not yet taken is stored under `id`.
   bool contains(std::string_view id) const;
@@ -86,10 +105,16 @@ class Matches {
   static T convert(Value& value);
   // Marks every value under `id` taken.
   void mark_taken(std::string_view id);
+  // Whether a stored record's id is `id`. Ids are usually the same static
+  // text, so the address is compared before the bytes.
+  static bool same_id(std::string_view stored, std::string_view id) {
+    return stored.size() == id.size() &&
+           (stored.data() == id.data() || stored.compare(id) == 0);
+  }
 
-  std::vector<Value> values_;
+  std::pmr::vector<Value> values_;
   std::string_view subcommand_name_;
-  std::unique_ptr<Matches> subcommand_;
+  std::unique_ptr<Matches, ReleaseLevel> subcommand_;
 };
 
 struct SubcommandMatch {
@@ -115,7 +140,7 @@ T Matches::convert(Value& value) {
 template <class T>
 std::optional<T> Matches::take_one(std::string_view id) {
   for (Value& value : values_) {
-    if (value.taken || value.id != id) continue;
+    if (value.taken || !same_id(value.id, id)) continue;
     std::optional<T> taken(convert<T>(value));
     mark_taken(id);
     return taken;
@@ -128,12 +153,12 @@ std::optional<std::vector<T>> Matches::take_all(std::string_view id) {
   static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, std::filesystem::path>,
                 "lists hold text or paths");
   std::size_t count = 0;
-  for (const Value& value : values_) count += !value.taken && value.id == id;
+  for (const Value& value : values_) count += !value.taken && same_id(value.id, id);
   if (count == 0) return std::nullopt;
   std::vector<T> taken;
   taken.reserve(count);
   for (Value& value : values_) {
-    if (!value.taken && value.id == id) taken.push_back(convert<T>(value));
+    if (!value.taken && same_id(value.id, id)) taken.push_back(convert<T>(value));
   }
   return taken;
 }

@@ -1,4 +1,5 @@
 // The texts of every error that matching and extraction raise.
+#include <initializer_list>
 #include <string>
 
 #include "cmdline/parse_error.hpp"
@@ -6,6 +7,16 @@
 namespace cmdline {
 
 namespace {
+// The pieces joined into one text, allocated once.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view piece : pieces) out += piece;
+  return out;
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "'";
   out += text;
@@ -15,7 +26,7 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 ParseError ParseError::unknown_subcommand(std::string_view name) {
-  return {ParseErrorKind::UnknownSubcommand, "the subcommand " + quoted(name) + " wasn't recognized",
+  return {ParseErrorKind::UnknownSubcommand, joined({"the subcommand '", name, "' wasn't recognized"}),
           std::string(name)};
 }
 

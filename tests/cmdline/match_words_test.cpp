@@ -51,8 +51,7 @@ std::string join(std::initializer_list<std::string_view> words) {
 cmdline::Result<Matches> match(std::initializer_list<std::string_view> words) {
   cmdline::CommandTree tree;
   fixture::build(tree);
-  std::vector<std::string> owned(words.begin(), words.end());
-  return cmdline::match_words(tree, owned);
+  return cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
 }
 
 struct Accepted {
@@ -233,8 +232,7 @@ void a_default_passes_the_value_type_check() {
   };
   cmdline::CommandTree tree;
   tree.root("tool").args(kArgs);
-  std::vector<std::string> none;
-  cmdline::Result<Matches> got = cmdline::match_words(tree, none);
+  cmdline::Result<Matches> got = cmdline::match_words(tree, {});
   harness::check(!got.ok(), "a default that is no u64 fails");
   harness::check_eq(cmdline::kind_name(got.error().kind()), std::string_view("BadValue"));
 }
