@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the suite's rendering of values: as one string
+// Feeds arbitrary bytes to the rendering of command values: as one string
 // field, as 16-bit path units, and as an argument vector whose parse result
 // (a command value or an error) is rendered whole.
 //
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "cli/cli.hpp"
-#include "cli_parse/escape.hpp"
-#include "cli_parse/render.hpp"
+#include "cli/render/escape.hpp"
+#include "cli/render/render.hpp"
 #include "fuzz/fuzz_support.hpp"
 
 using fuzz::require;
@@ -91,7 +91,7 @@ std::optional<std::string> unescape(std::string_view escaped) {
 }
 
 void check_string_field(std::string_view text) {
-  const std::string rendering = cli_parse::render_field(text);
+  const std::string rendering = cli::render_field(text);
   check_clean(rendering);
   require(rendering.size() >= 2 && rendering.front() == '"' && rendering.back() == '"',
           "a string renders between double quotes", rendering);
@@ -105,7 +105,7 @@ void check_utf16(const std::uint8_t* data, std::size_t size) {
   std::u16string units;
   for (std::size_t i = 0; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
   std::string rendering;
-  cli_parse::append_escaped_utf16(rendering, units);
+  cli::append_escaped_utf16(rendering, units);
   check_clean(rendering);
   // The expected text: pairs joined into one code point, lone surrogates as themselves.
   std::string expected;
@@ -127,9 +127,9 @@ void check_parse_result(const std::uint8_t* data, std::size_t size) {
   items.insert(items.end(), words.begin(), words.end());
   const cmdline::Result<cli::Cli> parsed = cli::parse_cli(items);
   if (!parsed.ok()) {
-    check_clean(cli_parse::render(parsed.error()));
+    check_clean(cli::render(parsed.error()));
   } else if (parsed.value().command) {
-    check_clean(cli_parse::render(*parsed.value().command));
+    check_clean(cli::render(*parsed.value().command));
   }
 }
 
