@@ -8,15 +8,15 @@
 #include <iostream>
 #include <variant>
 
-#include "harness/command_line.hpp"
+#include "harness/options/command_line.hpp"
 #include "harness/exit_status.hpp"
 #include "harness/failure.hpp"
-#include "harness/failure_notice.hpp"
+#include "harness/run/failure_notice.hpp"
 #include "harness/platform/signals.hpp"
 #include "harness/platform/terminal.hpp"
-#include "harness/run.hpp"
-#include "harness/thread_identity.hpp"
-#include "harness/write_error.hpp"
+#include "harness/run/run.hpp"
+#include "harness/run/thread_identity.hpp"
+#include "harness/report/write_error.hpp"
 
 namespace harness {
 

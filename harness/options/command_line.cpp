@@ -1,0 +1,193 @@
+// Reading the command line into `Options`: the word scan, then the checks in a
+// fixed order (help, -Z, the experimental options, then each value), consulting
+// the environment settings at the point where each one matters.
+#include "harness/options/command_line.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "harness/options/environment_settings.hpp"
+#include "harness/options/help_text.hpp"
+#include "harness/options/number_reader.hpp"
+#include "harness/options/option_scan.hpp"
+#include "harness/options/setting_names.hpp"
+
+namespace harness {
+
+namespace {
+
+using enum OptionId;
+
+Refusal experimental_channel_only(std::string_view what) {
+  return {std::string(what) +
+          " is only accepted on the experimental build channel together with "
+          "`-Z unstable-options`"};
+}
+
+// The experimental options, in the order their refusals are checked.
+constexpr OptionId kExperimental[] = {ForceRunInProcess, ExcludeMustFail, FailFast, ReportTime,
+                                      EnsureTime,        Shuffle,         ShuffleSeed};
+
+// -Z: refused unless the experimental switch is set; then only "unstable-options".
+std::variant<bool, Refusal> unstable_options(const ScannedWords& words, const Environment& env) {
+  const std::optional<std::string> value = words.value(Unstable);
+  if (!value) return false;
+  if (!env(settings::kUnstable)) {
+    // Say how to get on that channel: otherwise the refusal leaves the user stuck.
+    return Refusal{"the option `Z` is only accepted on the experimental build channel (set " +
+                   std::string(settings::kUnstable) + " to enable it)"};
+  }
+  if (*value != "unstable-options") return Refusal{"Unrecognized option to `Z`"};
+  return true;
+}
+
+std::optional<Refusal> refuse_experimental(const ScannedWords& words, bool unstable) {
+  if (unstable) return std::nullopt;
+  for (OptionId id : kExperimental) {
+    if (words.present(id)) {
+      const std::string name(option_row(id).long_name);
+      return experimental_channel_only("the option `--" + name + "`");
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> read_test_threads(const ScannedWords& words, Options& options) {
+  const std::optional<std::string> value = words.value(TestThreads);
+  if (!value) return std::nullopt;
+  const auto read = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  if (const auto* error = std::get_if<NumberError>(&read)) {
+    return Refusal{"argument for --test-threads must be a number > 0 (error: " +
+                   std::string(reason_text(*error)) + ")"};
+  }
+  const std::uint64_t count = std::get<std::uint64_t>(read);
+  if (count == 0) return Refusal{"argument for --test-threads must not be 0"};
+  options.test_threads = static_cast<std::size_t>(count);
+  return std::nullopt;
+}
+
+std::optional<Refusal> read_color(const ScannedWords& words, Options& options) {
+  const std::optional<std::string> value = words.value(Color);
+  if (!value || *value == "auto") {
+    options.color = ColorChoice::Auto;
+  } else if (*value == "always") {
+    options.color = ColorChoice::Always;
+  } else if (*value == "never") {
+    options.color = ColorChoice::Never;
+  } else {
+    return Refusal{"argument for --color must be auto, always, or never (was " + *value + ")"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> read_format(const ScannedWords& words, Options& options) {
+  const std::optional<std::string> value = words.value(Format);
+  if (!value) {
+    options.format = words.present(Quiet) ? OutputFormat::Terse : OutputFormat::Pretty;
+  } else if (*value == "pretty") {
+    options.format = OutputFormat::Pretty;
+  } else if (*value == "terse") {
+    options.format = OutputFormat::Terse;
+  } else if (*value == "json" || *value == "junit") {
+    if (!options.unstable) return experimental_channel_only("the format `" + *value + "`");
+    options.format = *value == "json" ? OutputFormat::Json : OutputFormat::Junit;
+  } else {
+    return Refusal{"argument for --format must be pretty, terse, json or junit (was " + *value +
+                   ")"};
+  }
+  return std::nullopt;
+}
+
+// Everything after the help request; `options.unstable` is already known.
+CommandLineOutcome read_options(const ScannedWords& words, const Environment& env,
+                                Options options) {
+  if (auto refusal = refuse_experimental(words, options.unstable)) return std::move(*refusal);
+  options.force_run_in_process = words.present(ForceRunInProcess);
+  options.exclude_must_fail = words.present(ExcludeMustFail);
+  options.fail_fast = words.present(FailFast);
+  options.report_time = words.present(ReportTime);
+  options.ensure_time = words.present(EnsureTime);
+  // Settings that matter only to experimental options are read only when those
+  // are on, so that a stale value in the environment cannot stop an ordinary run.
+  if (options.report_time || options.ensure_time) {
+    auto thresholds = time_threshold_settings(env);
+    if (auto* failure = std::get_if<SettingFailure>(&thresholds)) return std::move(*failure);
+    options.time_thresholds = std::get<TimeThresholds>(thresholds);
+  }
+  options.shuffle = words.present(Shuffle) || (options.unstable && shuffle_setting(env));
+
+  if (const std::optional<std::string> seed = words.value(ShuffleSeed)) {
+    const auto read = read_decimal(*seed);
+    if (const auto* error = std::get_if<NumberError>(&read)) {
+      return Refusal{"argument for --shuffle-seed must be a number (error: " +
+                     std::string(reason_text(*error)) + ")"};
+    }
+    options.shuffle_seed = std::get<std::uint64_t>(read);
+  } else if (options.unstable) {
+    auto setting = shuffle_seed_setting(env);
+    if (auto* failure = std::get_if<SettingFailure>(&setting)) return std::move(*failure);
+    options.shuffle_seed = std::get<std::optional<std::uint64_t>>(setting);
+  }
+
+  const bool include_ignored = words.present(IncludeIgnored);
+  const bool only_ignored = words.present(Ignored);
+  if (include_ignored && only_ignored) {
+    return Refusal{"the options --include-ignored and --ignored are mutually exclusive"};
+  }
+  options.run_ignored = include_ignored ? RunIgnored::Yes
+                        : only_ignored  ? RunIgnored::Only
+                                        : RunIgnored::No;
+
+  options.filters = words.free_words();
+  options.skip = words.values(Skip);
+  options.exact = words.present(Exact);
+  options.list = words.present(List);
+  options.bench = words.present(Bench);
+  options.run_tests = !options.bench || words.present(Test);
+  options.show_output = words.present(ShowOutput);
+  options.logfile = words.value(Logfile);
+  const bool no_capture = words.present(NoCapture) || words.present(NoCaptureDeprecated);
+  options.capture = !no_capture && !capture_off_setting(env);
+
+  if (auto refusal = read_test_threads(words, options)) return std::move(*refusal);
+  if (auto refusal = read_color(words, options)) return std::move(*refusal);
+  if (auto refusal = read_format(words, options)) return std::move(*refusal);
+  return options;
+}
+
+}  // namespace
+
+Environment process_environment() {
+  return [](std::string_view name) -> std::optional<std::string> {
+    // getenv needs a terminated name; settings are read rarely, so the copy is free.
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+CommandLineOutcome read_command_line(std::span<const std::string> args, const Environment& env) {
+  const std::span<const std::string> words = args.empty() ? args : args.subspan(1);
+  auto scanned = scan_words(words);
+  if (auto* refusal = std::get_if<Refusal>(&scanned)) return std::move(*refusal);
+  const ScannedWords& given = std::get<ScannedWords>(scanned);
+
+  // Help comes before every value check: a user asking for it gets it even
+  // when the rest of the line would be refused.
+  if (given.present(Help)) return ShowHelp{help_text(args.empty() ? "..." : args.front())};
+
+  const auto unstable = unstable_options(given, env);
+  if (const auto* refusal = std::get_if<Refusal>(&unstable)) return *refusal;
+  Options options;
+  options.unstable = std::get<bool>(unstable);
+  return read_options(given, env, std::move(options));
+}
+
+std::variant<std::optional<std::size_t>, SettingFailure> worker_count_setting(
+    const Environment& env) {
+  return worker_count_from(env);
+}
+
+}  // namespace harness

@@ -1,0 +1,110 @@
+// The environment settings' readers and their failure messages.
+#include "harness/options/environment_settings.hpp"
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "harness/options/number_reader.hpp"
+#include "harness/options/setting_names.hpp"
+
+namespace harness {
+
+namespace {
+
+// "NAME is `VALUE`, should be WHAT": the value is quoted so that an empty or
+// blank-padded value shows as such.
+SettingFailure bad_setting(std::string_view name, std::string_view value, std::string_view what) {
+  std::string message(name);
+  message += " is `";
+  message += value;
+  message += "`, should be ";
+  message += what;
+  return {std::move(message)};
+}
+
+bool set_to_other_than_zero(const Environment& env, std::string_view name) {
+  const std::optional<std::string> value = env(name);
+  return value && *value != "0";
+}
+
+// One threshold setting; `fallback` when unset.
+std::variant<TimeThreshold, SettingFailure> time_threshold(const Environment& env,
+                                                           std::string_view name,
+                                                           TimeThreshold fallback) {
+  const std::optional<std::string> value = env(name);
+  if (!value) return fallback;
+  const std::string_view text = *value;
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) {
+    return SettingFailure{"Duration variable " + std::string(name) +
+                          " expected to have 2 numbers separated by comma, but got " + *value};
+  }
+  std::uint64_t millis[2] = {};
+  const std::string_view parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const auto read = read_decimal(parts[i]);
+    if (const auto* number = std::get_if<std::uint64_t>(&read)) {
+      millis[i] = *number;
+    } else {
+      return SettingFailure{"Duration value in variable " + std::string(name) +
+                            " is expected to be a number, but got " + std::string(parts[i])};
+    }
+  }
+  if (millis[0] > millis[1]) {
+    return SettingFailure{"Test execution warn time should be less or equal to the critical time"};
+  }
+  return TimeThreshold{millis[0], millis[1]};
+}
+
+}  // namespace
+
+bool capture_off_setting(const Environment& env) {
+  return set_to_other_than_zero(env, settings::kNoCapture);
+}
+
+bool shuffle_setting(const Environment& env) {
+  return set_to_other_than_zero(env, settings::kShuffle);
+}
+
+std::variant<std::optional<std::uint64_t>, SettingFailure> shuffle_seed_setting(
+    const Environment& env) {
+  const std::optional<std::string> value = env(settings::kShuffleSeed);
+  if (!value) return std::optional<std::uint64_t>();
+  const auto read = read_decimal(*value);
+  if (const auto* seed = std::get_if<std::uint64_t>(&read)) return std::optional(*seed);
+  return bad_setting(settings::kShuffleSeed, *value, "a number.");
+}
+
+std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Environment& env) {
+  TimeThresholds thresholds;
+  struct Family {
+    std::string_view setting;
+    TimeThreshold TimeThresholds::*field;
+  };
+  static constexpr Family kFamilies[] = {
+      {settings::kTimeUnit, &TimeThresholds::unit},
+      {settings::kTimeIntegration, &TimeThresholds::integration},
+      {settings::kTimeDoc, &TimeThresholds::doc},
+  };
+  for (const Family& family : kFamilies) {
+    auto read = time_threshold(env, family.setting, thresholds.*family.field);
+    if (auto* failure = std::get_if<SettingFailure>(&read)) return std::move(*failure);
+    thresholds.*family.field = std::get<TimeThreshold>(read);
+  }
+  return thresholds;
+}
+
+std::variant<std::optional<std::size_t>, SettingFailure> worker_count_from(const Environment& env) {
+  const std::optional<std::string> value = env(settings::kTestThreads);
+  if (!value) return std::optional<std::size_t>();
+  const auto read = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  const auto* count = std::get_if<std::uint64_t>(&read);
+  if (count == nullptr || *count == 0) {
+    return bad_setting(settings::kTestThreads, *value, "a positive integer.");
+  }
+  return std::optional(static_cast<std::size_t>(*count));
+}
+
+}  // namespace harness

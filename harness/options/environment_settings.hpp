@@ -1,0 +1,39 @@
+// Reading the harness's environment settings (names in harness/options/setting_names.hpp),
+// each through the given `Environment` so that tests can supply any values.
+// Callers decide when a setting is consulted; these functions only read and
+// check one setting each. None of them prints or exits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "harness/options/environment.hpp"
+#include "harness/options/options.hpp"
+
+namespace harness {
+
+// The capture-off setting: true when it is set to anything but "0", the empty
+// value included.
+bool capture_off_setting(const Environment& env);
+
+// The shuffle setting: true when it is set to anything but "0".
+bool shuffle_setting(const Environment& env);
+
+// The shuffle-seed setting: nothing when unset, else an unsigned 64-bit decimal
+// number; any other value is a failure naming the setting and quoting the value.
+std::variant<std::optional<std::uint64_t>, SettingFailure> shuffle_seed_setting(
+    const Environment& env);
+
+// The three time-threshold settings (unit, integration, doc cases, read in that
+// order), each "WARN_MS,CRITICAL_MS"; an unset one keeps its default. The first
+// malformed one is the failure: no comma, a part that is not a number (the part
+// is quoted), or a warn time above the critical time.
+std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Environment& env);
+
+// The worker-count setting: nothing when unset, else a decimal number of at
+// least 1; anything else is a failure naming the setting and quoting the value.
+std::variant<std::optional<std::size_t>, SettingFailure> worker_count_from(const Environment& env);
+
+}  // namespace harness

@@ -1,0 +1,110 @@
+// The JUnit document, built with the XML writer from the finished cases.
+#include "harness/report/junit_reporter.hpp"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "harness/report/markup/xml_writer.hpp"
+
+namespace harness {
+
+namespace {
+
+using markup::XmlElement;
+using markup::XmlWriter;
+
+constexpr std::string_view kSuiteName = "test";
+
+struct SplitName {
+  std::string_view classname;
+  std::string_view name;
+};
+
+SplitName split_name(std::string_view full) {
+  const std::size_t separator = full.rfind("::");
+  if (separator == std::string_view::npos) return {kSuiteName, full};
+  return {full.substr(0, separator), full.substr(separator + 2)};
+}
+
+// Seconds with three decimals: "0.012".
+std::string seconds_text(const std::optional<std::chrono::nanoseconds>& duration) {
+  const double value = duration ? std::chrono::duration<double>(*duration).count() : 0.0;
+  std::array<char, 32> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                    std::chars_format::fixed, 3);
+  return std::string(digits.data(), result.ptr);
+}
+
+void write_case(XmlElement& suite, const CaseResult& result) {
+  const SplitName split = split_name(result.test->name);
+  XmlElement testcase = suite.child("testcase");
+  testcase.attribute("classname", split.classname)
+      .attribute("name", split.name)
+      .attribute("time", seconds_text(result.exec_time));
+
+  switch (result.outcome) {
+    case Outcome::Passed:
+    case Outcome::Measured:
+      if (!result.captured.empty()) testcase.child("system-out").text(result.captured);
+      break;
+    case Outcome::Failed:
+    case Outcome::FailedTimeLimit: {
+      XmlElement failure = testcase.child("failure");
+      failure.attribute("type", "assert");
+      if (result.outcome == Outcome::FailedTimeLimit) {
+        failure.attribute("message", "time limit exceeded");
+      } else if (!result.message.empty()) {
+        failure.attribute("message", result.message);
+      }
+      if (!result.captured.empty()) failure.text(result.captured);
+      break;
+    }
+    case Outcome::Ignored: {
+      XmlElement skipped = testcase.child("skipped");
+      if (result.test->ignore_message) skipped.attribute("message", *result.test->ignore_message);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void JunitReporter::run_started(std::size_t, std::optional<std::uint64_t>) {}
+void JunitReporter::case_started(const TestDescriptor&) {}
+void JunitReporter::case_still_running(const TestDescriptor&, unsigned) {}
+void JunitReporter::case_finished(const CaseResult&) {}
+
+void JunitReporter::run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) {
+  XmlWriter xml(out_);
+  xml.declaration();
+  {
+    XmlElement suites = xml.element("testsuites");
+    XmlElement suite = suites.child("testsuite");
+    suite.attribute("name", kSuiteName)
+        .attribute("package", kSuiteName)
+        .attribute("id", 0)
+        .attribute("errors", 0)
+        .attribute("failures", counts.failed)
+        .attribute("tests", results.size())
+        .attribute("skipped", counts.ignored);
+    for (const CaseResult& result : results) write_case(suite, result);
+    suite.child("system-out");
+    suite.child("system-err");
+  }
+  out_ << '\n';
+  out_.flush();
+}
+
+void JunitReporter::list_case(const TestDescriptor&) {}
+
+void JunitReporter::list_finished(std::size_t, std::size_t, std::size_t) {
+  XmlWriter xml(out_);
+  xml.declaration();
+  { XmlElement empty_root = xml.element("testsuites"); }
+  out_ << '\n';
+  out_.flush();
+}
+
+}  // namespace harness

@@ -1,0 +1,62 @@
+// The log file's line format.
+#include "harness/report/logfile.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace harness {
+
+namespace {
+
+// Line ends inside a message would split a case's record over several lines.
+std::string one_line(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+
+std::string outcome_text(const CaseResult& result) {
+  switch (result.outcome) {
+    case Outcome::Passed:
+    case Outcome::Measured:
+      return "ok";
+    case Outcome::FailedTimeLimit:
+      return "failed (time limit exceeded)";
+    case Outcome::Ignored:
+      if (result.test->ignore_message) return "ignored: " + one_line(*result.test->ignore_message);
+      return "ignored";
+    case Outcome::Failed:
+      // Only a must-fail case's note is short and ours; an ordinary failure's
+      // message is shown in the report, not in the log.
+      if (!result.note.empty()) return "failed: " + one_line(result.note);
+      return "failed";
+  }
+  return "failed";
+}
+
+}  // namespace
+
+std::variant<LogFile, std::string> LogFile::open(const std::string& path) {
+  errno = 0;
+  std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!file.is_open()) {
+    std::string reason = "could not create the log file " + path;
+    if (errno != 0) {
+      reason += ": ";
+      reason += std::strerror(errno);
+    }
+    return reason;
+  }
+  return LogFile(std::move(file));
+}
+
+void LogFile::record(const CaseResult& result) {
+  file_ << outcome_text(result) << ' ' << result.test->name << '\n';
+  file_.flush();
+}
+
+}  // namespace harness

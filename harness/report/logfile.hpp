@@ -1,0 +1,38 @@
+// The log file (deprecated --logfile): one line per finished case, appended as
+// cases finish, for tools that read outcomes from a file instead of the report.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "harness/report/reporter.hpp"
+
+namespace harness {
+
+class LogFile {
+ public:
+  // Creates the file at `path`, emptying it if it exists. Returns the open log,
+  // or a text saying why the file could not be created (naming the path). Never
+  // prints.
+  static std::variant<LogFile, std::string> open(const std::string& path);
+
+  // Appends "<outcome> <case name>" and a line end, and flushes, so the file is
+  // complete up to the last finished case even if the process ends abruptly.
+  // The outcome is "ok", "failed", "ignored", "ignored: " + the ignore message,
+  // "failed: " + the note of a must-fail case that did not fail as expected, or
+  // "failed (time limit exceeded)"; a measured benchmark counts as "ok". Line
+  // breaks inside a message are written as blanks, so that every case keeps
+  // exactly one line.
+  void record(const CaseResult& result);
+
+  // True once a write to the file has failed.
+  bool failed() const { return file_.fail(); }
+
+ private:
+  explicit LogFile(std::ofstream file) : file_(std::move(file)) {}
+  std::ofstream file_;
+};
+
+}  // namespace harness

@@ -1,0 +1,30 @@
+// The end of a console report, the same in the pretty and terse formats: the
+// successes and failures sections, the summary line, and the ignore message of
+// a run whose only case was ignored.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+#include "harness/report/reporter.hpp"
+#include "harness/report/console_style.hpp"
+
+namespace harness {
+
+// Writes, in order:
+//   - with show_output: the "successes:" section for the passed cases;
+//   - the "failures:" section for failed cases, and the
+//     "failures (time limit exceeded):" section for time-limit failures;
+//   - "\ntest result: ok|FAILED. P passed; F failed; I ignored; M measured;
+//     X filtered out; finished in S.SSs\n\n";
+//   - when `selected` is 1 and that case was ignored with a message:
+//     "test: NAME, ignore_message: MESSAGE\n\n".
+// A section lists each case that printed something as "---- NAME stdout ----",
+// its output and a line end (in finishing order), then the names indented by
+// four blanks in ascending order.
+void write_run_end(std::ostream& out, const RunCounts& counts,
+                   const std::vector<CaseResult>& results, std::size_t selected,
+                   const ConsoleSettings& settings);
+
+}  // namespace harness

@@ -1,0 +1,148 @@
+// Routing stream buffers, case sinks and the registry of running sinks.
+#include "harness/run/capture.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <thread>
+#include <vector>
+
+#include "harness/run/terminate_handler.hpp"
+
+namespace harness {
+
+namespace {
+
+thread_local CaseOutput* tl_sink = nullptr;
+
+// Sends a write to the writing thread's sink, or else to the real stream. Has
+// no put area of its own, so concurrent writers share no buffer state here.
+class RoutingBuffer : public std::streambuf {
+ public:
+  explicit RoutingBuffer(std::streambuf* real) : real_(real) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    char c = traits_type::to_char_type(ch);
+    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    if (CaseOutput* sink = tl_sink) {
+      sink->append(text, static_cast<std::size_t>(size));
+      return size;
+    }
+    std::lock_guard lock(mutex_);
+    return real_->sputn(text, size);
+  }
+
+  int sync() override {
+    if (tl_sink != nullptr) return 0;
+    std::lock_guard lock(mutex_);
+    return real_->pubsync();
+  }
+
+ private:
+  std::streambuf* real_;
+  std::mutex mutex_;
+};
+
+struct Routers {
+  RoutingBuffer* out;
+  RoutingBuffer* err;
+};
+
+// Made once, around the process's original buffers, and never destroyed:
+// threads may still print while the process ends.
+Routers& routers() {
+  static Routers instance{new RoutingBuffer(std::cout.rdbuf()), new RoutingBuffer(std::cerr.rdbuf())};
+  return instance;
+}
+
+std::mutex g_running_mutex;
+std::vector<CaseOutput*> g_running;
+
+std::mutex g_install_mutex;
+std::size_t g_install_count = 0;
+std::streambuf* g_saved_out = nullptr;
+std::streambuf* g_saved_err = nullptr;
+
+}  // namespace
+
+std::ostream& out() {
+  thread_local std::ostream stream(routers().out);
+  return stream;
+}
+
+std::ostream& err() {
+  thread_local std::ostream stream(routers().err);
+  return stream;
+}
+
+CaseOutput::CaseOutput(std::string_view case_name) : name_(case_name) {
+  std::lock_guard lock(g_running_mutex);
+  g_running.push_back(this);
+}
+
+CaseOutput::~CaseOutput() {
+  std::lock_guard lock(g_running_mutex);
+  g_running.erase(std::remove(g_running.begin(), g_running.end(), this), g_running.end());
+}
+
+void CaseOutput::append(const char* text, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  text_.append(text, size);
+}
+
+std::string CaseOutput::take() {
+  std::lock_guard lock(mutex_);
+  std::string text = std::move(text_);
+  text_.clear();
+  return text;
+}
+
+SinkScope::SinkScope(CaseOutput* sink) : previous_(tl_sink) { tl_sink = sink; }
+SinkScope::~SinkScope() { tl_sink = previous_; }
+
+CaptureScope::CaptureScope() {
+  Routers& r = routers();
+  std::lock_guard lock(g_install_mutex);
+  if (g_install_count++ == 0) {
+    g_saved_out = std::cout.rdbuf(r.out);
+    g_saved_err = std::cerr.rdbuf(r.err);
+    install_terminate_handler();
+  }
+}
+
+CaptureScope::~CaptureScope() {
+  std::lock_guard lock(g_install_mutex);
+  if (--g_install_count == 0) {
+    restore_terminate_handler();
+    std::cout.flush();
+    std::cout.rdbuf(g_saved_out);
+    std::cerr.rdbuf(g_saved_err);
+  }
+}
+
+void write_running_output_to_stdout() {
+  // The failing thread may hold a lock already; try for a while, then give up
+  // rather than hang a process that is about to end anyway.
+  std::unique_lock lock(g_running_mutex, std::defer_lock);
+  for (int attempt = 0; attempt < 100 && !lock.try_lock(); ++attempt) {
+    std::this_thread::yield();
+  }
+  if (!lock.owns_lock()) return;
+  for (CaseOutput* output : g_running) {
+    std::unique_lock text_lock(output->mutex_, std::try_to_lock);
+    if (!text_lock.owns_lock() || output->text_.empty()) continue;
+    std::string heading = "---- " + output->name_ + " stdout ----\n";
+    std::fwrite(heading.data(), 1, heading.size(), stdout);
+    std::fwrite(output->text_.data(), 1, output->text_.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace harness

@@ -1,0 +1,138 @@
+// One case from call to outcome: failures caught, must-fail cases judged,
+// time limits applied.
+#include "harness/run/case_runner.hpp"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "harness/bencher.hpp"
+#include "harness/run/capture.hpp"
+#include "harness/failure.hpp"
+#include "harness/run/failure_notice.hpp"
+
+namespace harness {
+
+namespace {
+
+// What calling the case's function gave.
+struct Attempt {
+  bool failed = false;
+  std::string message;  // the failure's message
+  std::optional<BenchSummary> bench;
+};
+
+void print_notice(const std::string& notice) { err() << notice << std::flush; }
+
+Attempt call_case(const TestDescriptor& test, CaseMode mode) {
+  Attempt attempt;
+  // An escaping exception that is not a `Failure` has no raising place; the
+  // case's declaration is the most useful one to show.
+  NoticePlace declared{test.source_path, test.start_line, test.start_col};
+  try {
+    if (test.is_benchmark()) {
+      Bencher bencher(mode == CaseMode::Measure ? Bencher::Mode::Measure : Bencher::Mode::Once);
+      test.bench_function(bencher);
+      attempt.bench = bencher.summary();
+    } else {
+      test.function();
+    }
+  } catch (const Failure& failure) {
+    attempt.failed = true;
+    attempt.message = failure.message();
+    print_notice(failure_notice(failure));
+  } catch (const std::exception& error) {
+    attempt.failed = true;
+    attempt.message = std::string("the case raised an unexpected exception: ") + error.what();
+    print_notice(failure_notice(declared, attempt.message));
+  } catch (...) {
+    attempt.failed = true;
+    attempt.message = "the case raised an exception that is not a failure";
+    print_notice(failure_notice(declared, attempt.message));
+  }
+  return attempt;
+}
+
+// Applies the must-fail rule: such a case passes only by failing, with the
+// expected text when one is given.
+void judge(const TestDescriptor& test, const Attempt& attempt, CaseResult& result) {
+  const MustFail& must_fail = test.must_fail;
+  if (must_fail.mode == MustFail::Mode::No) {
+    result.outcome = attempt.failed ? Outcome::Failed : Outcome::Passed;
+    if (attempt.failed) result.message = attempt.message;
+    return;
+  }
+  if (!attempt.failed) {
+    result.outcome = Outcome::Failed;
+    result.note = "test did not fail as expected";
+  } else if (must_fail.mode == MustFail::Mode::YesWithText &&
+             attempt.message.find(must_fail.expected) == std::string::npos) {
+    result.outcome = Outcome::Failed;
+    result.note = "the failure message did not contain the expected text\n";
+    result.note += "  failure message: \"" + attempt.message + "\"\n";
+    result.note += "    expected text: \"" + std::string(must_fail.expected) + "\"";
+  } else {
+    result.outcome = Outcome::Passed;
+  }
+  result.message = result.note;
+}
+
+}  // namespace
+
+TimeThreshold threshold_for(const TimeThresholds& thresholds, TestKind kind) {
+  switch (kind) {
+    case TestKind::Integration: return thresholds.integration;
+    case TestKind::Doc: return thresholds.doc;
+    case TestKind::Unit:
+    case TestKind::Unknown: break;
+  }
+  return thresholds.unit;
+}
+
+TimeClass classify_time(std::chrono::nanoseconds elapsed, const TimeThreshold& threshold) {
+  if (elapsed >= std::chrono::milliseconds(threshold.critical_ms)) return TimeClass::Critical;
+  if (elapsed >= std::chrono::milliseconds(threshold.warn_ms)) return TimeClass::Warn;
+  return TimeClass::Normal;
+}
+
+CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings) {
+  CaseResult result;
+  result.test = &test;
+  std::optional<CaseOutput> output;
+  if (settings.capture) output.emplace(test.name);
+  Attempt attempt;
+  auto start = std::chrono::steady_clock::now();
+  {
+    SinkScope sink(output ? &*output : nullptr);
+    attempt = call_case(test, mode);
+    out().flush();
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  if (output) result.captured = output->take();
+
+  judge(test, attempt, result);
+  if (mode == CaseMode::Measure && result.outcome == Outcome::Passed) {
+    // A benchmark that never handed anything to `iter` measured nothing: 0 ns.
+    result.outcome = Outcome::Measured;
+    if (attempt.bench) {
+      result.bench_ns_per_iter = attempt.bench->ns_per_iter;
+      result.bench_deviation_ns = attempt.bench->deviation;
+    }
+  }
+  if (mode == CaseMode::Run) {
+    // Always known, so that machine-readable reports carry it; the console
+    // report shows it only when asked to.
+    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);
+  }
+  if (settings.thresholds && mode == CaseMode::Run) {
+    auto exec_time = *result.exec_time;
+    result.time_class = classify_time(exec_time, threshold_for(*settings.thresholds, test.kind));
+    if (settings.ensure_time && result.outcome == Outcome::Passed &&
+        result.time_class == TimeClass::Critical) {
+      result.outcome = Outcome::FailedTimeLimit;
+    }
+  }
+  return result;
+}
+
+}  // namespace harness

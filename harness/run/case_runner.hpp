@@ -1,0 +1,44 @@
+// Running one case on the calling thread: capture its output, call it, turn
+// what happened into an outcome. The scheduler calls this on the case's own
+// thread.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "harness/options/options.hpp"
+#include "harness/report/case_result.hpp"
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+enum class CaseMode {
+  Run,      // a test, or a benchmark run once as a test
+  Measure,  // a benchmark measured (--bench)
+};
+
+struct CaseRunSettings {
+  bool capture = true;
+  // Set with --report-time or --ensure-time: running times are kept and
+  // classed against the thresholds of the case's family.
+  std::optional<TimeThresholds> thresholds;
+  // A passing case at or over its critical time fails by the time limit.
+  bool ensure_time = false;
+};
+
+// The thresholds that apply to a case of `kind` (cases of unknown family use
+// the unit thresholds).
+TimeThreshold threshold_for(const TimeThresholds& thresholds, TestKind kind);
+
+// How `elapsed` compares with `threshold`: Critical at or over the critical
+// time, else Warn at or over the warn time, else Normal.
+TimeClass classify_time(std::chrono::nanoseconds elapsed, const TimeThreshold& threshold);
+
+// Runs `test` and returns its result (with `result.test` == &test). While
+// capturing, everything the case prints through the standard streams or
+// `out()`/`err()`, its failure notice included, lands in `result.captured`;
+// otherwise it goes straight through and the notice to the error stream.
+// Never throws: a failure of any kind raised by the case becomes its outcome.
+CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings);
+
+}  // namespace harness

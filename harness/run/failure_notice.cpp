@@ -1,0 +1,74 @@
+// Failure notices and the backtrace setting behind them.
+#include "harness/run/failure_notice.hpp"
+
+#include <cstdlib>
+
+#include "harness/options/setting_names.hpp"
+#include "harness/run/thread_identity.hpp"
+
+namespace harness {
+
+namespace {
+
+std::optional<platform::BacktraceStyle> requested_style() {
+  std::string name(settings::kBacktrace);
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return backtrace_style(std::string_view(value));
+}
+
+}  // namespace
+
+namespace detail {
+std::string backtrace_if_requested() {
+  std::optional<platform::BacktraceStyle> style = requested_style();
+  if (!style) return {};
+  std::string text = platform::capture_backtrace(*style);
+  // An empty stack still tells the notice that one was asked for.
+  return text.empty() ? std::string("  (no stack available)\n") : text;
+}
+}  // namespace detail
+
+std::optional<platform::BacktraceStyle> backtrace_style(std::optional<std::string_view> value) {
+  if (!value || *value == "0") return std::nullopt;
+  if (*value == "full") return platform::BacktraceStyle::Full;
+  return platform::BacktraceStyle::Short;
+}
+
+std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
+                           NoticePlace place, std::string_view message,
+                           const std::optional<std::string>& backtrace) {
+  std::string text = "\nthread '";
+  text += thread_name.empty() ? std::string_view("<unnamed>") : thread_name;
+  text += "' (" + std::to_string(thread_number) + ") failed at ";
+  text += place.file;
+  text += ':' + std::to_string(place.line) + ':' + std::to_string(place.column) + ":\n";
+  text += message;
+  text += '\n';
+  if (backtrace) {
+    text += "stack backtrace:\n";
+    text += *backtrace;
+  } else {
+    text += "note: set ";
+    text += settings::kBacktrace;
+    text += "=1 to print the stack of each failure\n";
+  }
+  return text;
+}
+
+std::string failure_notice(const Failure& failure) {
+  std::optional<std::string> backtrace;
+  if (!failure.backtrace().empty()) backtrace = failure.backtrace();
+  const SourceLocation& where = failure.where();
+  return failure_notice(current_thread_name(), current_thread_number(),
+                        {where.file, where.line, where.column}, failure.message(), backtrace);
+}
+
+std::string failure_notice(NoticePlace place, std::string_view message) {
+  std::optional<std::string> backtrace;
+  std::string stack = detail::backtrace_if_requested();
+  if (!stack.empty()) backtrace = std::move(stack);
+  return failure_notice(current_thread_name(), current_thread_number(), place, message, backtrace);
+}
+
+}  // namespace harness

@@ -1,0 +1,218 @@
+// The phases of a run.
+#include "harness/run/run.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness/run/capture.hpp"
+#include "harness/exit_status.hpp"
+#include "harness/run/failure_notice.hpp"
+#include "harness/run/registry.hpp"
+#include "harness/report/logfile.hpp"
+#include "harness/report/reporter_factory.hpp"
+#include "harness/options/run_settings.hpp"
+#include "harness/run/scheduler.hpp"
+#include "harness/run/selection.hpp"
+#include "harness/run/shuffle.hpp"
+#include "harness/source_location.hpp"
+#include "harness/report/write_error.hpp"
+
+namespace harness {
+
+namespace {
+
+// A failure of the harness itself: its notice on the error stream, as the
+// coordinating thread's.
+int harness_failure(const RunContext& context, std::string_view message,
+                    SourceLocation where = SourceLocation::current()) {
+  context.err << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
+              << std::flush;
+  return kExitFailure;
+}
+
+int write_failure(const RunContext& context, std::string_view what) {
+  context.err << "error: " << what << describe_write_error() << '\n' << std::flush;
+  return kExitFailure;
+}
+
+// Receives every scheduled event on the coordinating thread: counts, reports,
+// logs, and notices when the report can no longer be written.
+class Coordinator : public ScheduleObserver {
+ public:
+  Coordinator(Reporter& reporter, std::ostream& out, LogFile* log)
+      : reporter_(reporter), out_(out), log_(log) {}
+
+  void started(const TestDescriptor& test) override {
+    reporter_.case_started(test);
+    out_.flush();
+  }
+
+  void still_running(const TestDescriptor& test, unsigned seconds) override {
+    reporter_.case_still_running(test, seconds);
+    out_.flush();
+  }
+
+  bool finished(CaseResult result) override {
+    count(result.outcome);
+    reporter_.case_finished(result);
+    out_.flush();
+    if (log_ != nullptr) log_->record(result);
+    results_.push_back(std::move(result));
+    return !out_.fail() && (log_ == nullptr || !log_->failed());
+  }
+
+  RunCounts& counts() { return counts_; }
+  const std::vector<CaseResult>& results() const { return results_; }
+
+ private:
+  void count(Outcome outcome) {
+    switch (outcome) {
+      case Outcome::Passed: ++counts_.passed; break;
+      case Outcome::Failed:
+      case Outcome::FailedTimeLimit: ++counts_.failed; break;
+      case Outcome::Ignored: ++counts_.ignored; break;
+      case Outcome::Measured: ++counts_.measured; break;
+    }
+  }
+
+  Reporter& reporter_;
+  std::ostream& out_;
+  LogFile* log_;
+  RunCounts counts_;
+  std::vector<CaseResult> results_;
+};
+
+ConsoleSettings console_settings(const Options& options, const RunContext& context,
+                                 std::size_t workers) {
+  ConsoleSettings settings;
+  settings.color = use_color(options.color, options.capture, context.stdout_is_terminal);
+  settings.serial = workers == 1;
+  settings.show_output = options.show_output;
+  settings.show_times = options.report_time || options.ensure_time;
+  return settings;
+}
+
+int list(const std::vector<TestDescriptor>& cases, const Options& options,
+         const RunContext& context) {
+  std::unique_ptr<Reporter> reporter =
+      make_reporter(options.format, context.out, console_settings(options, context, 1));
+  std::size_t tests = 0;
+  std::size_t benchmarks = 0;
+  std::size_t ignored = 0;
+  reporter->list_started();
+  for (const TestDescriptor& test : cases) {
+    reporter->list_case(test);
+    ++(test.is_benchmark() ? benchmarks : tests);
+    if (test.ignore) ++ignored;
+  }
+  reporter->list_finished(tests, benchmarks, ignored);
+  context.out.flush();
+  if (context.out.fail()) return write_failure(context, "io error when listing tests: ");
+  return kExitSuccess;
+}
+
+// Tests first, in the selected order; measured benchmarks after them, one at
+// a time, so that they do not disturb each other's timings.
+std::pair<std::vector<PlannedCase>, std::vector<PlannedCase>> plan_run(
+    const std::vector<TestDescriptor>& cases, const Options& options) {
+  std::vector<PlannedCase> tests;
+  std::vector<PlannedCase> benchmarks;
+  for (const TestDescriptor& test : cases) {
+    if (test.ignore) {
+      tests.push_back({&test, PlannedCase::Plan::ReportIgnored});
+    } else if (test.is_benchmark()) {
+      if (options.bench) {
+        benchmarks.push_back({&test, PlannedCase::Plan::Measure});
+      } else {
+        tests.push_back({&test, PlannedCase::Plan::Run});  // run once, as a test
+      }
+    } else {
+      bool runs = options.run_tests;
+      tests.push_back({&test, runs ? PlannedCase::Plan::Run : PlannedCase::Plan::ReportIgnored});
+    }
+  }
+  return {std::move(tests), std::move(benchmarks)};
+}
+
+}  // namespace
+
+int run_with_options(const Options& options, std::span<const TestDescriptor> registry,
+                     const RunContext& context) {
+  forget_last_error();
+  std::optional<LogFile> log;
+  if (options.logfile) {
+    context.out << "warning: `--logfile` is deprecated" << std::flush;
+    auto opened = LogFile::open(*options.logfile);
+    if (auto* problem = std::get_if<std::string>(&opened)) return harness_failure(context, *problem);
+    log.emplace(std::move(std::get<LogFile>(opened)));
+  }
+
+  std::string problem;
+  std::optional<std::vector<TestDescriptor>> cases = take_over_registry(registry, problem);
+  if (!cases) return harness_failure(context, problem);
+  Selection selection = select_cases(std::move(*cases), options);
+  if (options.list) return list(selection.cases, options, context);
+
+  std::optional<std::uint64_t> seed;
+  if (options.shuffle || options.shuffle_seed) {
+    seed = options.shuffle_seed ? *options.shuffle_seed : seed_from_clock();
+    shuffle_cases(selection.cases, *seed);
+  }
+
+  auto workers_or_failure = resolve_worker_count(options, context.env);
+  if (auto* failure = std::get_if<SettingFailure>(&workers_or_failure)) {
+    return harness_failure(context, failure->message);
+  }
+  std::size_t workers = std::max<std::size_t>(std::get<std::size_t>(workers_or_failure), 1);
+
+  std::unique_ptr<Reporter> reporter =
+      make_reporter(options.format, context.out, console_settings(options, context, workers));
+  auto [tests, benchmarks] = plan_run(selection.cases, options);
+
+  ScheduleSettings settings;
+  settings.case_settings.capture = options.capture;
+  settings.case_settings.thresholds = options.time_thresholds;
+  settings.case_settings.ensure_time = options.ensure_time;
+  settings.fail_fast = options.fail_fast;
+  settings.slow_notice_after = context.slow_notice_after;
+  Environment env = context.env;
+  settings.stack_size = [env] { return case_stack_size(env); };
+
+  std::optional<CaptureScope> capture;
+  if (options.capture) capture.emplace();
+  Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr);
+  // Declared after the capture scope: cases left running by a stop are waited
+  // for before the standard streams stop routing.
+  Scheduler scheduler(std::move(settings));
+
+  auto start = std::chrono::steady_clock::now();
+  reporter->run_started(selection.cases.size(), seed);
+  context.out.flush();
+  ScheduleEnd end = context.out.fail() ? ScheduleEnd::StoppedByObserver
+                                       : scheduler.run(tests, workers, coordinator);
+  if (end == ScheduleEnd::Completed && !benchmarks.empty()) {
+    end = scheduler.run(benchmarks, 1, coordinator);
+  }
+  if (end == ScheduleEnd::SpawnFailed) {
+    return harness_failure(context, "failed to spawn thread to run test: " + scheduler.spawn_error());
+  }
+  if (end == ScheduleEnd::StoppedByObserver) {
+    if (log && log->failed()) return write_failure(context, "io error when writing the log file: ");
+    return write_failure(context, "io error when writing the test report: ");
+  }
+
+  RunCounts& counts = coordinator.counts();
+  counts.filtered_out = selection.filtered_out;
+  counts.elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now() - start);
+  reporter->run_finished(counts, coordinator.results());
+  context.out.flush();
+  if (context.out.fail()) return write_failure(context, "io error when writing the test report: ");
+  return counts.failed == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace harness

@@ -1,0 +1,35 @@
+// The phases of a run once its options are known: take over the registry,
+// select, then list, or shuffle, schedule, report and count. Returns an exit
+// status instead of ending the process, so that a run can be observed from
+// inside another program (the harness's own tests do).
+#pragma once
+
+#include <chrono>
+#include <ostream>
+#include <span>
+
+#include "harness/options/environment.hpp"
+#include "harness/options/options.hpp"
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+struct RunContext {
+  std::ostream& out;  // the report (the standard output for a process)
+  std::ostream& err;  // error lines and the harness's own failure notices
+  Environment env;    // settings read while the run goes on
+  bool stdout_is_terminal = false;
+  // With several workers, a case running this long is reported once.
+  std::chrono::milliseconds slow_notice_after{std::chrono::seconds(60)};
+};
+
+// Runs (or lists) the cases of `registry` that `options` select, writing the
+// report to `context.out`. While capturing, the process's standard streams
+// route by thread for the run's duration. Returns kExitSuccess when every
+// selected case passed or the listing was written, else kExitFailure (a case
+// failed, the report could not be written, a setting was bad, a thread could
+// not be created). Never exits the process.
+int run_with_options(const Options& options, std::span<const TestDescriptor> registry,
+                     const RunContext& context);
+
+}  // namespace harness

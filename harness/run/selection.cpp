@@ -1,0 +1,46 @@
+// Selection by filters, skip texts and marks.
+#include "harness/run/selection.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+namespace {
+
+bool name_matches(std::string_view name, const std::string& pattern, bool exact) {
+  return exact ? name == pattern : name.find(pattern) != std::string_view::npos;
+}
+
+bool matches_any(std::string_view name, const std::vector<std::string>& patterns, bool exact) {
+  return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+    return name_matches(name, pattern, exact);
+  });
+}
+
+bool selected(const TestDescriptor& test, const Options& options) {
+  if (!options.filters.empty() && !matches_any(test.name, options.filters, options.exact)) {
+    return false;
+  }
+  if (matches_any(test.name, options.skip, options.exact)) return false;
+  if (options.exclude_must_fail && test.must_fail.mode != MustFail::Mode::No) return false;
+  if (options.run_ignored == RunIgnored::Only && !test.ignore) return false;
+  return true;
+}
+
+}  // namespace
+
+Selection select_cases(std::vector<TestDescriptor> cases, const Options& options) {
+  Selection selection;
+  std::size_t total = cases.size();
+  for (TestDescriptor& test : cases) {
+    if (!selected(test, options)) continue;
+    if (options.run_ignored != RunIgnored::No) test.ignore = false;
+    selection.cases.push_back(test);
+  }
+  selection.filtered_out = total - selection.cases.size();
+  return selection;
+}
+
+}  // namespace harness

@@ -1,0 +1,26 @@
+// Choosing the cases of a run by name, must-fail mark and ignored mark.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "harness/options/options.hpp"
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+struct Selection {
+  std::vector<TestDescriptor> cases;  // in the order of the input
+  std::size_t filtered_out = 0;       // input size minus the number kept
+};
+
+// Keeps, in order, the cases of `cases` that the options select:
+//   1. with filters, a name must contain one of them (with `exact`, equal one);
+//   2. a name that contains (with `exact`, equals) a skip text is dropped;
+//   3. with `exclude_must_fail`, cases that must fail are dropped;
+//   4. with RunIgnored::Yes every kept case runs as not ignored; with
+//      RunIgnored::Only only ignored cases are kept, and they run.
+// Pure: looks at nothing but its arguments.
+Selection select_cases(std::vector<TestDescriptor> cases, const Options& options);
+
+}  // namespace harness

@@ -1,0 +1,29 @@
+// Thread names and numbers kept by the harness.
+#include "harness/run/thread_identity.hpp"
+
+#include <atomic>
+
+#include "harness/platform/thread.hpp"
+
+namespace harness {
+
+namespace {
+thread_local std::string tl_name;
+thread_local std::uint64_t tl_number = 0;
+std::atomic<std::uint64_t> g_last_number{0};
+}  // namespace
+
+void name_current_thread(std::string_view name, bool tell_system) {
+  tl_name.assign(name);
+  current_thread_number();  // named threads are numbered from the start
+  if (tell_system) platform::set_os_thread_name(name);
+}
+
+std::string_view current_thread_name() { return tl_name; }
+
+std::uint64_t current_thread_number() {
+  if (tl_number == 0) tl_number = g_last_number.fetch_add(1, std::memory_order_relaxed) + 1;
+  return tl_number;
+}
+
+}  // namespace harness

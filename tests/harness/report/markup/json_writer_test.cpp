@@ -1,0 +1,176 @@
+// The JSON writer: exact text for plain values, and for hostile strings a real
+// JSON parser must read back what was written (or U+FFFD where the bytes were
+// not UTF-8).
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/report/markup/json_writer.hpp"
+#include "harness/run_harness.hpp"
+
+namespace {
+
+using harness::check;
+using harness::check_eq;
+using harness::markup::JsonWriter;
+
+std::string written(const std::function<void(JsonWriter&)>& build) {
+  std::ostringstream out;
+  JsonWriter json(out);
+  build(json);
+  return out.str();
+}
+
+std::string string_value(std::string_view text) {
+  return written([&](JsonWriter& json) { json.array().value(text); });
+}
+
+// Reads `text` with a parser that is not ours; fails naming `row` if it refuses.
+nlohmann::json parse(const std::string& text, std::string_view row) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& error) {
+    harness::fail(std::string(row) + ": not JSON: " + error.what() + "\n  text: " + text);
+  }
+}
+
+void writes_values_exactly() {
+  struct Row {
+    std::string_view name;
+    std::function<void(JsonWriter&)> build;
+    std::string_view expected;
+  };
+  const Row rows[] = {
+      {"empty object", [](JsonWriter& j) { j.object(); }, R"({})"},
+      {"empty array", [](JsonWriter& j) { j.array(); }, R"([])"},
+      {"members in order",
+       [](JsonWriter& j) { j.object().field("b", "x").field("a", true).field("n", std::size_t{3}).null_field("z"); },
+       R"({"b":"x","a":true,"n":3,"z":null})"},
+      {"a literal stays a string", [](JsonWriter& j) { j.object().field("k", "false"); }, R"({"k":"false"})"},
+      {"integers",
+       [](JsonWriter& j) {
+         j.array().value(0).value(-5).value(std::numeric_limits<std::uint64_t>::max()).value(
+             std::numeric_limits<std::int64_t>::min());
+       },
+       R"([0,-5,18446744073709551615,-9223372036854775808])"},
+      {"doubles",
+       [](JsonWriter& j) { j.array().value(0.25).value(1.5e-7).value(2.0).value(-0.0); },
+       R"([0.25,1.5e-07,2,-0])"},
+      {"no NaN or infinity in JSON",
+       [](JsonWriter& j) {
+         j.object().field("nan", std::nan("")).field("inf", std::numeric_limits<double>::infinity());
+       },
+       R"({"nan":null,"inf":null})"},
+      {"nesting",
+       [](JsonWriter& j) {
+         auto root = j.object();
+         {
+           auto list = root.array("list");
+           list.value("a");
+           { auto inner = list.object(); inner.field("x", 1); }
+           list.array().value(false);
+         }
+         root.object("empty");
+         root.field("after", "y");
+       },
+       R"({"list":["a",{"x":1},[false]],"empty":{},"after":"y"})"},
+      {"values in sequence",
+       [](JsonWriter& j) {
+         j.object().field("n", 1);
+         j.object().field("n", 2);
+       },
+       R"({"n":1}{"n":2})"},
+      {"keys are escaped too", [](JsonWriter& j) { j.object().field("a\"b\n", 1); }, R"({"a\"b\n":1})"},
+  };
+  for (const Row& row : rows) check_eq(written(row.build), row.expected, row.name);
+}
+
+void escapes_specials_and_controls() {
+  struct Row {
+    std::string_view input;
+    std::string_view expected;
+  };
+  const Row rows[] = {
+      {"plain text", R"(["plain text"])"},
+      {"quote \" backslash \\ slash /", R"(["quote \" backslash \\ slash /"])"},
+      {"\b\f\n\r\t", R"(["\b\f\n\r\t"])"},
+      {std::string_view("\0\x01\x1f\x7f", 4), R"(["\u0000\u0001\u001f\u007f"])"},
+      {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80", "[\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80\"]"},
+  };
+  for (const Row& row : rows) check_eq(string_value(row.input), row.expected, row.input);
+
+  // Every ASCII byte alone reads back as itself, and none is left raw if it is a control.
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const std::string input(1, static_cast<char>(byte));
+    const std::string text = string_value(input);
+    const std::string row = "byte " + std::to_string(byte);
+    check_eq(parse(text, row)[0].get<std::string>(), input, row);
+    for (char c : text) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "no raw control", row);
+  }
+}
+
+void replaces_ill_formed_utf8() {
+  // n times U+FFFD
+  const auto r = [](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "\xEF\xBF\xBD";
+    return text;
+  };
+  struct Row {
+    std::string_view name;
+    std::string_view input;
+    std::string expected;  // the string a reader gets back
+  };
+  const Row rows[] = {
+      {"stray lead and cut sequence", "\xff\xc3(", r(2) + "("},
+      {"lone continuation bytes", "a\x80\xbf" "b", "a" + r(2) + "b"},
+      {"overlong slash", "\xc0\xaf", r(2)},
+      {"overlong three-byte", "\xe0\x80\xaf", r(3)},
+      {"surrogate", "\xed\xa0\x80", r(3)},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", r(4)},
+      {"truncated at the end", "ok\xe2\x82", "ok" + r(1)},
+      {"truncated four-byte before ASCII", "\xf0\x9f\x98(", r(1) + "("},
+      {"largest code point kept", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+      {"U+FFFF kept (valid in JSON)", "\xef\xbf\xbf", "\xef\xbf\xbf"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = string_value(row.input);
+    check_eq(parse(text, row.name)[0].get<std::string>(), row.expected, row.name);
+  }
+}
+
+// Arbitrary bytes, as a case may print them, always give JSON a parser accepts.
+void any_bytes_give_valid_json() {
+  std::uint32_t state = 12345;
+  const auto next_byte = [&] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<char>(state >> 16);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string input(static_cast<std::size_t>(round % 40), '\0');
+    for (char& c : input) c = next_byte();
+    const std::string text = written([&](JsonWriter& j) { j.object().field(input, input); });
+    const std::string row = "round " + std::to_string(round);
+    const nlohmann::json value = parse(text, row);
+    check_eq(value.size(), std::size_t{1}, row);
+  }
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("json_writer_writes_values_exactly", &writes_values_exactly),
+    harness::test("json_writer_escapes_specials_and_controls", &escapes_specials_and_controls),
+    harness::test("json_writer_replaces_ill_formed_utf8", &replaces_ill_formed_utf8),
+    harness::test("json_writer_any_bytes_give_valid_json", &any_bytes_give_valid_json),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
