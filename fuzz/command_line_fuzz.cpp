@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "harness/command_line.hpp"
-#include "harness/run_settings.hpp"
+#include "harness/options/command_line.hpp"
+#include "harness/options/run_settings.hpp"
 
 using fuzz::require;
 

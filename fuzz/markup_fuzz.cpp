@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "harness/markup/json_writer.hpp"
-#include "harness/markup/xml_writer.hpp"
-#include "harness/reporters/json_reporter.hpp"
-#include "harness/reporters/junit_reporter.hpp"
+#include "harness/report/markup/json_writer.hpp"
+#include "harness/report/markup/xml_writer.hpp"
+#include "harness/report/json_reporter.hpp"
+#include "harness/report/junit_reporter.hpp"
 
 using fuzz::require;
 using nlohmann::json;
