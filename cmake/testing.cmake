@@ -1,14 +1,24 @@
 # zarn_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One test executable per unit under test, run on our own harness: its main is
-# `harness::main(argc, argv, tests)`. Registered with CTest under <name>.
+# `harness::main(argc, argv, tests)`. Each of its cases becomes a CTest test
+# named <name>.<case>, run alone.
 function(zarn_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE harness ${T_LIBS})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE zarn::harness ${T_LIBS})
+  zarn_harness_executable(${T_NAME})
+  set(properties "")
   if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    set(properties PROPERTIES LABELS "${T_LABELS}")
   endif()
+  harness_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." ${properties})
+endfunction()
+
+# zarn_harness_executable(<target>)
+# For our executables that run cases: they export their symbols, so that the
+# backtraces in failure notices name functions instead of bare addresses.
+function(zarn_harness_executable target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
 
 # zarn_add_missing_packages_test(NAME <name> PACKAGES <debian packages...>)
@@ -20,5 +30,5 @@ function(zarn_add_missing_packages_test)
   string(REPLACE ";" "," packages "${T_PACKAGES}")
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_COMMAND} -DMISSING=${packages}
-                   -P ${CMAKE_SOURCE_DIR}/cmake/missing_test_packages.cmake)
+                   -P ${PROJECT_SOURCE_DIR}/cmake/missing_test_packages.cmake)
 endfunction()
