@@ -33,8 +33,6 @@
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_policy(VERSION 3.25)
-else()
-  set(_HARNESS_DISCOVER_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 endif()
 
 # Sets <out> to a bracket argument holding <text> verbatim, whatever it contains.
@@ -129,7 +127,7 @@ function(harness_discover_tests target)
             -D "HARNESS_TARGET=${target}"
             -D "HARNESS_SETTINGS_FILE=${base}_settings.cmake"
             -D "HARNESS_CTEST_FILE=${tests_file}"
-            -P "${_HARNESS_DISCOVER_TESTS_SCRIPT}"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     VERBATIM)
 
   # Read by CTest: the cases once the executable has been built, else one

@@ -1,0 +1,56 @@
+# Configures, builds and tests the consumer project in a child build, against
+# zarn-cli installed from this build (MODE installed) or taken from the source
+# tree (MODE source). Run as a CTest test with:
+#   -D MODE=installed|source -D SOURCE_DIR=<project root>
+#   -D PROJECT_BUILD_DIR=<this build> -D WORK_DIR=<scratch folder>
+#   -D GENERATOR=<generator> -D CXX=<compiler> [-D LAUNCHER=<compiler launcher>]
+cmake_minimum_required(VERSION 3.25)
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${ARGN}\n${out}${err}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(build "${WORK_DIR}/build")
+set(configure_args -S "${SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
+                   -D "CMAKE_CXX_COMPILER=${CXX}" -D CMAKE_BUILD_TYPE=Debug)
+if(LAUNCHER)
+  list(APPEND configure_args -D "CMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
+endif()
+
+if(MODE STREQUAL "installed")
+  # A fresh prefix each time: the consumer must find what this build installs.
+  set(prefix "${WORK_DIR}/prefix")
+  file(REMOVE_RECURSE "${prefix}")
+  run("Installing" "${CMAKE_COMMAND}" --install "${PROJECT_BUILD_DIR}" --prefix "${prefix}")
+  foreach(installed IN ITEMS include/cli/cli.hpp include/cmdline/command_tree.hpp
+                             include/harness/run_harness.hpp
+                             lib/cmake/zarn_cli/zarn_cli-config.cmake
+                             lib/cmake/zarn_cli/zarn_cli-config-version.cmake
+                             lib/cmake/zarn_cli/HarnessDiscoverTests.cmake)
+    if(NOT EXISTS "${prefix}/${installed}")
+      message(FATAL_ERROR "the install left out ${installed}")
+    endif()
+  endforeach()
+  list(APPEND configure_args -D "CMAKE_PREFIX_PATH=${prefix}" -D CMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+                             -D ZARN_SOURCE_DIR=)
+else()
+  list(APPEND configure_args -D "ZARN_SOURCE_DIR=${SOURCE_DIR}")
+endif()
+
+run("Configuring the consumer" "${CMAKE_COMMAND}" ${configure_args})
+run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --target consumer_test)
+
+# Each case is a test of its own; the ignored one is listed and not run.
+run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N)
+if(NOT output MATCHES "consumer\\.parses_a_send" OR NOT output MATCHES "consumer\\.never_runs"
+   OR NOT output MATCHES "Total Tests: 2")
+  message(FATAL_ERROR "the consumer's cases did not reach CTest one by one:\n${output}")
+endif()
+run("Testing the consumer" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure)
+if(NOT output MATCHES "consumer\\.never_runs[^\n]*Disabled")
+  message(FATAL_ERROR "the ignored case did not show as disabled:\n${output}")
+endif()
