@@ -5,9 +5,11 @@
 // and returns a `Cli` or a `ParseError`. It builds a fresh command tree for each
 // call, keeps no state between calls, is safe to call from several threads at
 // once, and never prints or exits: help and version requests come back as
-// errors of their own kinds whose message is the text to show.
+// errors of their own kinds whose message is the text to show, laid out for
+// `help_width` columns (80 unless given).
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -20,6 +22,7 @@
 namespace cli {
 
 cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items);
+cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width);
 inline cmdline::Result<Cli> parse_cli(std::initializer_list<std::string_view> items) {
   return parse_cli(std::span<const std::string_view>(items.begin(), items.size()));
 }

@@ -40,10 +40,11 @@ void name_program(cmdline::CommandTree& tree, std::span<const std::string_view> 
 }
 
 cmdline::Result<cmdline::Matches> match_on_fresh_tree(std::span<const std::string_view> items,
-                                                      std::pmr::memory_resource* arena) {
+                                                      std::pmr::memory_resource* arena, std::size_t help_width) {
   cmdline::CommandTree tree;
   cli_command(tree);
   name_program(tree, items);
+  tree.set_help_width(help_width);
   return cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), arena);
 }
 
@@ -63,9 +64,13 @@ std::string root_usage(std::span<const std::string_view> items) {
 // the result is copied into owned text as it is stored, so the result refers
 // to nothing of the caller's.
 cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
+  return parse_cli(items, cmdline::CommandTree::kDefaultHelpWidth);
+}
+
+cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width) {
   std::array<std::byte, kArenaBytes> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
-  cmdline::Result<cmdline::Matches> matched = match_on_fresh_tree(items, &arena);
+  cmdline::Result<cmdline::Matches> matched = match_on_fresh_tree(items, &arena, help_width);
   if (!matched) return std::move(matched).error();
   cmdline::Result<Cli> cli = Cli::from_matches(matched.value());
   if (cli) return cli;

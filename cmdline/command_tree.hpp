@@ -146,6 +146,12 @@ class CommandTree {
   bool has_display_name() const { return has_display_name_; }
   std::string_view display_name() const { return has_display_name_ ? display_name_ : command(root_id()).name(); }
 
+  // The number of columns that help texts are laid out for: descriptions wrap
+  // to fit. A program sets its terminal's width; 80 otherwise.
+  static constexpr std::size_t kDefaultHelpWidth = 80;
+  void set_help_width(std::size_t columns) { help_width_ = columns; }
+  std::size_t help_width() const { return help_width_; }
+
   NodeId root_id() const { assert(command_count_ > 0); return 0; }
   const CommandNode& command(NodeId id) const { assert(id < command_count_); return commands_.at[id]; }
   ChildRange children(NodeId cmd) const { return {this, command(cmd).first_child()}; }
@@ -185,6 +191,7 @@ class CommandTree {
   bool complete_ = false;
   bool has_display_name_ = false;
   std::string_view display_name_;
+  std::size_t help_width_ = kDefaultHelpWidth;
 };
 
 // A handle on one command of a tree being declared. Every setter returns the

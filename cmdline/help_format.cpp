@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cmdline/text_wrap.hpp"
+
 namespace cmdline {
 
 namespace {
@@ -67,20 +69,38 @@ std::string description_of(const Arg& def) {
   return out;
 }
 
-// Writes "\n<title>:\n" and one aligned line per entry.
-void write_section(std::string& out, std::string_view title, const std::vector<Entry>& entries) {
+// Entries are indented by two blanks, and descriptions by two more than the
+// widest name. Where that leaves descriptions too little room, each goes on
+// the lines below its name instead, indented by kBelowIndent.
+constexpr std::size_t kEntryIndent = 2;
+constexpr std::size_t kColumnGap = 2;
+constexpr std::size_t kMinDescriptionWidth = 24;
+constexpr std::size_t kBelowIndent = 10;
+
+// Writes "\n<title>:\n" and one aligned entry per name, descriptions wrapped
+// to `width` columns.
+void write_section(std::string& out, std::string_view title, const std::vector<Entry>& entries,
+                   std::size_t width) {
   if (entries.empty()) return;
-  std::size_t width = 0;
-  for (const Entry& e : entries) width = std::max(width, e.name.size());
+  std::size_t name_width = 0;
+  for (const Entry& e : entries) name_width = std::max(name_width, display_width(e.name));
+  const std::size_t column = kEntryIndent + name_width + kColumnGap;
+  const bool below = column + kMinDescriptionWidth > width;
   out += '\n';
   out += title;
   out += ":\n";
   for (const Entry& e : entries) {
-    out += "  ";
+    out.append(kEntryIndent, ' ');
     out += e.name;
     if (!e.description.empty()) {
-      out.append(width - e.name.size() + 2, ' ');
-      out += e.description;
+      if (below) {
+        out += '\n';
+        out.append(kBelowIndent, ' ');
+        append_wrapped(out, e.description, kBelowIndent, kBelowIndent, width);
+      } else {
+        out.append(column - kEntryIndent - display_width(e.name), ' ');
+        append_wrapped(out, e.description, column, column, width);
+      }
     }
     out += '\n';
   }
@@ -99,9 +119,9 @@ std::string command_path(const CommandTree& tree, NodeId cmd) {
   return out;
 }
 
-void write_about(std::string& out, const CommandNode& node) {
+void write_about(std::string& out, const CommandTree& tree, const CommandNode& node) {
   if (node.about().empty()) return;
-  out += node.about();
+  append_wrapped(out, node.about(), 0, 0, tree.help_width());
   out += "\n\n";
 }
 
@@ -111,7 +131,7 @@ void write_commands(std::string& out, const CommandTree& tree, NodeId cmd) {
     const CommandNode& node = tree.command(child);
     if (!node.is_hidden()) entries.push_back({std::string(node.name()), std::string(node.about())});
   }
-  write_section(out, "Commands", entries);
+  write_section(out, "Commands", entries, tree.help_width());
 }
 
 void write_arguments(std::string& out, const CommandTree& tree, NodeId cmd) {
@@ -119,7 +139,7 @@ void write_arguments(std::string& out, const CommandTree& tree, NodeId cmd) {
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() == ArgKind::Positional) entries.push_back({positional_form(def), description_of(def)});
   }
-  write_section(out, "Arguments", entries);
+  write_section(out, "Arguments", entries, tree.help_width());
 }
 
 void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
@@ -131,7 +151,7 @@ void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
   if (tree.command(cmd).has_version()) {
     entries.push_back({std::string(kVersionFlag), std::string(kVersionFlagText)});
   }
-  write_section(out, "Options", entries);
+  write_section(out, "Options", entries, tree.help_width());
 }
 
 }  // namespace
@@ -160,7 +180,7 @@ std::string usage_line(const CommandTree& tree, NodeId cmd) {
 
 std::string help_text(const CommandTree& tree, NodeId cmd) {
   std::string out;
-  write_about(out, tree.command(cmd));
+  write_about(out, tree, tree.command(cmd));
   out += usage_line(tree, cmd);
   out += '\n';
   write_commands(out, tree, cmd);

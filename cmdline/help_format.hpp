@@ -20,7 +20,9 @@
 //         --all                help
 //     -h, --help               Print help
 //
-// Hidden commands and aliases never appear.
+// Descriptions and the about text wrap to the tree's help width; a
+// description continues on lines indented to its column. Hidden commands and
+// aliases never appear.
 #pragma once
 
 #include <string>

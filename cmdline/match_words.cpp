@@ -8,6 +8,7 @@
 
 #include "cmdline/help_format.hpp"
 #include "cmdline/integer_values.hpp"
+#include "cmdline/suggestions.hpp"
 
 namespace cmdline {
 
@@ -117,7 +118,7 @@ class Matcher {
     // subcommands takes.
     if (level_.escaped) return fail(ParseError::unexpected_argument(word));
     const NodeId child = tree_.find_subcommand(level_.cmd, word);
-    if (child == kNoNode) return fail(ParseError::unknown_subcommand(word));
+    if (child == kNoNode) return fail(unknown_subcommand(level_.cmd, word));
     if (tree_.command(child).is_help_command()) {
       level_.help_words_from = child;
       return std::nullopt;
@@ -169,7 +170,7 @@ class Matcher {
       if (help) return ParseError::help_requested(help_text(tree_, level_.cmd));
       return ParseError::version_requested(version_text(tree_));
     }
-    if (!def) return fail(ParseError::unexpected_argument(name));
+    if (!def) return fail(unknown_option(name));
     return read_option_value(*def, attached);
   }
 
@@ -261,10 +262,28 @@ class Matcher {
         return ParseError::unexpected_argument(word).with_usage(usage_line(tree_, help_cmd));
       }
       const NodeId child = tree_.find_subcommand(target, word);
-      if (child == kNoNode) return ParseError::unknown_subcommand(word).with_usage(usage_line(tree_, target));
+      if (child == kNoNode) return unknown_subcommand(target, word).with_usage(usage_line(tree_, target));
       target = child;
     }
     return ParseError::help_requested(help_text(tree_, target));
+  }
+
+  // A word that names no subcommand of `cmd`, with the closest visible name.
+  ParseError unknown_subcommand(NodeId cmd, std::string_view word) const {
+    ParseError error = ParseError::unknown_subcommand(word);
+    const std::string_view similar = similar_subcommand(tree_, cmd, word);
+    if (similar.empty()) return error;
+    return std::move(error).with_similar_subcommand(similar);
+  }
+
+  // An option the command does not define ("--tiemout", "-x"); a long one gets
+  // the closest long option of the command entered last.
+  ParseError unknown_option(std::string_view name) const {
+    ParseError error = ParseError::unexpected_argument(name);
+    if (name.size() < 3 || name[1] != '-') return error;
+    const std::string_view similar = similar_long_option(tree_, level_.cmd, name.substr(2));
+    if (similar.empty()) return error;
+    return std::move(error).with_similar_argument("--" + std::string(similar));
   }
 
   ParseError missing_value(const Arg& def) const {

@@ -25,11 +25,64 @@ bool ParseError::is_request() const {
          kind_ == ParseErrorKind::VersionRequested;
 }
 
-std::string ParseError::render() const {
+namespace {
+
+// Terminal color sequences, used only when the caller asks for colors.
+constexpr std::string_view kErrorColor = "\x1b[1;31m";  // bold red
+constexpr std::string_view kHeadingColor = "\x1b[1;4m";  // bold, underlined
+constexpr std::string_view kSuggestionColor = "\x1b[32m";  // green
+constexpr std::string_view kReset = "\x1b[0m";
+
+void append_styled(std::string& out, std::string_view text, std::string_view color, Styling styling) {
+  if (styling == Styling::Plain) {
+    out += text;
+    return;
+  }
+  out += color;
+  out += text;
+  out += kReset;
+}
+
+constexpr std::string_view kUsageHeading = "Usage:";
+
+}  // namespace
+
+std::string ParseError::render(Styling styling) const {
   if (is_request()) return message_;
-  std::string text = "error: " + message_ + "\n\n";
-  if (!usage_.empty()) text += usage_ + "\n\n";
+  std::string text;
+  append_styled(text, "error:", kErrorColor, styling);
+  text += ' ';
+  text += message_;
+  text += "\n\n";
+  if (!suggestion_.empty()) {
+    text += "  ";
+    append_styled(text, "tip:", kSuggestionColor, styling);
+    text += ' ';
+    text += tip_lead();
+    text += '\'';
+    append_styled(text, suggestion_, kSuggestionColor, styling);
+    text += "'\n\n";
+  }
+  if (!usage_.empty()) {
+    // The heading alone is styled; the command path after it stays plain.
+    if (usage_.compare(0, kUsageHeading.size(), kUsageHeading) == 0) {
+      append_styled(text, kUsageHeading, kHeadingColor, styling);
+      text.append(usage_, kUsageHeading.size());
+    } else {
+      text += usage_;
+    }
+    text += "\n\n";
+  }
   text += "For more information, try '--help'.\n";
+  return text;
+}
+
+std::string ParseError::tip() const {
+  if (suggestion_.empty()) return {};
+  std::string text(tip_lead());
+  text += '\'';
+  text += suggestion_;
+  text += '\'';
   return text;
 }
 

@@ -1,7 +1,8 @@
 // The failure outcome of matching a command line: a `ParseErrorKind`, an owned
-// message, and the context needed to show it (the offending word and the usage
-// line of the command concerned). Help and version requests are errors too, of
-// their own kinds, whose message is the text to show.
+// message, and the context needed to show it (the offending word, the usage
+// line of the command concerned and, for a mistyped name, a similar name that
+// exists). Help and version requests are errors too, of their own kinds, whose
+// message is the text to show.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,11 @@ enum class ParseErrorKind : std::uint8_t {
 // The enumerator's own name, e.g. "UnknownSubcommand".
 std::string_view kind_name(ParseErrorKind kind);
 
+// How a rendering is shown: as plain text, or with terminal colors for the
+// error word, the usage heading and a suggested name. The caller decides, since
+// only it knows where the text goes.
+enum class Styling : std::uint8_t { Plain, Colored };
+
 class ParseError {
  public:
   ParseError(ParseErrorKind kind, std::string message, std::string offending = {},
@@ -71,6 +77,11 @@ class ParseError {
     usage_ = std::move(usage);
     return std::move(*this);
   }
+  // The same error with a tip naming a subcommand, or an argument as
+  // diagnostics show it ("--timeout"), that exists and resembles the word the
+  // user typed. The message stays as it was: the tip is shown beside it.
+  ParseError with_similar_subcommand(std::string_view name) &&;
+  ParseError with_similar_argument(std::string_view arg) &&;
 
   ParseErrorKind kind() const { return kind_; }
   // The bare message: a diagnostic, or the help or version text.
@@ -79,21 +90,32 @@ class ParseError {
   const std::string& offending() const { return offending_; }
   // The usage line of the command concerned; may be empty.
   const std::string& usage() const { return usage_; }
+  // The tip, e.g. "a similar subcommand exists: 'send'"; empty when there is none.
+  std::string tip() const;
+  // The name the tip suggests ("send", "--timeout"); empty when there is none.
+  const std::string& suggestion() const { return suggestion_; }
 
   // True for HelpRequested, HelpOnBareCommand and VersionRequested: requests
   // whose message is meant for the standard output, not failures of the user.
   bool is_request() const;
 
   // What a command-line tool prints for this error. For a request, the message
-  // itself; otherwise "error: " + message, a blank line, the usage line, a blank
-  // line and "For more information, try '--help'.", ending with a line end.
-  std::string render() const;
+  // itself, never colored; otherwise "error: " + message, a blank line, the tip
+  // indented by two blanks and a blank line when there is a tip, the usage line,
+  // a blank line and "For more information, try '--help'.", ending with a line
+  // end.
+  std::string render(Styling styling = Styling::Plain) const;
 
  private:
   ParseErrorKind kind_;
   std::string message_;
   std::string offending_;
   std::string usage_;
+  // The fixed words before the suggested name in a tip.
+  std::string_view tip_lead() const;
+
+  std::string suggestion_;
+  bool suggests_subcommand_ = false;
 };
 
 }  // namespace cmdline

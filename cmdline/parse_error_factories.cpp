@@ -66,6 +66,22 @@ ParseError ParseError::repeated_argument(std::string_view arg) {
           "the argument " + quoted(arg) + " cannot be used multiple times", std::string(arg)};
 }
 
+ParseError ParseError::with_similar_subcommand(std::string_view name) && {
+  suggestion_ = name;
+  suggests_subcommand_ = true;
+  return std::move(*this);
+}
+
+ParseError ParseError::with_similar_argument(std::string_view arg) && {
+  suggestion_ = arg;
+  suggests_subcommand_ = false;
+  return std::move(*this);
+}
+
+std::string_view ParseError::tip_lead() const {
+  return suggests_subcommand_ ? "a similar subcommand exists: " : "a similar argument exists: ";
+}
+
 ParseError ParseError::help_requested(std::string help_text) {
   return {ParseErrorKind::HelpRequested, std::move(help_text)};
 }

@@ -1,19 +1,23 @@
-// Help texts of the zarn grammar, compared as exact text, and the rule that
-// hidden commands and aliases never show.
+// Help texts of the zarn grammar, compared as exact text at the default width
+// of 80 columns and at a narrow one, and the rule that hidden commands and
+// aliases never show.
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "cmdline/command_tree.hpp"
 #include "harness/check.hpp"
 #include "harness/declare.hpp"
 #include "harness/run_harness.hpp"
 
 namespace {
 
-std::string help_of(std::initializer_list<std::string_view> words) {
-  cmdline::Result<cli::Cli> got = cli::parse_cli(words);
+std::string help_of(std::initializer_list<std::string_view> words,
+                    std::size_t width = cmdline::CommandTree::kDefaultHelpWidth) {
+  cmdline::Result<cli::Cli> got = cli::parse_cli(std::span<const std::string_view>(words.begin(), words.size()), width);
   harness::check(!got.ok() && got.error().is_request(), "a help request");
   return got.error().message();
 }
@@ -35,12 +39,17 @@ Commands:
   gsd-setup             Set up GSD workflow
   reboot                Reboot an agent
   session-resume        Resume a session
-  plugin-session-start  Plugin SessionStart hook handler (env var injection + session-resume)
+  plugin-session-start  Plugin SessionStart hook handler (env var injection +
+                        session-resume)
   live                  Live agent subcommands
-  new-alarm             Schedule a one-shot timed reminder (formerly the live-scoped timed-pulse subcommand; relocated under $ZARN because the Self listener owns firing. See Phase 18.7)
+  new-alarm             Schedule a one-shot timed reminder (formerly the
+                        live-scoped timed-pulse subcommand; relocated under
+                        $ZARN because the Self listener owns firing. See Phase
+                        18.7)
   list-working          List active working perches
   doctor                Run diagnostic checks on zarn/qpl health
-  help                  Print this message or the help of the given subcommand(s)
+  help                  Print this message or the help of the given
+                        subcommand(s)
 
 Options:
   -h, --help     Print help
@@ -62,11 +71,51 @@ Options:
       --setup
       --live
       --psyche
-      --timeout <TIMEOUT>                TCP accept timeout in milliseconds (default: 500) [default: 500]
-      --session-id <SESSION_ID>          Use this session ID instead of generating one (accepts Claude Code UUID)
-      --pulse-interval <PULSE_INTERVAL>  Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with no message
+      --timeout <TIMEOUT>                TCP accept timeout in milliseconds
+                                         (default: 500) [default: 500]
+      --session-id <SESSION_ID>          Use this session ID instead of
+                                         generating one (accepts Claude Code
+                                         UUID)
+      --pulse-interval <PULSE_INTERVAL>  Pulse interval in seconds. Emit
+                                         PULSE_TRIGGER and exit after this many
+                                         seconds with no message
   -h, --help                             Print help
 )"));
+}
+
+// Too narrow for the option column: descriptions move below their names.
+void poll_help_on_a_narrow_terminal() {
+  harness::check_eq(help_of({"zarn", "poll", "--help"}, 50), std::string(R"(Poll for incoming messages
+
+Usage: zarn poll [OPTIONS] <ID> [MODE]
+
+Arguments:
+  <ID>
+  [MODE]  [default: listen]
+
+Options:
+      --setup
+      --live
+      --psyche
+      --timeout <TIMEOUT>
+          TCP accept timeout in milliseconds
+          (default: 500) [default: 500]
+      --session-id <SESSION_ID>
+          Use this session ID instead of
+          generating one (accepts Claude Code
+          UUID)
+      --pulse-interval <PULSE_INTERVAL>
+          Pulse interval in seconds. Emit
+          PULSE_TRIGGER and exit after this many
+          seconds with no message
+  -h, --help
+          Print help
+)"));
+  const std::string wide = help_of({"zarn", "--help"}, 200);
+  harness::check(wide.find("\n  new-alarm             Schedule a one-shot timed reminder (formerly the live-scoped "
+                           "timed-pulse subcommand; relocated under $ZARN because the Self listener owns firing. "
+                           "See Phase 18.7)\n") != std::string::npos,
+                 "a wide terminal keeps the long about on one line", wide);
 }
 
 void live_signoff_help_shows_the_short_option() {
@@ -84,7 +133,8 @@ Options:
 )"));
 }
 
-// The first word of every line of the "Commands:" section.
+// The first word of every line of the "Commands:" section (lines that
+// continue a wrapped description are skipped).
 std::vector<std::string> listed_commands(const std::string& help) {
   std::vector<std::string> names;
   std::istringstream lines(help);
@@ -93,7 +143,7 @@ std::vector<std::string> listed_commands(const std::string& help) {
   while (std::getline(lines, line)) {
     if (line == "Commands:") { in_commands = true; continue; }
     if (line.empty()) in_commands = false;
-    if (in_commands) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (in_commands && line[2] != ' ') names.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
   return names;
 }
@@ -111,7 +161,9 @@ void hidden_commands_and_aliases_never_show() {
   for (std::string_view shown : {"send", "ring", "live"}) {
     const std::string text = help_of({"zarn", "help", shown});
     for (std::string_view alias : {"deliver", "ask"}) {
-      harness::check(text.find("  " + std::string(alias) + " ") == std::string::npos &&
+      // An entry's name starts a line after two blanks; wrapped descriptions
+      // start further in.
+      harness::check(text.find("\n  " + std::string(alias) + " ") == std::string::npos &&
                          text.find(" " + std::string(alias) + " [") == std::string::npos,
                      "alias listed or in the usage line", shown);
     }
@@ -123,6 +175,7 @@ void hidden_commands_and_aliases_never_show() {
 constexpr harness::TestDescriptor tests[] = {
     harness::test("root_help_is_exact", &root_help_is_exact),
     harness::test("poll_help_is_exact", &poll_help_is_exact),
+    harness::test("poll_help_on_a_narrow_terminal", &poll_help_on_a_narrow_terminal),
     harness::test("live_signoff_help_shows_the_short_option", &live_signoff_help_shows_the_short_option),
     harness::test("hidden_commands_and_aliases_never_show", &hidden_commands_and_aliases_never_show),
 };

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cmdline/help_format.hpp"
+#include "cmdline/text_wrap.hpp"
 #include "harness/check.hpp"
 #include "harness/declare.hpp"
 #include "harness/run_harness.hpp"
@@ -112,7 +113,78 @@ void arguments_are_named_as_usage_shows_them() {
   }
 }
 
+void descriptions_wrap_at_blanks_within_the_width() {
+  struct Row {
+    std::string_view name, text;
+    std::size_t column, indent, width;
+    std::string_view expected;
+  };
+  const Row rows[] = {
+      {"fits exactly", "aaa bbb", 0, 0, 7, "aaa bbb"},
+      {"one column short", "aaa bbb", 0, 0, 6, "aaa\nbbb"},
+      {"continues an indented line", "aa bb cc", 4, 4, 10, "aa bb\n    cc"},
+      {"a long word keeps its line", "a verylongword b", 0, 2, 6, "a\n  verylongword\n  b"},
+      {"blanks collapse at breaks", "aa   bb", 0, 0, 3, "aa\nbb"},
+      {"line ends start indented lines", "aa\nbb", 0, 3, 80, "aa\n   bb"},
+      {"characters, not bytes", "\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9", 0, 0, 5,
+       "\xc3\xa9\xc3\xa9 \xc3\xa9\xc3\xa9"},
+      {"empty text", "", 0, 0, 10, ""},
+  };
+  for (const Row& row : rows) {
+    std::string out;
+    cmdline::append_wrapped(out, row.text, row.column, row.indent, row.width);
+    check_eq(out, std::string(row.expected), row.name);
+  }
+}
+
+void help_wraps_to_the_trees_width() {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  tree.complete();
+  tree.set_help_width(40);
+  const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
+  check_eq(cmdline::help_text(tree, run), std::string(R"(Run a target
+
+Usage: tool run [OPTIONS] <TARGET> [MODE]
+
+Arguments:
+  <TARGET>
+  [MODE]    [default: fast]
+
+Options:
+  -c, --count <COUNT>
+          How many times
+      --level <LEVEL>
+      --name <NAME>
+          A name [default: anon]
+  -v, --verbose
+          Talk more
+  -h, --help
+          Print help
+)"));
+  // The usage line never breaks; each section chooses its layout alone.
+  tree.set_help_width(30);
+  check_eq(cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest")), std::string(R"(Nested
+
+Usage: tool nest [OPTIONS] <COMMAND>
+
+Commands:
+  leaf
+          A leaf
+  help
+          Print this message
+          or the help of the
+          given subcommand(s)
+
+Options:
+  -h, --help
+          Print help
+)"));
+}
+
 constexpr harness::TestDescriptor tests[] = {
+    harness::test("descriptions_wrap_at_blanks_within_the_width", &descriptions_wrap_at_blanks_within_the_width),
+    harness::test("help_wraps_to_the_trees_width", &help_wraps_to_the_trees_width),
     harness::test("root_help_lists_visible_commands_then_help", &root_help_lists_visible_commands_then_help),
     harness::test("subcommand_help_shows_arguments_options_and_defaults",
                   &subcommand_help_shows_arguments_options_and_defaults),

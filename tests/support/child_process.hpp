@@ -15,6 +15,12 @@ enum class StdoutMode {
   Closed,      // no standard output at all (descriptor 1 closed)
 };
 
+// What the child does on a write to a pipe nobody reads.
+enum class BrokenPipeSignal {
+  Inherited,  // as in this process (the harness ignores the signal)
+  Default,    // the signal ends the child
+};
+
 struct ChildRun {
   std::string program;
   std::vector<std::string> args;  // after the program's own name
@@ -23,6 +29,12 @@ struct ChildRun {
   std::map<std::string, std::string> env;
   std::vector<std::string> unset_prefixes;  // inherited settings starting with these are dropped
   StdoutMode stdout_mode = StdoutMode::Capture;
+  BrokenPipeSignal broken_pipe_signal = BrokenPipeSignal::Inherited;
+  // Both output streams go to one new terminal of this many columns instead
+  // (stdout_mode is then ignored); what it shows lands in `out`, with the
+  // terminal's "\r\n" line ends turned back into "\n".
+  bool on_terminal = false;
+  unsigned short terminal_columns = 80;
 };
 
 struct ChildResult {

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "harness/failure.hpp"
@@ -67,9 +70,95 @@ void read_both(int out_fd, int err_fd, ChildResult& result) {
   }
 }
 
+// A new pseudo-terminal of the given width: its controlling side, and the
+// path of the side a child writes to.
+struct Terminal {
+  int controller = -1;
+  std::string device;
+};
+
+Terminal open_terminal(unsigned short columns) {
+  Terminal terminal;
+  terminal.controller = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal.controller < 0 || grantpt(terminal.controller) != 0 || unlockpt(terminal.controller) != 0) {
+    harness::fail(std::string("cannot open a terminal: ") + std::strerror(errno));
+  }
+  terminal.device = ptsname(terminal.controller);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  ioctl(terminal.controller, TIOCSWINSZ, &size);
+  return terminal;
+}
+
+// Appends what is waiting on the terminal's controlling side; false once the
+// other side is gone (EIO) or nothing more can come.
+bool read_available(int controller, std::string& text) {
+  char buffer[4096];
+  const ssize_t n = read(controller, buffer, sizeof buffer);
+  if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  return n > 0 || (n < 0 && errno == EINTR);
+}
+
+std::string without_carriage_returns(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  return plain;
+}
+
+ChildResult run_on_terminal(const ChildRun& run, std::vector<char*>& argv, std::vector<char*>& envp) {
+  Terminal terminal = open_terminal(run.terminal_columns);
+  // Holding the child's side open ourselves keeps reads from failing before
+  // the child has opened it; it is closed once the child has ended.
+  const int held = open(terminal.device.c_str(), O_RDWR | O_NOCTTY);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, held, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, held, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, held);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, terminal.controller);
+  pid_t pid = -1;
+  const int spawn_error = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawn_error != 0) {
+    close(held);
+    close(terminal.controller);
+    harness::fail("cannot start " + run.program + ": " + std::strerror(spawn_error));
+  }
+  std::string shown;
+  int status = 0;
+  for (;;) {
+    pollfd ready{terminal.controller, POLLIN, 0};
+    if (poll(&ready, 1, 20) > 0) read_available(terminal.controller, shown);
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+  }
+  close(held);
+  while (read_available(terminal.controller, shown)) {
+  }
+  close(terminal.controller);
+  ChildResult result;
+  result.out = without_carriage_returns(shown);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
 }  // namespace
 
 ChildResult run_child(const ChildRun& run) {
+  if (run.on_terminal) {
+    std::vector<std::string> argv_texts{run.program};
+    argv_texts.insert(argv_texts.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> env_texts = child_environment(run);
+    std::vector<char*> argv = pointers(argv_texts);
+    std::vector<char*> envp = pointers(env_texts);
+    return run_on_terminal(run, argv, envp);
+  }
+
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
   if (pipe(err_pipe) != 0 || (run.stdout_mode != StdoutMode::Closed && pipe(out_pipe) != 0)) {
@@ -103,9 +192,20 @@ ChildResult run_child(const ChildRun& run) {
     out_pipe[0] = -1;
   }
 
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (run.broken_pipe_signal == BrokenPipeSignal::Default) {
+    sigset_t reset;
+    sigemptyset(&reset);
+    sigaddset(&reset, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &reset);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
+
   pid_t pid = -1;
-  int spawn_error = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int spawn_error = posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (out_pipe[1] >= 0) close(out_pipe[1]);
   close(err_pipe[1]);
   if (spawn_error != 0) {

@@ -1,0 +1,140 @@
+// Suggestions for mistyped subcommands and long options: the edit distance,
+// the choice among a command's names, and the tip as matching attaches it to
+// an error (kind and message unchanged) and as the error renders it.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/match_words.hpp"
+#include "cmdline/suggestions.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/failure.hpp"
+#include "harness/run_harness.hpp"
+#include "tests/cmdline/fixture_tree.hpp"
+
+namespace {
+
+using cmdline::ParseError;
+using cmdline::ParseErrorKind;
+using harness::check_eq;
+
+void edit_distance_counts_swaps_as_one_edit_and_ignores_case() {
+  struct Row {
+    std::string_view a, b;
+    std::size_t distance;
+  };
+  const Row rows[] = {
+      {"send", "send", 0}, {"sned", "send", 1},     {"tiemout", "timeout", 1}, {"SEND", "send", 0},
+      {"", "abc", 3},      {"kitten", "sitting", 3}, {"ab", "ba", 1},           {"lst", "list", 1},
+      {"abc", "", 3},      {"ca", "abc", 3},
+  };
+  for (const Row& row : rows) {
+    check_eq(cmdline::edit_distance(row.a, row.b), row.distance, std::string(row.a) + " / " + std::string(row.b));
+  }
+}
+
+void the_closest_name_within_a_third_of_the_longer_word_wins() {
+  struct Row {
+    std::string_view word;
+    std::initializer_list<std::string_view> names;
+    std::string_view expected;
+  };
+  const Row rows[] = {
+      {"sned", {"setup", "send", "session-resume"}, "send"},
+      {"foobar", {"setup", "send", "list"}, ""},
+      {"st", {"stop", "setup"}, ""},                    // two edits in two letters is a guess
+      {"stp", {"setup", "stop"}, "stop"},               // the nearer of two
+      {"lsit", {"list", "lint"}, "list"},               // ties go to the first declared
+      {"clenaup-sesion", {"cleanup-session"}, "cleanup-session"},
+      {"send", {"send"}, ""},                           // the word itself is no suggestion
+      {"", {"a"}, "a"},
+  };
+  for (const Row& row : rows) {
+    const std::vector<std::string_view> names(row.names);
+    check_eq(std::string(cmdline::closest_name(row.word, names)), std::string(row.expected), row.word);
+  }
+}
+
+ParseError failure_of(std::initializer_list<std::string_view> words) {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  std::vector<std::string> owned(words.begin(), words.end());
+  cmdline::Result<cmdline::Matches> got = cmdline::match_words(tree, owned);
+  if (got) harness::fail("accepted, a failure was expected");
+  return std::move(got).error();
+}
+
+void matching_attaches_a_tip_and_keeps_kind_and_message() {
+  struct Row {
+    std::initializer_list<std::string_view> words;
+    ParseErrorKind kind;
+    std::string_view message;
+    std::string_view tip;
+  };
+  using K = ParseErrorKind;
+  const Row rows[] = {
+      {{"rnu"}, K::UnknownSubcommand, "the subcommand 'rnu' wasn't recognized", "a similar subcommand exists: 'run'"},
+      {{"nest", "laef"}, K::UnknownSubcommand, "the subcommand 'laef' wasn't recognized",
+       "a similar subcommand exists: 'leaf'"},
+      {{"help", "lsit"}, K::UnknownSubcommand, "the subcommand 'lsit' wasn't recognized",
+       "a similar subcommand exists: 'list'"},
+      {{"hepl"}, K::UnknownSubcommand, "the subcommand 'hepl' wasn't recognized",
+       "a similar subcommand exists: 'help'"},
+      // Hidden commands and aliases are never suggested, however close.
+      {{"secrt"}, K::UnknownSubcommand, "the subcommand 'secrt' wasn't recognized", ""},
+      {{"sx"}, K::UnknownSubcommand, "the subcommand 'sx' wasn't recognized", ""},
+      {{"run", "t", "--cuont", "1"}, K::UnexpectedArgument, "unexpected argument '--cuont' found",
+       "a similar argument exists: '--count'"},
+      {{"run", "t", "--verbsoe=x"}, K::UnexpectedArgument, "unexpected argument '--verbsoe' found",
+       "a similar argument exists: '--verbose'"},
+      {{"run", "t", "--hlep"}, K::UnexpectedArgument, "unexpected argument '--hlep' found",
+       "a similar argument exists: '--help'"},
+      {{"--versoin"}, K::UnexpectedArgument, "unexpected argument '--versoin' found",
+       "a similar argument exists: '--version'"},
+      // --version exists on the root only, and short options get no tip.
+      {{"list", "--versoin"}, K::UnexpectedArgument, "unexpected argument '--versoin' found", ""},
+      {{"run", "t", "-x"}, K::UnexpectedArgument, "unexpected argument '-x' found", ""},
+  };
+  for (const Row& row : rows) {
+    const ParseError error = failure_of(row.words);
+    const std::string what(*row.words.begin());
+    check_eq(error.kind(), row.kind, what);
+    check_eq(error.message(), std::string(row.message), what);
+    check_eq(error.tip(), std::string(row.tip), what);
+  }
+}
+
+void the_tip_renders_between_message_and_usage() {
+  const ParseError error = failure_of({"rnu"});
+  check_eq(error.render(), std::string(R"(error: the subcommand 'rnu' wasn't recognized
+
+  tip: a similar subcommand exists: 'run'
+
+Usage: tool [OPTIONS] <COMMAND>
+
+For more information, try '--help'.
+)"));
+  check_eq(error.render(cmdline::Styling::Colored),
+           std::string("\x1b[1;31merror:\x1b[0m the subcommand 'rnu' wasn't recognized\n\n"
+                       "  \x1b[32mtip:\x1b[0m a similar subcommand exists: '\x1b[32mrun\x1b[0m'\n\n"
+                       "\x1b[1;4mUsage:\x1b[0m tool [OPTIONS] <COMMAND>\n\n"
+                       "For more information, try '--help'.\n"));
+  const ParseError help = failure_of({"--help"});
+  check_eq(help.render(cmdline::Styling::Colored), help.message(), "a request is never colored");
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("edit_distance_counts_swaps_as_one_edit_and_ignores_case",
+                  &edit_distance_counts_swaps_as_one_edit_and_ignores_case),
+    harness::test("the_closest_name_within_a_third_of_the_longer_word_wins",
+                  &the_closest_name_within_a_third_of_the_longer_word_wins),
+    harness::test("matching_attaches_a_tip_and_keeps_kind_and_message",
+                  &matching_attaches_a_tip_and_keeps_kind_and_message),
+    harness::test("the_tip_renders_between_message_and_usage", &the_tip_renders_between_message_and_usage),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

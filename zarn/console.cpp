@@ -1,0 +1,35 @@
+// Writing to the standard streams with stdio, and the per-stream layout.
+#include "zarn/console.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cmdline/command_tree.hpp"
+
+namespace zarn {
+
+namespace {
+std::FILE* file_of(Stream stream) { return stream == Stream::Out ? stdout : stderr; }
+}  // namespace
+
+int write_text(Stream stream, std::string_view text) {
+  std::FILE* file = file_of(stream);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fflush(file) == 0 && written) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+cmdline::Styling styling_for(Stream stream) {
+  const char* no_color = std::getenv("NO_COLOR");
+  const bool refused = no_color != nullptr && no_color[0] != '\0';
+  return !refused && platform::is_terminal(stream) ? cmdline::Styling::Colored : cmdline::Styling::Plain;
+}
+
+std::size_t help_width_for(Stream stream) {
+  const std::size_t columns = platform::terminal_columns(stream);
+  return columns != 0 ? columns : cmdline::CommandTree::kDefaultHelpWidth;
+}
+
+}  // namespace zarn
