@@ -2,6 +2,7 @@
 // the choice among a command's names, and the tip as matching attaches it to
 // an error (kind and message unchanged) and as the error renders it.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,8 @@ void the_closest_name_within_a_third_of_the_longer_word_wins() {
 ParseError failure_of(std::initializer_list<std::string_view> words) {
   cmdline::CommandTree tree;
   fixture::build(tree);
-  std::vector<std::string> owned(words.begin(), words.end());
-  cmdline::Result<cmdline::Matches> got = cmdline::match_words(tree, owned);
+  cmdline::Result<cmdline::Matches> got =
+      cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
   if (got) harness::fail("accepted, a failure was expected");
   return std::move(got).error();
 }
