@@ -28,7 +28,7 @@ class Matcher {
 
   Result<Matches> run() {
     Matches root(arena_);
-    enter(tree_.root_id(), root, words_.size());
+    enter(tree_.root_id(), root);
     for (next_ = 0; next_ < words_.size(); ++next_) {
       if (Failure failure = read_word()) return std::move(*failure);
       if (level_.help_words_from) return help_for_words();
@@ -59,16 +59,14 @@ class Matcher {
     std::optional<NodeId> help_words_from;
   };
 
-  void enter(NodeId cmd, Matches& matches, std::size_t remaining_words) {
+  void enter(NodeId cmd, Matches& matches) {
     level_ = Level{};
     level_.cmd = cmd;
     level_.matches = &matches;
     level_.next_positional = next_positional_from(cmd, 0);
     const std::span<const Arg> args = tree_.args(cmd);
-    bool has_list = false;
-    for (const Arg& def : args) has_list |= def.is_many();
-    const std::size_t room = args.size() + (has_list ? remaining_words : 0);
-    if (room > 0) matches.reserve(room);
+    // One record per argument, more only when options split a list's words.
+    if (!args.empty()) matches.reserve(args.size());
   }
 
   // Whether `def`, an argument of the current command, already has a value.
@@ -125,7 +123,7 @@ class Matcher {
     }
     if (Failure failure = finish_level(/*descending=*/true)) return failure;
     Matches& sub = level_.matches->set_subcommand(tree_.command(child).name());
-    enter(child, sub, words_.size() - next_ - 1);
+    enter(child, sub);
     return std::nullopt;
   }
 
@@ -205,7 +203,13 @@ class Matcher {
     switch (def.value_type()) {
       case ValueType::Text:
       case ValueType::Path:
-        matches.add_text(def.id(), std::string(word), def.value_type());
+        if (def.is_many()) {
+          // The list may take every word still to come.
+          const std::size_t room = given(def) ? 0 : words_.size() - next_;
+          matches.add_list_word(def.id(), std::string(word), def.value_type(), room);
+        } else {
+          matches.add_text(def.id(), std::string(word), def.value_type());
+        }
         mark_given(def);
         return std::nullopt;
       case ValueType::U64:

@@ -41,14 +41,18 @@ struct ReleaseLevel {
 class Matches {
  public:
   // One stored value. Text and Path values keep the word; U64, U32 and Bool
-  // values keep the number (a flag: 0 or 1). A value that was taken stays in
-  // place, marked, so that a take moves nothing but the value it returns.
+  // values keep the number (a flag: 0 or 1). Words that a list argument took
+  // one after another share one record (`is_list`), in order, so that taking
+  // the list moves them out together. A value that was taken stays in place,
+  // marked, so that a take moves nothing but the value it returns.
   struct Value {
     std::string_view id;
     ValueType type;
     bool taken = false;
     std::string text;
     std::uint64_t number = 0;
+    bool is_list = false;
+    std::vector<std::string> words;
   };
 
   Matches() = default;
@@ -63,14 +67,26 @@ class Matches {
   void reserve(std::size_t count) { values_.reserve(count); }
   void add_text(std::string_view id, std::string text, ValueType type = ValueType::Text) {
     assert(type == ValueType::Text || type == ValueType::Path);
-    values_.push_back(Value{id, type, false, std::move(text), 0});
+    values_.push_back(Value{id, type, false, std::move(text), 0, false, {}});
+  }
+  // Stores one word of a list argument; it joins the record of the words
+  // stored just before it under the same id. `room`: how many more words the
+  // list may take, reserved when a record is started.
+  void add_list_word(std::string_view id, std::string word, ValueType type = ValueType::Text,
+                     std::size_t room = 0) {
+    assert(type == ValueType::Text || type == ValueType::Path);
+    if (values_.empty() || !values_.back().is_list || values_.back().taken || !same_id(values_.back().id, id)) {
+      values_.push_back(Value{id, type, false, {}, 0, true, {}});
+      values_.back().words.reserve(room);
+    }
+    values_.back().words.push_back(std::move(word));
   }
   void add_number(std::string_view id, std::uint64_t number, ValueType type = ValueType::U64) {
     assert(type == ValueType::U64 || type == ValueType::U32);
-    values_.push_back(Value{id, type, false, {}, number});
+    values_.push_back(Value{id, type, false, {}, number, false, {}});
   }
   void add_flag(std::string_view id, bool set) {
-    values_.push_back(Value{id, ValueType::Bool, false, {}, set ? 1u : 0u});
+    values_.push_back(Value{id, ValueType::Bool, false, {}, set ? 1u : 0u, false, {}});
   }
   // Sets the chosen subcommand by its canonical name and returns its Matches,
   // which draws on the same memory resource as this one.
@@ -126,10 +142,14 @@ template <class T>
 T Matches::convert(Value& value) {
   assert(value.type == ValueTypeOf<T>::value && "take with a type other than the argument's definition");
   value.taken = true;
-  if constexpr (std::is_same_v<T, std::string>) {
-    return std::move(value.text);
-  } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
-    return std::filesystem::path(std::move(value.text));
+  if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::filesystem::path>) {
+    // A single take of a list reads its first word.
+    std::string& text = value.is_list ? value.words.front() : value.text;
+    if constexpr (std::is_same_v<T, std::string>) {
+      return std::move(text);
+    } else {
+      return std::filesystem::path(std::move(text));
+    }
   } else if constexpr (std::is_same_v<T, bool>) {
     return value.number != 0;
   } else {
@@ -153,12 +173,34 @@ std::optional<std::vector<T>> Matches::take_all(std::string_view id) {
   static_assert(std::is_same_v<T, std::string> || std::is_same_v<T, std::filesystem::path>,
                 "lists hold text or paths");
   std::size_t count = 0;
-  for (const Value& value : values_) count += !value.taken && same_id(value.id, id);
-  if (count == 0) return std::nullopt;
+  std::size_t records = 0;
+  Value* last = nullptr;
+  for (Value& value : values_) {
+    if (value.taken || !same_id(value.id, id)) continue;
+    count += value.is_list ? value.words.size() : 1;
+    ++records;
+    last = &value;
+  }
+  if (records == 0) return std::nullopt;
+  if constexpr (std::is_same_v<T, std::string>) {
+    // The common case, a list given in one run: its words move out at once.
+    if (records == 1 && last->is_list) {
+      assert(last->type == ValueType::Text && "take with a type other than the argument's definition");
+      last->taken = true;
+      return std::move(last->words);
+    }
+  }
   std::vector<T> taken;
   taken.reserve(count);
   for (Value& value : values_) {
-    if (!value.taken && same_id(value.id, id)) taken.push_back(convert<T>(value));
+    if (value.taken || !same_id(value.id, id)) continue;
+    if (!value.is_list) {
+      taken.push_back(convert<T>(value));
+      continue;
+    }
+    assert(value.type == ValueTypeOf<T>::value && "take with a type other than the argument's definition");
+    value.taken = true;
+    for (std::string& word : value.words) taken.push_back(T(std::move(word)));
   }
   return taken;
 }

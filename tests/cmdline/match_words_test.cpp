@@ -18,11 +18,17 @@ using cmdline::Matches;
 using cmdline::ParseErrorKind;
 using K = ParseErrorKind;
 
-// "id=value" for every stored value in storage order, then the subcommand as
+// "id=value" for every stored value (every word of a list) in storage order,
+// then the subcommand as
 // "name{...}". Consumes the subcommand.
 std::string dump(Matches& m) {
   std::string out;
   for (const Matches::Value& v : m.values()) {
+    if (v.is_list) {
+      // A list's words, each as if stored alone.
+      for (const std::string& word : v.words) out += (out.empty() ? "" : " ") + std::string(v.id) + '=' + word;
+      continue;
+    }
     if (!out.empty()) out += ' ';
     out += v.id;
     out += '=';

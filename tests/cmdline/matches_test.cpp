@@ -65,6 +65,37 @@ void take_all_keeps_command_line_order_and_moves_long_texts() {
   check_eq(*m.take_one<std::string>("other"), std::string("keep"));
 }
 
+// A list's words stored one after another share a record; a run split by
+// another value still comes back whole and in order, and nothing is copied.
+void list_words_come_back_in_order_whether_in_one_run_or_split() {
+  const std::string long_word(100, 'x');
+  Matches whole;
+  whole.add_list_word("words", "one", ValueType::Text, 2);
+  whole.add_list_word("words", long_word);
+  check_eq(whole.values().size(), std::size_t{1});
+  const std::string* before = whole.values()[0].words.data();
+  std::vector<std::string> words = *whole.take_all<std::string>("words");
+  check_eq(words, std::vector<std::string>{"one", long_word});
+  check(words.data() == before, "a single run moves out as it is");
+  check(!whole.contains("words"), "list taken");
+
+  Matches split;
+  split.add_list_word("words", "one");
+  split.add_text("other", "keep");
+  split.add_list_word("words", long_word);
+  split.add_list_word("words", "three");
+  const char* long_before = split.values()[2].words[0].data();
+  words = *split.take_all<std::string>("words");
+  check_eq(words, std::vector<std::string>{"one", long_word, "three"});
+  check(words[1].data() == long_before, "the long word's buffer is moved, not copied");
+  check_eq(*split.take_one<std::string>("other"), std::string("keep"));
+
+  Matches paths;
+  paths.add_list_word("files", "a/b", ValueType::Path);
+  paths.add_list_word("files", "c", ValueType::Path);
+  check_eq(paths.take_all<std::filesystem::path>("files")->size(), std::size_t{2});
+}
+
 void subcommand_is_read_without_taking_then_taken_once() {
   Matches m;
   check(!m.subcommand_name().has_value(), "no subcommand yet");
@@ -87,6 +118,8 @@ constexpr harness::TestDescriptor tests[] = {
     harness::test("take_one_of_an_absent_id_is_nothing", &take_one_of_an_absent_id_is_nothing),
     harness::test("take_all_keeps_command_line_order_and_moves_long_texts",
                   &take_all_keeps_command_line_order_and_moves_long_texts),
+    harness::test("list_words_come_back_in_order_whether_in_one_run_or_split",
+                  &list_words_come_back_in_order_whether_in_one_run_or_split),
     harness::test("subcommand_is_read_without_taking_then_taken_once",
                   &subcommand_is_read_without_taking_then_taken_once),
 };
