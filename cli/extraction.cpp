@@ -23,174 +23,265 @@ using U32 = std::uint32_t;
 // subcommands under the empty id; such a match never names a variant.
 constexpr std::string_view kExternalSubcommandId = "";
 
+// Every extractor chooses its variant in `out` and fills its fields in place,
+// in declaration order; it returns the first failure, if any (`out` then holds
+// a partial value that the caller drops).
+using Failure = std::optional<ParseError>;
+
 template <class Union, class Variant>
-Result<Union> unit(Matches&) { return Union{Variant{}}; }
+Failure unit(Matches&, Union& out) {
+  out.value.template emplace<Variant>();
+  return std::nullopt;
+}
 
 // ---- Commands, tags 0 to 14 --------------------------------------------------
 
-Result<Commands> setup(Matches& m) {
+Failure setup(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Setup>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Setup{f.required<Text>("id"), f.required<Text>("mode")});
+  f.required(v.id, "id");
+  f.required(v.mode, "mode");
+  return f.failure();
 }
 
-Result<Commands> poll(Matches& m) {
+Failure poll(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Poll>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Poll{
-      f.required<Text>("id"), f.required<Text>("mode"), f.required<bool>("setup"),
-      f.required<bool>("live"), f.required<bool>("psyche"), f.required<U64>("timeout"),
-      f.optional<Text>("session_id"), f.optional<U64>("pulse_interval")});
+  f.required(v.id, "id");
+  f.required(v.mode, "mode");
+  f.required(v.setup, "setup");
+  f.required(v.live, "live");
+  f.required(v.psyche, "psyche");
+  f.required(v.timeout, "timeout");
+  f.optional(v.session_id, "session_id");
+  f.optional(v.pulse_interval, "pulse_interval");
+  return f.failure();
 }
 
-Result<Commands> send(Matches& m) {
+Failure send(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Send>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Send{f.required<Text>("target"), f.optional<Text>("from"),
-                                           f.optional<Text>("reply_to"), f.required<bool>("deferred")});
+  f.required(v.target, "target");
+  f.optional(v.from, "from");
+  f.optional(v.reply_to, "reply_to");
+  f.required(v.deferred, "deferred");
+  return f.failure();
 }
 
-Result<Commands> ring(Matches& m) {
+Failure ring(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Ring>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Ring{f.required<Text>("target"), f.optional<Text>("from")});
+  f.required(v.target, "target");
+  f.optional(v.from, "from");
+  return f.failure();
 }
 
-Result<Commands> list(Matches& m) {
+Failure list(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::List>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::List{f.required<bool>("online")});
+  f.required(v.online, "online");
+  return f.failure();
 }
 
-Result<Commands> stop(Matches& m) {
+Failure stop(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Stop>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Stop{f.optional<Text>("id"), f.required<bool>("all")});
+  f.optional(v.id, "id");
+  f.required(v.all, "all");
+  return f.failure();
 }
 
-Result<Commands> cleanup_session(Matches& m) {
+Failure cleanup_session(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::CleanupSession>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::CleanupSession{f.optional<Text>("session_id")});
+  f.optional(v.session_id, "session_id");
+  return f.failure();
 }
 
-Result<Commands> reboot(Matches& m) {
+Failure reboot(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Reboot>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Reboot{f.optional<Text>("id")});
+  f.optional(v.id, "id");
+  return f.failure();
 }
 
-Result<Commands> signoff(Matches& m) {
+Failure signoff(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Signoff>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Signoff{f.required<Text>("id"), f.optional<Text>("has_psyche")});
+  f.required(v.id, "id");
+  f.optional(v.has_psyche, "has_psyche");
+  return f.failure();
 }
 
-Result<Commands> stash(Matches& m) {
+Failure stash(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Stash>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Stash{f.required<Text>("id"), f.optional<Text>("has_psyche")});
+  f.required(v.id, "id");
+  f.optional(v.has_psyche, "has_psyche");
+  return f.failure();
 }
 
-Result<Commands> reply(Matches& m) {
+Failure reply(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Reply>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Reply{f.required<Text>("sender"), f.optional<Text>("my_id")});
+  f.required(v.sender, "sender");
+  f.optional(v.my_id, "my_id");
+  return f.failure();
 }
 
 // ---- Commands, tag 15 ---------------------------------------------------------
 
-Result<Commands> live(Matches& m) {
-  Result<LiveCommands> command = LiveCommands::from_matches(m);
-  if (!command) return std::move(command).error();
-  return Commands{Commands::Live{std::move(command).value()}};
+Failure extract_live(Matches& m, LiveCommands& out);
+
+Failure live(Matches& m, Commands& out) {
+  return extract_live(m, out.value.emplace<Commands::Live>().command);
 }
 
 // ---- Commands, tags 16 to 27 --------------------------------------------------
 
-Result<Commands> new_alarm(Matches& m) {
+Failure new_alarm(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::NewAlarm>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::NewAlarm{f.required<Text>("self_id"), f.required<Text>("time_spec"),
-                                               f.optional<Path>("message_file"), f.list("message")});
+  f.required(v.self_id, "self_id");
+  f.required(v.time_spec, "time_spec");
+  f.optional(v.message_file, "message_file");
+  f.list(v.message, "message");
+  return f.failure();
 }
 
-Result<Commands> list_working(Matches& m) {
+Failure list_working(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::ListWorking>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::ListWorking{f.optional<Text>("self_id")});
+  f.optional(v.self_id, "self_id");
+  return f.failure();
 }
 
-Result<Commands> psyche_wrapper(Matches& m) {
+Failure psyche_wrapper(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::PsycheWrapper>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::PsycheWrapper{f.required<Text>("self_id"), f.required<U64>("period"),
-                                                    f.required<U32>("gen"), f.required<Text>("session_name")});
+  f.required(v.self_id, "self_id");
+  f.required(v.period, "period");
+  f.required(v.gen, "gen");
+  f.required(v.session_name, "session_name");
+  return f.failure();
 }
 
-Result<Commands> spine_wrapper(Matches& m) {
+Failure spine_wrapper(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::SpineWrapper>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::SpineWrapper{f.required<Text>("spine_id"), f.required<Text>("touch_id")});
+  f.required(v.spine_id, "spine_id");
+  f.required(v.touch_id, "touch_id");
+  return f.failure();
 }
 
-Result<Commands> touch_wrapper(Matches& m) {
+Failure touch_wrapper(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::TouchWrapper>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::TouchWrapper{f.required<Text>("spine_id"), f.required<Text>("touch_id")});
+  f.required(v.spine_id, "spine_id");
+  f.required(v.touch_id, "touch_id");
+  return f.failure();
 }
 
-Result<Commands> doctor(Matches& m) {
+Failure doctor(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::Doctor>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::Doctor{f.required<bool>("fix")});
+  f.required(v.fix, "fix");
+  return f.failure();
 }
 
-Result<Commands> echo_commune(Matches& m) {
+Failure echo_commune(Matches& m, Commands& out) {
+  auto& v = out.value.emplace<Commands::EchoCommune>();
   FieldReader f(m);
-  return f.finish<Commands>(Commands::EchoCommune{f.required<Text>("session_uuid"), f.required<Text>("self_id"),
-                                                  f.required<Text>("psyche_id")});
+  f.required(v.session_uuid, "session_uuid");
+  f.required(v.self_id, "self_id");
+  f.required(v.psyche_id, "psyche_id");
+  return f.failure();
 }
 
 // ---- LiveCommands --------------------------------------------------------------
 
-Result<LiveCommands> live_start(Matches& m) {
+Failure live_start(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::Start>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::Start{f.required<Text>("id"), f.optional<U64>("period")});
+  f.required(v.id, "id");
+  f.optional(v.period, "period");
+  return f.failure();
 }
 
-Result<LiveCommands> live_stop(Matches& m) {
+Failure live_stop(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::Stop>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::Stop{f.optional<Text>("id"), f.required<bool>("all")});
+  f.optional(v.id, "id");
+  f.required(v.all, "all");
+  return f.failure();
 }
 
-Result<LiveCommands> live_commune(Matches& m) {
+Failure live_commune(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::Commune>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::Commune{f.optional<Text>("self_id")});
+  f.optional(v.self_id, "self_id");
+  return f.failure();
 }
 
-Result<LiveCommands> live_pulse_wait(Matches& m) {
+Failure live_pulse_wait(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::PulseWait>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::PulseWait{f.required<U64>("seconds")});
+  f.required(v.seconds, "seconds");
+  return f.failure();
 }
 
-Result<LiveCommands> live_context_save(Matches& m) {
+Failure live_context_save(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::ContextSave>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::ContextSave{f.required<Text>("self_id"), f.list("summary")});
+  f.required(v.self_id, "self_id");
+  f.list(v.summary, "summary");
+  return f.failure();
 }
 
-Result<LiveCommands> live_psyche_download(Matches& m) {
+Failure live_psyche_download(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::PsycheDownload>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::PsycheDownload{f.optional<Text>("self_id")});
+  f.optional(v.self_id, "self_id");
+  return f.failure();
 }
 
-Result<LiveCommands> live_clear_psyche(Matches& m) {
+Failure live_clear_psyche(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::ClearPsyche>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::ClearPsyche{f.optional<Text>("self_id")});
+  f.optional(v.self_id, "self_id");
+  return f.failure();
 }
 
-Result<LiveCommands> live_revive(Matches& m) {
+Failure live_revive(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::Revive>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::Revive{f.required<Text>("id"), f.optional<U64>("period")});
+  f.required(v.id, "id");
+  f.optional(v.period, "period");
+  return f.failure();
 }
 
-Result<LiveCommands> live_boot_spine(Matches& m) {
+Failure live_boot_spine(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::BootSpine>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::BootSpine{f.required<Text>("id")});
+  f.required(v.id, "id");
+  return f.failure();
 }
 
-Result<LiveCommands> live_signoff(Matches& m) {
+Failure live_signoff(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::Signoff>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::Signoff{f.required<Text>("id"), f.optional<Text>("has_psyche"),
-                                                      f.optional<Text>("message")});
+  f.required(v.id, "id");
+  f.optional(v.has_psyche, "has_psyche");
+  f.optional(v.message, "message");
+  return f.failure();
 }
 
-Result<LiveCommands> live_amend_signoff(Matches& m) {
+Failure live_amend_signoff(Matches& m, LiveCommands& out) {
+  auto& v = out.value.emplace<LiveCommands::AmendSignoff>();
   FieldReader f(m);
-  return f.finish<LiveCommands>(LiveCommands::AmendSignoff{f.required<Text>("self_id"), f.list("message")});
+  f.required(v.self_id, "self_id");
+  f.list(v.message, "message");
+  return f.failure();
 }
 
 // ---- Names, in tag order ---------------------------------------------------------
@@ -198,7 +289,7 @@ Result<LiveCommands> live_amend_signoff(Matches& m) {
 template <class Union>
 struct NamedVariant {
   std::string_view name;
-  Result<Union> (*extract)(Matches&);
+  Failure (*extract)(Matches&, Union&);
 };
 
 constexpr NamedVariant<Commands> kCommands[] = {
@@ -251,17 +342,28 @@ constexpr NamedVariant<LiveCommands> kLiveCommands[] = {
 static_assert(std::size(kLiveCommands) == std::variant_size_v<LiveCommands::Variant>);
 
 // The frame shared by both enumerations: take the subcommand, choose the
-// variant by name, extract it; its match result is dropped on return.
+// variant by name, extract it into `out`; its match result is dropped on
+// return.
 template <class Union, std::size_t N>
-Result<Union> extract_subcommand(Matches& matches, const NamedVariant<Union> (&variants)[N]) {
+Failure extract_subcommand(Matches& matches, Union& out, const NamedVariant<Union> (&variants)[N]) {
   std::optional<cmdline::SubcommandMatch> sub = matches.take_subcommand();
   if (!sub) return ParseError::no_subcommand();
   for (const NamedVariant<Union>& variant : variants) {
     if (variant.name == sub->name && !sub->matches.contains(kExternalSubcommandId)) {
-      return variant.extract(sub->matches);
+      return variant.extract(sub->matches, out);
     }
   }
   return ParseError::unknown_subcommand(sub->name);
+}
+
+Failure extract_live(Matches& m, LiveCommands& out) { return extract_subcommand(m, out, kLiveCommands); }
+
+// The public entries build the value in place and hand it back whole.
+template <class Union, std::size_t N>
+Result<Union> extracted(Matches& matches, const NamedVariant<Union> (&variants)[N]) {
+  Union out;
+  if (Failure failure = extract_subcommand(matches, out, variants)) return std::move(*failure);
+  return out;
 }
 
 }  // namespace
@@ -273,18 +375,16 @@ bool Commands::is_known_name(std::string_view name) {
   return false;
 }
 
-Result<Commands> Commands::from_matches(Matches& matches) { return extract_subcommand(matches, kCommands); }
+Result<Commands> Commands::from_matches(Matches& matches) { return extracted(matches, kCommands); }
 
-Result<LiveCommands> LiveCommands::from_matches(Matches& matches) {
-  return extract_subcommand(matches, kLiveCommands);
-}
+Result<LiveCommands> LiveCommands::from_matches(Matches& matches) { return extracted(matches, kLiveCommands); }
 
 Result<Cli> Cli::from_matches(Matches& matches) {
   const std::optional<std::string_view> name = matches.subcommand_name();
   if (!name || !Commands::is_known_name(*name)) return Cli{};
-  Result<Commands> command = Commands::from_matches(matches);
-  if (!command) return std::move(command).error();
-  return Cli{std::move(command).value()};
+  Cli cli;
+  if (Failure failure = extract_subcommand(matches, cli.command.emplace(), kCommands)) return std::move(*failure);
+  return cli;
 }
 
 }  // namespace cli

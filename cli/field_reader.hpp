@@ -1,13 +1,13 @@
 // The per-field rules of extraction: how one field of a command value is taken
 // from its command's match result.
 //
-//   required<T>(id)  string, u64, u32 or bool: the value, or MissingArgument
-//                    "the following required argument was not provided: <id>"
-//   optional<T>(id)  optional string, u64 or path: the value or nothing
-//   list(id)         list of strings: the words in order, or an empty list
+//   required(field, id)  string, u64, u32 or bool: the value, or MissingArgument
+//                        "the following required argument was not provided: <id>"
+//   optional(field, id)  optional string, u64 or path: the value or nothing
+//   list(field, id)      list of strings: the words in order, or an empty list
 //
 // The first failure ends the extraction: later reads take nothing, and
-// `finish` returns that failure instead of the value built.
+// `failure` returns it.
 #pragma once
 
 #include <optional>
@@ -18,7 +18,6 @@
 
 #include "cmdline/matches.hpp"
 #include "cmdline/parse_error.hpp"
-#include "cmdline/result.hpp"
 
 namespace cli {
 
@@ -26,35 +25,33 @@ class FieldReader {
  public:
   explicit FieldReader(cmdline::Matches& matches) : matches_(matches) {}
 
+  // Each read fills `field` from the value stored under `id`, unless an
+  // earlier read failed.
   template <class T>
-  T required(std::string_view id) {
-    if (failure_) return T{};
+  void required(T& field, std::string_view id) {
+    if (failure_) return;
     std::optional<T> value = matches_.take_one<T>(id);
     if (!value) {
       failure_ = cmdline::ParseError::missing_argument(id);
-      return T{};
+      return;
     }
-    return std::move(*value);
+    field = std::move(*value);
   }
 
   template <class T>
-  std::optional<T> optional(std::string_view id) {
-    if (failure_) return std::nullopt;
-    return matches_.take_one<T>(id);
+  void optional(std::optional<T>& field, std::string_view id) {
+    if (failure_) return;
+    field = matches_.take_one<T>(id);
   }
 
-  std::vector<std::string> list(std::string_view id) {
-    if (failure_) return {};
+  void list(std::vector<std::string>& field, std::string_view id) {
+    if (failure_) return;
     std::optional<std::vector<std::string>> words = matches_.take_all<std::string>(id);
-    return words ? std::move(*words) : std::vector<std::string>{};
+    if (words) field = std::move(*words);
   }
 
-  // `Out{value}` when every field was read, else the first failure.
-  template <class Out, class Value>
-  cmdline::Result<Out> finish(Value value) {
-    if (failure_) return std::move(*failure_);
-    return Out{std::move(value)};
-  }
+  // The first failure, or nothing when every field was read.
+  std::optional<cmdline::ParseError> failure() { return std::move(failure_); }
 
  private:
   cmdline::Matches& matches_;

@@ -24,11 +24,20 @@ constexpr std::string_view kPathSeparators =
 // fits; a longer one spills to the heap.
 constexpr std::size_t kArenaBytes = 2048;
 
-// The last component of the program's path, which usage lines show.
+bool is_path_separator(char c) {
+  for (char separator : kPathSeparators) {
+    if (c == separator) return true;
+  }
+  return false;
+}
+
+// The last component of the program's path, which usage lines show. A plain
+// loop: the name is short, and this runs on every parse.
 std::string_view last_path_component(std::string_view path) {
-  while (!path.empty() && kPathSeparators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
-  const std::size_t at = path.find_last_of(kPathSeparators);
-  return at == std::string_view::npos ? path : path.substr(at + 1);
+  while (!path.empty() && is_path_separator(path.back())) path.remove_suffix(1);
+  std::size_t begin = path.size();
+  while (begin > 0 && !is_path_separator(path[begin - 1])) --begin;
+  return path.substr(begin);
 }
 
 // Names the tree after item 0 unless it already has a name; `items` outlive

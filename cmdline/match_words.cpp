@@ -208,7 +208,7 @@ class Matcher {
           const std::size_t room = given(def) ? 0 : words_.size() - next_;
           matches.add_list_word(def.id(), std::string(word), def.value_type(), room);
         } else {
-          matches.add_text(def.id(), std::string(word), def.value_type());
+          matches.add_word(def.id(), word, def.value_type());
         }
         mark_given(def);
         return std::nullopt;

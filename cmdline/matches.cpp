@@ -42,10 +42,4 @@ std::optional<SubcommandMatch> Matches::take_subcommand() {
   return taken;
 }
 
-void Matches::mark_taken(std::string_view id) {
-  for (Value& v : values_) {
-    if (same_id(v.id, id)) v.taken = true;
-  }
-}
-
 }  // namespace cmdline

@@ -47,7 +47,7 @@ class Matches {
   // marked, so that a take moves nothing but the value it returns.
   struct Value {
     std::string_view id;
-    ValueType type;
+    ValueType type = ValueType::Text;
     bool taken = false;
     std::string text;
     std::uint64_t number = 0;
@@ -67,7 +67,12 @@ class Matches {
   void reserve(std::size_t count) { values_.reserve(count); }
   void add_text(std::string_view id, std::string text, ValueType type = ValueType::Text) {
     assert(type == ValueType::Text || type == ValueType::Path);
-    values_.push_back(Value{id, type, false, std::move(text), 0, false, {}});
+    new_record(id, type).text = std::move(text);
+  }
+  // Like add_text, copying the word straight into the record's own text.
+  void add_word(std::string_view id, std::string_view word, ValueType type = ValueType::Text) {
+    assert(type == ValueType::Text || type == ValueType::Path);
+    new_record(id, type).text.assign(word);
   }
   // Stores one word of a list argument; it joins the record of the words
   // stored just before it under the same id. `room`: how many more words the
@@ -76,17 +81,18 @@ class Matches {
                      std::size_t room = 0) {
     assert(type == ValueType::Text || type == ValueType::Path);
     if (values_.empty() || !values_.back().is_list || values_.back().taken || !same_id(values_.back().id, id)) {
-      values_.push_back(Value{id, type, false, {}, 0, true, {}});
-      values_.back().words.reserve(room);
+      Value& list = new_record(id, type);
+      list.is_list = true;
+      list.words.reserve(room);
     }
     values_.back().words.push_back(std::move(word));
   }
   void add_number(std::string_view id, std::uint64_t number, ValueType type = ValueType::U64) {
     assert(type == ValueType::U64 || type == ValueType::U32);
-    values_.push_back(Value{id, type, false, {}, number, false, {}});
+    new_record(id, type).number = number;
   }
   void add_flag(std::string_view id, bool set) {
-    values_.push_back(Value{id, ValueType::Bool, false, {}, set ? 1u : 0u, false, {}});
+    new_record(id, ValueType::Bool).number = set ? 1u : 0u;
   }
   // Sets the chosen subcommand by its canonical name and returns its Matches,
   // which draws on the same memory resource as this one.
@@ -119,10 +125,15 @@ class Matches {
  private:
   template <class T>
   static T convert(Value& value);
-  // Marks every value under `id` taken.
-  void mark_taken(std::string_view id);
   // Whether a stored record's id is `id`. Ids are usually the same static
   // text, so the address is compared before the bytes.
+  // A blank record appended in place, so that storing moves nothing.
+  Value& new_record(std::string_view id, ValueType type) {
+    Value& value = values_.emplace_back();
+    value.id = id;
+    value.type = type;
+    return value;
+  }
   static bool same_id(std::string_view stored, std::string_view id) {
     return stored.size() == id.size() &&
            (stored.data() == id.data() || stored.compare(id) == 0);
@@ -159,10 +170,13 @@ T Matches::convert(Value& value) {
 
 template <class T>
 std::optional<T> Matches::take_one(std::string_view id) {
-  for (Value& value : values_) {
-    if (value.taken || !same_id(value.id, id)) continue;
-    std::optional<T> taken(convert<T>(value));
-    mark_taken(id);
+  for (auto value = values_.begin(); value != values_.end(); ++value) {
+    if (value->taken || !same_id(value->id, id)) continue;
+    std::optional<T> taken(convert<T>(*value));
+    // Later records under the same id (a list split by other values) go too.
+    for (++value; value != values_.end(); ++value) {
+      if (same_id(value->id, id)) value->taken = true;
+    }
     return taken;
   }
   return std::nullopt;
