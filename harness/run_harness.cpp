@@ -27,7 +27,22 @@ std::vector<std::string>& recorded_command_line() {
   return args;
 }
 
+// The report's own streams, on the process's standard output and error
+// buffers. Cases print through std::cout and std::cerr and may leave them in
+// any formatting or error state; no case can reach these.
+struct ReportStreams {
+  std::ostream out{std::cout.rdbuf()};
+  std::ostream err{std::cerr.rdbuf()};
+  ReportStreams() { err.tie(&out); }
+};
+
+ReportStreams& report_streams() {
+  static ReportStreams streams;
+  return streams;
+}
+
 [[noreturn]] void end_process(int status) {
+  report_streams().out.flush();
   std::cout.flush();
   std::exit(status);
 }
@@ -58,7 +73,9 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   }
   if (auto* failure = std::get_if<SettingFailure>(&outcome)) fail_process(failure->message);
 
-  RunContext context{std::cout, std::cerr, process_environment(), platform::stdout_is_terminal()};
+  ReportStreams& streams = report_streams();
+  RunContext context{streams.out, streams.err, process_environment(),
+                     platform::stdout_is_terminal()};
   int status = run_with_options(std::get<Options>(outcome), registry, context);
   if (status != kExitSuccess) end_process(status);
 }
@@ -67,6 +84,7 @@ int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
   std::vector<std::string>& args = recorded_command_line();
   args.assign(argv, argv + argc);
   name_current_thread("main", /*tell_system=*/false);
+  report_streams();  // made around the standard buffers before any capture replaces them
   forget_last_error();
   try {
     run_harness(args, registry);
@@ -78,8 +96,9 @@ int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
   } catch (...) {
     fail_process("the harness raised an exception that is not a failure");
   }
-  std::cout.flush();
-  if (std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+  std::ostream& report = report_streams().out;
+  report.flush();
+  if (report.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::cerr << "error: failed to write to the standard output: " << describe_write_error()
               << '\n'
               << std::flush;

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ios>
 #include <iostream>
+#include <locale>
+#include <memory>
 #include <streambuf>
 #include <thread>
 #include <vector>
 
+#include "harness/platform/thread_inheritance.hpp"
 #include "harness/run/terminate_handler.hpp"
 
 namespace harness {
@@ -30,8 +34,7 @@ class RoutingBuffer : public std::streambuf {
   }
 
   std::streamsize xsputn(const char* text, std::streamsize size) override {
-    if (CaseOutput* sink = tl_sink) {
-      sink->append(text, static_cast<std::size_t>(size));
+    if (CaseOutput* sink = tl_sink; sink != nullptr && sink->append(text, static_cast<std::size_t>(size))) {
       return size;
     }
     std::lock_guard lock(mutex_);
@@ -91,9 +94,11 @@ CaseOutput::~CaseOutput() {
   g_running.erase(std::remove(g_running.begin(), g_running.end(), this), g_running.end());
 }
 
-void CaseOutput::append(const char* text, std::size_t size) {
+bool CaseOutput::append(const char* text, std::size_t size) {
   std::lock_guard lock(mutex_);
+  if (closed_) return false;
   text_.append(text, size);
+  return true;
 }
 
 std::string CaseOutput::take() {
@@ -103,10 +108,44 @@ std::string CaseOutput::take() {
   return text;
 }
 
+std::string CaseOutput::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  std::string text = std::move(text_);
+  text_.clear();
+  return text;
+}
+
 SinkScope::SinkScope(CaseOutput* sink) : previous_(tl_sink) { tl_sink = sink; }
 SinkScope::~SinkScope() { tl_sink = previous_; }
 
+namespace {
+
+// A thread that a case's thread creates writes into the case's buffer too: it
+// holds a share of the buffer for its whole life, since it may outlive the case.
+thread_local std::shared_ptr<CaseOutput> tl_inherited;
+
+void* take_sink() {
+  CaseOutput* sink = tl_sink;
+  if (sink == nullptr) return nullptr;
+  std::shared_ptr<CaseOutput> shared = sink->weak_from_this().lock();
+  if (!shared) return nullptr;
+  return new std::shared_ptr<CaseOutput>(std::move(shared));
+}
+
+void adopt_sink(void* token) {
+  auto* shared = static_cast<std::shared_ptr<CaseOutput>*>(token);
+  tl_inherited = std::move(*shared);
+  delete shared;
+  tl_sink = tl_inherited.get();
+}
+
+void drop_sink(void* token) { delete static_cast<std::shared_ptr<CaseOutput>*>(token); }
+
+}  // namespace
+
 CaptureScope::CaptureScope() {
+  platform::set_thread_inheritance({&take_sink, &adopt_sink, &drop_sink});
   Routers& r = routers();
   std::lock_guard lock(g_install_mutex);
   if (g_install_count++ == 0) {
@@ -124,6 +163,47 @@ CaptureScope::~CaptureScope() {
     std::cout.rdbuf(g_saved_out);
     std::cerr.rdbuf(g_saved_err);
   }
+}
+
+namespace {
+
+struct StreamState {
+  std::ios_base::fmtflags flags;
+  std::streamsize width;
+  std::streamsize precision;
+  char fill;
+  std::locale locale;
+  std::ios_base::iostate exceptions;
+
+  explicit StreamState(const std::ostream& stream)
+      : flags(stream.flags()),
+        width(stream.width()),
+        precision(stream.precision()),
+        fill(stream.fill()),
+        locale(stream.getloc()),
+        exceptions(stream.exceptions()) {}
+};
+
+void restore(std::ostream& stream, const StreamState& state) {
+  // The exception mask first, so that clearing the error state cannot throw.
+  if (stream.exceptions() != state.exceptions) stream.exceptions(state.exceptions);
+  if (stream.rdstate() != std::ios_base::goodbit) stream.clear();
+  if (stream.flags() != state.flags) stream.flags(state.flags);
+  if (stream.width() != state.width) stream.width(state.width);
+  if (stream.precision() != state.precision) stream.precision(state.precision);
+  if (stream.fill() != state.fill) stream.fill(state.fill);
+  if (stream.getloc() != state.locale) stream.imbue(state.locale);
+}
+
+}  // namespace
+
+void reset_standard_streams() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  static const StreamState out_state(std::cout);
+  static const StreamState err_state(std::cerr);
+  restore(std::cout, out_state);
+  restore(std::cerr, err_state);
 }
 
 void write_running_output_to_stdout() {

@@ -98,17 +98,18 @@ TimeClass classify_time(std::chrono::nanoseconds elapsed, const TimeThreshold& t
 CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings) {
   CaseResult result;
   result.test = &test;
-  std::optional<CaseOutput> output;
-  if (settings.capture) output.emplace(test.name);
+  std::shared_ptr<CaseOutput> output;
+  if (settings.capture) output = std::make_shared<CaseOutput>(test.name);
+  reset_standard_streams();
   Attempt attempt;
   auto start = std::chrono::steady_clock::now();
   {
-    SinkScope sink(output ? &*output : nullptr);
+    SinkScope sink(output.get());
     attempt = call_case(test, mode);
     out().flush();
   }
   auto elapsed = std::chrono::steady_clock::now() - start;
-  if (output) result.captured = output->take();
+  if (output) result.captured = output->close();
 
   judge(test, attempt, result);
   if (mode == CaseMode::Measure && result.outcome == Outcome::Passed) {

@@ -9,7 +9,11 @@ namespace blackbox {
 
 test_support::ChildResult run(const Invocation& invocation) {
   test_support::ChildRun child;
-  child.program = invocation.program == Program::Suite ? CLI_PARSE_EXE : FIXTURE_EXE;
+  switch (invocation.program) {
+    case Program::Suite: child.program = CLI_PARSE_EXE; break;
+    case Program::Fixture: child.program = FIXTURE_EXE; break;
+    case Program::Isolation: child.program = ISOLATION_FIXTURE_EXE; break;
+  }
   child.args = invocation.args;
   child.env = invocation.env;
   child.unset_prefixes = {"HARNESS_"};

@@ -11,7 +11,9 @@
 
 namespace blackbox {
 
-enum class Program { Suite, Fixture };
+// The suite executable, the fixture registry with known outcomes, and the
+// registry whose cases try to disturb each other (isolation_fixture.cpp).
+enum class Program { Suite, Fixture, Isolation };
 
 struct Invocation {
   Program program = Program::Suite;
