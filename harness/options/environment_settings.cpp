@@ -1,6 +1,7 @@
 // The environment settings' readers and their failure messages.
 #include "harness/options/environment_settings.hpp"
 
+#include <chrono>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ bool set_to_other_than_zero(const Environment& env, std::string_view name) {
   return value && *value != "0";
 }
 
+// Running times are compared in nanoseconds; a threshold beyond what they can
+// hold (some 292 years) is refused like any other value that is not a time.
+constexpr std::uint64_t kMaxThresholdMs =
+    static_cast<std::uint64_t>(std::chrono::nanoseconds::max().count() / 1'000'000);
+
 // One threshold setting; `fallback` when unset.
 std::variant<TimeThreshold, SettingFailure> time_threshold(const Environment& env,
                                                            std::string_view name,
@@ -44,7 +50,7 @@ std::variant<TimeThreshold, SettingFailure> time_threshold(const Environment& en
   std::uint64_t millis[2] = {};
   const std::string_view parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
   for (int i = 0; i < 2; ++i) {
-    const auto read = read_decimal(parts[i]);
+    const auto read = read_decimal(parts[i], kMaxThresholdMs);
     if (const auto* number = std::get_if<std::uint64_t>(&read)) {
       millis[i] = *number;
     } else {

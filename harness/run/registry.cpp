@@ -1,5 +1,8 @@
-// Copying the registry and checking each descriptor's function kind.
+// Copying the registry, checking each descriptor's function kind and names,
+// and putting the cases in name order.
 #include "harness/run/registry.hpp"
+
+#include <algorithm>
 
 namespace harness {
 
@@ -16,6 +19,17 @@ std::optional<std::vector<TestDescriptor>> take_over_registry(
       return std::nullopt;
     }
     cases.push_back(test);
+  }
+  std::stable_sort(cases.begin(), cases.end(),
+                   [](const TestDescriptor& a, const TestDescriptor& b) { return a.name < b.name; });
+  auto twin = std::adjacent_find(cases.begin(), cases.end(),
+                                 [](const TestDescriptor& a, const TestDescriptor& b) {
+                                   return a.name == b.name;
+                                 });
+  if (twin != cases.end()) {
+    problem = "more than one case is named '" + std::string(twin->name) +
+              "'; every case needs a name of its own";
+    return std::nullopt;
   }
   return cases;
 }

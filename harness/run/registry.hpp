@@ -12,9 +12,11 @@
 
 namespace harness {
 
-// Copies every descriptor of `registry`, in order. Returns nothing and puts
+// Copies every descriptor of `registry` and sorts the copies by name (stable:
+// a registry already in name order keeps its order). Returns nothing and puts
 // the reason into `problem` when a descriptor holds no function or both a case
-// and a benchmark function: the run cannot know how to call it.
+// and a benchmark function (the run cannot know how to call it), or when two
+// cases share a name (filters, reports and listings could not tell them apart).
 std::optional<std::vector<TestDescriptor>> take_over_registry(
     std::span<const TestDescriptor> registry, std::string& problem);
 

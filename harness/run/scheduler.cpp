@@ -2,6 +2,8 @@
 #include "harness/run/scheduler.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <utility>
 
 #include "harness/run/thread_identity.hpp"
@@ -28,7 +30,11 @@ bool Scheduler::start(const PlannedCase& planned, std::size_t slot) {
   CaseMode mode = planned.plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run;
   CaseRunSettings case_settings = settings_.case_settings;
   FinishedQueue* queue = &queue_;
-  auto body = [test, mode, case_settings, queue, slot] {
+  auto gate = std::make_shared<std::atomic<bool>>(false);
+  auto body = [test, mode, case_settings, queue, slot, gate] {
+    // The case runs only once it has been reported as started, so that its
+    // line is begun before anything it prints without capture.
+    gate->wait(false, std::memory_order_acquire);
     name_current_thread(test->name);
     CaseResult result = run_case(*test, mode, case_settings);
     queue->push({slot, std::move(result)});
@@ -37,6 +43,7 @@ bool Scheduler::start(const PlannedCase& planned, std::size_t slot) {
   Running running;
   running.test = test;
   running.started = std::chrono::steady_clock::now();
+  running.gate = gate;
   if (!platform::start_thread(running.thread, std::move(body), stack_size, spawn_error_)) {
     return false;
   }
@@ -70,12 +77,19 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
   for (;;) {
     while (next < plan.size() && running_.size() < workers) {
       const PlannedCase& planned = plan[next++];
-      observer.started(*planned.test);
       if (planned.plan == PlannedCase::Plan::ReportIgnored) {
+        observer.started(*planned.test);
         if (!observer.finished(ignored_result(*planned.test))) return ScheduleEnd::StoppedByObserver;
         continue;
       }
-      if (!start(planned, next_slot_++)) return ScheduleEnd::SpawnFailed;
+      // A case is reported as started only once its thread exists: a refused
+      // thread leaves no half-written line behind.
+      std::size_t slot = next_slot_++;
+      if (!start(planned, slot)) return ScheduleEnd::SpawnFailed;
+      observer.started(*planned.test);
+      std::atomic<bool>& gate = *running_.at(slot).gate;
+      gate.store(true, std::memory_order_release);
+      gate.notify_one();
     }
     if (running_.empty()) return ScheduleEnd::Completed;
 

@@ -4,10 +4,12 @@
 // and keeps the counters.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,9 +69,10 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
-  // Runs `plan` in order with at most `workers` (>= 1) cases at once. With one
-  // worker, each case's `started` comes right before it runs and its
-  // `finished` right after; with several, outcomes come in finishing order.
+  // Runs `plan` in order with at most `workers` (>= 1) cases at once. A case's
+  // `started` comes once its thread exists and before the case runs; with one
+  // worker its `finished` comes right after; with several, outcomes come in
+  // finishing order.
   ScheduleEnd run(const std::vector<PlannedCase>& plan, std::size_t workers,
                   ScheduleObserver& observer);
 
@@ -81,6 +84,8 @@ class Scheduler {
     const TestDescriptor* test = nullptr;
     std::chrono::steady_clock::time_point started;
     bool noticed = false;
+    // Opened once the case has been reported as started; its thread waits for it.
+    std::shared_ptr<std::atomic<bool>> gate;
     platform::ThreadHandle thread;
   };
 

@@ -267,11 +267,12 @@ void settings_are_read_when_they_matter() {
        command_line({"-Zunstable-options", "--ensure-time"}),
        with(kExperimental, {{"HARNESS_TIME_UNIT", "+1,2"},
                             {"HARNESS_TIME_INTEGRATION", "100,100"},
-                            {"HARNESS_TIME_DOC", "0,18446744073709551615"}}),
+                            {"HARNESS_TIME_DOC", "0,9223372036854"}}),
        [](Options& o) {
          o.unstable = true;
          o.ensure_time = true;
-         o.time_thresholds = harness::TimeThresholds{{1, 2}, {100, 100}, {0, UINT64_MAX}};
+         // The largest threshold whose nanoseconds fit a signed 64-bit count.
+         o.time_thresholds = harness::TimeThresholds{{1, 2}, {100, 100}, {0, 9223372036854}};
        }},
       {"an unset family keeps its default",
        command_line({"-Zunstable-options", "--report-time", "--ensure-time"}),
@@ -480,6 +481,13 @@ void bad_settings_stop_the_reading() {
        "Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got 2,3"},
       {report, time_settings({{"HARNESS_TIME_UNIT", ",5"}}),
        "Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got "},
+      // Beyond what a running time in nanoseconds can reach: refused, not wrapped.
+      {ensure, time_settings({{"HARNESS_TIME_UNIT", "1,9223372036855"}}),
+       "Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got "
+       "9223372036855"},
+      {ensure, time_settings({{"HARNESS_TIME_UNIT", "1,10000000000000"}}),
+       "Duration value in variable HARNESS_TIME_UNIT is expected to be a number, but got "
+       "10000000000000"},
       {ensure, time_settings({{"HARNESS_TIME_INTEGRATION", "200,100"}}),
        "Test execution warn time should be less or equal to the critical time"},
       // The families are read unit, integration, doc: the first bad one speaks.

@@ -148,6 +148,10 @@ void times_are_classed_and_limits_enforced() {
   harness::check(harness::classify_time(milliseconds(49), threshold) == harness::TimeClass::Normal, "49 ms");
   harness::check(harness::classify_time(milliseconds(50), threshold) == harness::TimeClass::Warn, "50 ms");
   harness::check(harness::classify_time(milliseconds(100), threshold) == harness::TimeClass::Critical, "100 ms");
+  // The largest thresholds the settings accept compare without wrapping.
+  harness::TimeThreshold largest{9223372036854, 9223372036854};
+  harness::check(harness::classify_time(std::chrono::hours(24), largest) == harness::TimeClass::Normal,
+                 "a day against the largest threshold");
   harness::TimeThresholds all{{1, 2}, {3, 4}, {5, 6}};
   harness::check(harness::threshold_for(all, harness::TestKind::Unknown) == all.unit, "unknown uses unit");
   harness::check(harness::threshold_for(all, harness::TestKind::Doc) == all.doc, "doc");

@@ -99,6 +99,21 @@ void taking_over_refuses_descriptors_without_one_function() {
   }
 }
 
+// The run works in name order whatever the declaration order; ties keep their
+// order, and two cases of one name are refused before anything runs.
+void taking_over_sorts_by_name_and_refuses_twins() {
+  const TestDescriptor unsorted[] = {kRegistry[5], kRegistry[0], kRegistry[3], kRegistry[1]};
+  std::string problem;
+  auto taken = harness::take_over_registry(unsorted, problem);
+  harness::check(taken.has_value(), "an unsorted registry is taken over", problem);
+  harness::check_eq(names_of(*taken), "parse_list parse_live_list parse_poll_bad reject_unknown");
+
+  const TestDescriptor twins[] = {kRegistry[1], kRegistry[0], harness::test("parse_list", &no_op)};
+  problem.clear();
+  harness::check(!harness::take_over_registry(twins, problem).has_value(), "twins are refused");
+  harness::check_eq(problem, "more than one case is named 'parse_list'; every case needs a name of its own");
+}
+
 std::vector<TestDescriptor> twenty_cases() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
@@ -159,6 +174,8 @@ void shuffle_order_is_the_same_everywhere() {
 
 constexpr harness::TestDescriptor tests[] = {
     harness::test("selection_table", &selection_table),
+    harness::test("taking_over_sorts_by_name_and_refuses_twins",
+                  &taking_over_sorts_by_name_and_refuses_twins),
     harness::test("taking_over_refuses_descriptors_without_one_function",
                   &taking_over_refuses_descriptors_without_one_function),
     harness::test("shuffling_is_determined_by_the_seed", &shuffling_is_determined_by_the_seed),
