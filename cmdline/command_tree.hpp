@@ -231,6 +231,12 @@ class CommandBuilder {
   }
   template <std::size_t N>
   CommandBuilder args(const Arg (&&table)[N]) const = delete;
+  // The same for a table built at run time; it must outlive the tree and every
+  // match result of it.
+  CommandBuilder args(std::span<const Arg> table) const {
+    tree_->set_args(id_, table);
+    return *this;
+  }
   CommandBuilder subcommand_required() const { node().subcommand_required_ = true; return *this; }
   CommandBuilder help_if_bare() const { node().help_if_bare_ = true; return *this; }
 

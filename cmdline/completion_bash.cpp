@@ -1,0 +1,93 @@
+// The bash completion script. The function walks the words before the one
+// being completed to find the level (a number per command of the tree), then
+// offers that level's candidates that begin with the current word.
+#include <string>
+
+#include "cmdline/completion_model.hpp"
+#include "cmdline/completions.hpp"
+#include "cmdline/shell_quote.hpp"
+
+namespace cmdline {
+
+namespace {
+
+using completion::Level;
+using completion::Model;
+using completion::sh_quote;
+
+void write_walk(std::string& out, const Model& model) {
+  out += "    local state=0 value_next=0 value_files=0 i word\n";
+  out += "    for ((i = 1; i < COMP_CWORD; i++)); do\n";
+  out += "        word=${COMP_WORDS[i]}\n";
+  out += "        if ((value_next)); then value_next=0; value_files=0; continue; fi\n";
+  out += "        case $state in\n";
+  for (std::size_t at = 0; at < model.levels.size(); ++at) {
+    const Level& level = model.levels[at];
+    out += "            " + std::to_string(at) + ")\n";
+    out += "                case $word in\n";
+    for (const completion::Step& step : level.steps) {
+      out += "                    " + sh_quote(step.word) + ") state=" + std::to_string(step.to) + " ;;\n";
+    }
+    for (const completion::OptionWord& option : level.options) {
+      if (!option.takes_value) continue;
+      out += "                    " + sh_quote(option.spelling) + ") value_next=1; value_files=" +
+             (option.completes_files ? "1" : "0") + " ;;\n";
+    }
+    out += "                esac ;;\n";
+  }
+  out += "        esac\n";
+  out += "    done\n";
+}
+
+void write_candidates(std::string& out, const Model& model) {
+  out += "    local -a candidates=()\n";
+  out += "    local files=0\n";
+  out += "    if ((value_next)); then\n";
+  out += "        files=$value_files\n";
+  out += "    else\n";
+  out += "        case $state in\n";
+  for (std::size_t at = 0; at < model.levels.size(); ++at) {
+    const Level& level = model.levels[at];
+    out += "            " + std::to_string(at) + ")\n";
+    out += "                if [[ $cur == -* ]]; then\n";
+    out += "                    candidates=(";
+    for (const completion::OptionWord& option : level.options) out += " " + sh_quote(option.spelling);
+    out += " )\n";
+    out += "                else\n";
+    out += "                    candidates=(";
+    for (const completion::Offer& offer : level.subcommands) out += " " + sh_quote(offer.name);
+    out += " )\n";
+    if (level.positionals_are_files) out += "                    files=1\n";
+    out += "                fi ;;\n";
+  }
+  out += "        esac\n";
+  out += "    fi\n";
+}
+
+}  // namespace
+
+std::string bash_completion(const CommandTree& tree) {
+  const Model model = completion::build_model(tree);
+  const std::string function = "_" + completion::identifier(tree.display_name()) + "_complete";
+  std::string out = "# bash completion for " + completion::one_line(tree.display_name()) +
+                    "; generated from its command tree, do not edit.\n";
+  out += function + "() {\n";
+  out += "    local cur=${COMP_WORDS[COMP_CWORD]}\n";
+  write_walk(out, model);
+  write_candidates(out, model);
+  out += "    COMPREPLY=()\n";
+  out += "    local candidate\n";
+  out += "    for candidate in \"${candidates[@]}\"; do\n";
+  out += "        [[ $candidate == \"$cur\"* ]] && COMPREPLY+=(\"$candidate\")\n";
+  out += "    done\n";
+  out += "    if ((files)); then\n";
+  out += "        compopt -o filenames 2>/dev/null\n";
+  out += "        mapfile -t -O \"${#COMPREPLY[@]}\" COMPREPLY < <(compgen -f -- \"$cur\")\n";
+  out += "    fi\n";
+  out += "    return 0\n";
+  out += "}\n";
+  out += "complete -F " + function + " -- " + sh_quote(tree.display_name()) + "\n";
+  return out;
+}
+
+}  // namespace cmdline

@@ -1,0 +1,88 @@
+// The fish completion script: a function that walks the words typed so far to
+// find the level, and one `complete` line per offer, guarded by that level.
+#include <string>
+
+#include "cmdline/completion_model.hpp"
+#include "cmdline/completions.hpp"
+#include "cmdline/shell_quote.hpp"
+
+namespace cmdline {
+
+namespace {
+
+using completion::fish_quote;
+using completion::Level;
+using completion::Model;
+
+void write_state_function(std::string& out, const Model& model, const std::string& function) {
+  out += "function " + function + "\n";
+  out += "    set -l state 0\n";
+  out += "    set -l value_next 0\n";
+  out += "    set -l typed (commandline -opc)\n";
+  out += "    set -e typed[1]\n";
+  out += "    for word in $typed\n";
+  out += "        if test $value_next = 1\n";
+  out += "            set value_next 0\n";
+  out += "            continue\n";
+  out += "        end\n";
+  for (std::size_t at = 0; at < model.levels.size(); ++at) {
+    const Level& level = model.levels[at];
+    bool any = false;
+    for (const completion::OptionWord& option : level.options) any |= option.takes_value;
+    if (level.steps.empty() && !any) continue;
+    out += "        if test $state = " + std::to_string(at) + "\n";
+    for (const completion::Step& step : level.steps) {
+      out += "            if test \"$word\" = " + fish_quote(step.word) + "\n";
+      out += "                set state " + std::to_string(step.to) + "\n";
+      out += "                continue\n";
+      out += "            end\n";
+    }
+    for (const completion::OptionWord& option : level.options) {
+      if (!option.takes_value) continue;
+      out += "            if test \"$word\" = " + fish_quote(option.spelling) + "\n";
+      out += "                set value_next 1\n";
+      out += "                continue\n";
+      out += "            end\n";
+    }
+    out += "        end\n";
+  }
+  out += "    end\n";
+  out += "    echo $state\n";
+  out += "end\n";
+}
+
+}  // namespace
+
+std::string fish_completion(const CommandTree& tree) {
+  const Model model = completion::build_model(tree);
+  const std::string program = fish_quote(tree.display_name());
+  const std::string function = "__" + completion::identifier(tree.display_name()) + "_level";
+  std::string out = "# fish completion for " + completion::one_line(tree.display_name()) +
+                    "; generated from its command tree, do not edit.\n";
+  write_state_function(out, model, function);
+  out += "complete -c " + program + " -f\n";
+  for (std::size_t at = 0; at < model.levels.size(); ++at) {
+    const Level& level = model.levels[at];
+    const std::string guard = " -n " + fish_quote("test (" + function + ") = " + std::to_string(at));
+    for (const completion::Offer& offer : level.subcommands) {
+      // -a is read as fish words: quote the name once for that reading and
+      // once more for the script itself.
+      out += "complete -c " + program + guard + " -a " + fish_quote(fish_quote(offer.name));
+      if (!offer.about.empty()) out += " -d " + fish_quote(completion::one_line(offer.about));
+      out += "\n";
+    }
+    for (const completion::OptionWord& option : level.options) {
+      const bool is_long = option.spelling.size() > 2 && option.spelling[1] == '-';
+      out += "complete -c " + program + guard;
+      out += is_long ? " -l " + fish_quote(option.spelling.substr(2)) : " -s " + fish_quote(option.spelling.substr(1));
+      // -x: a value is required and is no file name; -r -F: a file name.
+      if (option.takes_value) out += option.completes_files ? " -r -F" : " -x";
+      if (!option.help.empty()) out += " -d " + fish_quote(completion::one_line(option.help));
+      out += "\n";
+    }
+    if (level.positionals_are_files) out += "complete -c " + program + guard + " -F\n";
+  }
+  return out;
+}
+
+}  // namespace cmdline

@@ -1,0 +1,61 @@
+// What shell completion needs to know of a command tree, level by level: the
+// words that lead from a command to its subcommands, the subcommands to offer,
+// and the options with what their values are. The bash, zsh and fish
+// generators all read the tree through this one model, so they agree on what
+// each level offers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/command_tree.hpp"
+
+namespace cmdline::completion {
+
+// A word that leads to another level: a subcommand's name or one of its
+// aliases, hidden ones included (they parse, so what follows them completes).
+struct Step {
+  std::string_view word;
+  std::size_t to;  // index of the level in Model::levels
+};
+
+// A subcommand offered for completion: visible ones only, never an alias.
+struct Offer {
+  std::string_view name;
+  std::string_view about;
+};
+
+// One spelling of an option ("--timeout" or "-m"), with the automatic help and
+// version options among them.
+struct OptionWord {
+  std::string spelling;
+  std::string_view help;
+  bool takes_value = false;
+  bool completes_files = false;  // its value is a path
+};
+
+struct Level {
+  NodeId cmd = kNoNode;
+  std::vector<Step> steps;
+  std::vector<Offer> subcommands;
+  std::vector<OptionWord> options;
+  // Plain words at this level are paths (a path positional).
+  bool positionals_are_files = false;
+};
+
+struct Model {
+  // Level 0 is the root; the others follow in the tree's order.
+  std::vector<Level> levels;
+};
+
+// Builds the model of a completed tree (`tree.complete()` has run, so every
+// command with subcommands offers `help`). After the automatic `help`, the
+// words that follow name subcommands of its parent; its level offers those.
+Model build_model(const CommandTree& tree);
+
+// The text shown for a subcommand or option in a one-line listing: line ends
+// and other control characters become blanks.
+std::string one_line(std::string_view text);
+
+}  // namespace cmdline::completion

@@ -1,0 +1,111 @@
+// The zsh completion function. Like the bash one it walks the words before the
+// cursor to find the level; it then hands the level's subcommands or options,
+// each with its description, to _describe, and file names to _files.
+#include <string>
+
+#include "cmdline/completion_model.hpp"
+#include "cmdline/completions.hpp"
+#include "cmdline/shell_quote.hpp"
+
+namespace cmdline {
+
+namespace {
+
+using completion::Level;
+using completion::Model;
+using completion::sh_quote;
+
+// An entry for _describe: "name:description", a colon or backslash in the
+// name escaped with a backslash.
+std::string describe_entry(std::string_view name, std::string_view description) {
+  std::string entry;
+  for (const char c : name) {
+    if (c == ':' || c == '\\') entry += '\\';
+    entry += c;
+  }
+  if (!description.empty()) {
+    entry += ':';
+    entry += completion::one_line(description);
+  }
+  return sh_quote(entry);
+}
+
+void write_walk(std::string& out, const Model& model) {
+  out += "    local state=0 value_next=0 value_files=0 i word\n";
+  out += "    for ((i = 2; i < CURRENT; i++)); do\n";
+  out += "        word=${words[i]}\n";
+  out += "        if ((value_next)); then value_next=0; value_files=0; continue; fi\n";
+  out += "        case $state in\n";
+  for (std::size_t at = 0; at < model.levels.size(); ++at) {
+    const Level& level = model.levels[at];
+    out += "            (" + std::to_string(at) + ")\n";
+    out += "                case $word in\n";
+    for (const completion::Step& step : level.steps) {
+      out += "                    (" + sh_quote(step.word) + ") state=" + std::to_string(step.to) + " ;;\n";
+    }
+    for (const completion::OptionWord& option : level.options) {
+      if (!option.takes_value) continue;
+      out += "                    (" + sh_quote(option.spelling) + ") value_next=1; value_files=" +
+             (option.completes_files ? "1" : "0") + " ;;\n";
+    }
+    out += "                esac ;;\n";
+  }
+  out += "        esac\n";
+  out += "    done\n";
+}
+
+void write_offers(std::string& out, const Model& model) {
+  out += "    if ((value_next)); then\n";
+  out += "        ((value_files)) && _files\n";
+  out += "        return\n";
+  out += "    fi\n";
+  out += "    local -a entries\n";
+  out += "    local files=0\n";
+  out += "    case $state in\n";
+  for (std::size_t at = 0; at < model.levels.size(); ++at) {
+    const Level& level = model.levels[at];
+    out += "        (" + std::to_string(at) + ")\n";
+    out += "            if [[ $PREFIX == -* ]]; then\n";
+    out += "                entries=(";
+    for (const completion::OptionWord& option : level.options) {
+      out += " " + describe_entry(option.spelling, option.help);
+    }
+    out += " )\n";
+    out += "                _describe -t options option entries\n";
+    out += "            else\n";
+    out += "                entries=(";
+    for (const completion::Offer& offer : level.subcommands) out += " " + describe_entry(offer.name, offer.about);
+    out += " )\n";
+    out += "                ((${#entries})) && _describe -t commands command entries\n";
+    if (level.positionals_are_files) out += "                _files\n";
+    out += "            fi ;;\n";
+  }
+  out += "    esac\n";
+}
+
+}  // namespace
+
+std::string zsh_completion(const CommandTree& tree) {
+  const Model model = completion::build_model(tree);
+  const std::string program = sh_quote(tree.display_name());
+  const std::string function = "_" + completion::identifier(tree.display_name());
+  // compinit reads the #compdef line as plain words: blanks would split the
+  // name, and quotes would be taken as part of it.
+  std::string compdef_name;
+  for (const char c : completion::one_line(tree.display_name())) compdef_name += c == ' ' ? '_' : c;
+  std::string out = "#compdef " + compdef_name + "\n";
+  out += "# zsh completion for " + completion::one_line(tree.display_name()) +
+         "; generated from its command tree, do not edit.\n";
+  out += function + "() {\n";
+  write_walk(out, model);
+  write_offers(out, model);
+  out += "}\n";
+  out += "if [[ $funcstack[1] == " + function + " ]]; then\n";
+  out += "    " + function + " \"$@\"\n";
+  out += "else\n";
+  out += "    compdef " + function + " " + program + "\n";
+  out += "fi\n";
+  return out;
+}
+
+}  // namespace cmdline

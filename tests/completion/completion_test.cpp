@@ -1,0 +1,329 @@
+// The generated completion scripts in the real shells, and the generators on
+// random trees.
+//
+// Each row is a command line as typed before Tab and what every shell must
+// offer for it; bash runs the completion function with COMP_WORDS set, zsh the
+// real completion system in a pseudo-terminal, fish `complete -C`. The random
+// trees hold names and help texts full of quotes, backslashes, dollars and
+// leading dots and hyphens: every script must still parse (`bash -n`, `zsh -n`,
+// `fish -n`) and groff must take the manual page without a warning.
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "cmdline/command_tree.hpp"
+#include "cmdline/completions.hpp"
+#include "cmdline/man_page.hpp"
+#include "harness/check.hpp"
+#include "harness/declare.hpp"
+#include "harness/failure.hpp"
+#include "harness/run_harness.hpp"
+#include "tests/support/child_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::check_eq;
+using test_support::ChildResult;
+using test_support::ChildRun;
+
+struct Row {
+  std::string line;  // as typed; a trailing blank starts an empty word
+  std::vector<std::string> offers;
+};
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      {"zarn se", {"send", "session-resume", "setup"}},
+      {"zarn li", {"list", "list-working", "live"}},
+      // Hidden commands (signoff, stash, hook-*) and aliases (deliver) never
+      // show. (fish widens a prefix that matches nothing to names that merely
+      // contain its letters, so rows without offers avoid such letters.)
+      {"zarn s", {"send", "session-resume", "setup", "stop"}},
+      {"zarn deli", {}},
+      {"zarn h", {"help"}},
+      {"zarn live st", {"start", "stop"}},
+      {"zarn help l", {"list", "list-working", "live"}},
+      {"zarn poll myid --", {"--help", "--live", "--psyche", "--pulse-interval", "--session-id", "--setup", "--timeout"}},
+      {"zarn live stop --", {"--all", "--help"}},
+      {"zarn -", {"--help", "--version", "-V", "-h"}},
+      // An alias leads to its command's options.
+      {"zarn deliver x --", {"--deferred", "--help", "--reply-to"}},
+      // The word after an option that takes a value is that value.
+      {"zarn poll --timeout ", {}},
+      {"zarn new-alarm me 5m --message-file ", {"body.txt", "notes.md"}},
+  };
+  return table;
+}
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t tab = line.find('\t');  // fish: "name<TAB>description"
+    if (tab != std::string::npos) line.resize(tab);
+    if (!line.empty()) lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+std::string listed(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return "[" + out + "]";
+}
+
+// A scratch folder of this process, removed when it ends.
+struct ScratchFolder {
+  explicit ScratchFolder(std::string_view stem)
+      : path(fs::temp_directory_path() / (std::string(stem) + std::to_string(::getpid()))) {
+    fs::create_directories(path);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+// A folder holding two files, in which the shells run, for file completion.
+const fs::path& work_folder() {
+  static const ScratchFolder folder("zarn-completion-");
+  static const bool filled = [] {
+    std::ofstream(folder.path / "body.txt") << "hello\n";
+    std::ofstream(folder.path / "notes.md") << "notes\n";
+    return true;
+  }();
+  (void)filled;
+  return folder.path;
+}
+
+// Runs a shell with `args` inside the work folder.
+ChildResult in_work_folder(std::vector<std::string> args) {
+  ChildRun run;
+  run.program = "/bin/sh";
+  run.args = {"-c", "cd \"$0\" && exec \"$@\"", work_folder().string()};
+  run.args.insert(run.args.end(), args.begin(), args.end());
+  return test_support::run_child(run);
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : line) {
+    if (c == ' ') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  words.push_back(word);
+  return words;
+}
+
+void expect_offers(const Row& row, const ChildResult& result, std::string_view shell) {
+  const std::string what = std::string(shell) + ": " + row.line + "<Tab>";
+  check_eq(result.exit_status, 0, what + " (status; stderr: " + result.err + ")");
+  std::vector<std::string> expected = row.offers;
+  std::sort(expected.begin(), expected.end());
+  check_eq(listed(sorted_lines(result.out)), listed(expected), what);
+}
+
+void bash_offers_what_each_level_has() {
+  for (const Row& row : rows()) {
+    std::vector<std::string> args = {"bash", "--norc", "--noprofile", ZARN_COMPLETION_TESTS "/bash_complete.sh",
+                                     ZARN_DOCS "/bash/zarn", "_zarn_complete"};
+    for (std::string& word : words_of(row.line)) args.push_back(word);
+    expect_offers(row, in_work_folder(args), "bash");
+  }
+}
+
+void zsh_offers_what_each_level_has() {
+  std::vector<std::string> args = {"zsh", "-f", ZARN_COMPLETION_TESTS "/zsh_complete.zsh", ZARN_DOCS "/zsh"};
+  for (const Row& row : rows()) args.push_back(row.line);
+  const ChildResult result = in_work_folder(args);
+  check_eq(result.exit_status, 0, "zsh driver: " + result.err);
+  // One block of matches per row, each closed by a line "--".
+  std::vector<std::string> blocks(1);
+  std::istringstream in(result.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == "--") {
+      blocks.emplace_back();
+    } else {
+      blocks.back() += line + "\n";
+    }
+  }
+  check_eq(blocks.size(), rows().size() + 1, "one block per row");
+  for (std::size_t i = 0; i < rows().size(); ++i) {
+    expect_offers(rows()[i], ChildResult{0, blocks[i], {}}, "zsh");
+  }
+}
+
+void fish_offers_what_each_level_has() {
+  for (const Row& row : rows()) {
+    expect_offers(row,
+                  in_work_folder({"fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
+                                  ZARN_DOCS "/fish/zarn.fish", row.line}),
+                  "fish");
+  }
+}
+
+void the_manual_page_renders_without_warnings() {
+  const ChildResult groff = in_work_folder({"groff", "-man", "-ww", "-z", ZARN_DOCS "/man/zarn.1"});
+  check_eq(groff.exit_status, 0, "groff status");
+  check_eq(groff.err, std::string(), "groff warnings");
+  const ChildResult man = in_work_folder({"man", "--warnings", "-l", ZARN_DOCS "/man/zarn.1"});
+  check_eq(man.exit_status, 0, "man status");
+  check_eq(man.err, std::string(), "man warnings");
+  std::ifstream file(ZARN_DOCS "/man/zarn.1");
+  const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (std::string_view part : {".SS \"zarn live signoff\"", "\\fB\\-\\-message\\-file\\fR <\\fIMESSAGE_FILE\\fR>",
+                                ".SH VERSION\n1.9.3\n"}) {
+    harness::check(page.find(part) != std::string::npos, "the page holds", part);
+  }
+  for (std::string_view hidden : {"psyche\\-wrapper", "hook\\-check", "\\fBdeliver\\fR", "\\fBstash\\fR"}) {
+    harness::check(page.find(hidden) == std::string::npos, "a hidden name in the page", hidden);
+  }
+}
+
+// ---- Random trees -------------------------------------------------------------
+
+// Texts that shells and roff treat specially, mixed into random names.
+constexpr std::string_view kAwkward[] = {"'", "\"", "\\", "$", "`", "$(x)", "*", "?", "[", ";", "&", "|", "<",
+                                         ":", "=", "#", "!", "{", "}", "(", ")", "~", ".", "-", "%", "\\e",
+                                         "\\fB", "'\\''", "é", " ", "\t", "\n"};
+
+class RandomTree {
+ public:
+  explicit RandomTree(unsigned seed) : random_(seed) {}
+
+  void build(cmdline::CommandTree& tree) {
+    cmdline::CommandBuilder root = tree.root(name("prog")).about(text()).version(text());
+    add_children(root, 0);
+    tree.complete();
+  }
+
+ private:
+  std::string_view keep(std::string text) { return texts_.emplace_back(std::move(text)); }
+
+  std::size_t pick(std::size_t below) { return std::uniform_int_distribution<std::size_t>(0, below - 1)(random_); }
+
+  std::string_view name(std::string_view stem) {
+    std::string out(stem);
+    out += std::to_string(counter_++);
+    for (std::size_t i = pick(3); i > 0; --i) {
+      const std::string_view bit = kAwkward[pick(std::size(kAwkward))];
+      if (bit != "\n" && bit != "\t") out.insert(pick(out.size() + 1), bit);
+    }
+    return keep(out);
+  }
+
+  std::string_view text() {
+    std::string out;
+    for (std::size_t i = pick(8); i > 0; --i) {
+      out += pick(3) == 0 ? std::string(kAwkward[pick(std::size(kAwkward))]) : "word";
+      out += pick(4) == 0 ? "\n" : " ";
+    }
+    if (pick(3) == 0) out.insert(0, pick(2) ? "." : "'");
+    return keep(out);
+  }
+
+  std::span<const cmdline::Arg> args() {
+    std::vector<cmdline::Arg>& table = tables_.emplace_back();
+    for (std::size_t i = pick(4); i > 0; --i) {
+      const std::string_view id = name("a");
+      switch (pick(3)) {
+        case 0: table.push_back(cmdline::Arg::flag(id).long_name(id).help(text())); break;
+        case 1:
+          table.push_back(cmdline::Arg::option(id).long_name(id).placeholder(name("V")).help(text())
+                              .value_type(pick(2) ? cmdline::ValueType::Path : cmdline::ValueType::Text)
+                              .default_value(text()));
+          break;
+        default: table.push_back(cmdline::Arg::positional(id).placeholder(name("P")).help(text())); break;
+      }
+    }
+    return table;
+  }
+
+  void add_children(cmdline::CommandBuilder parent, int depth) {
+    const std::size_t count = depth < 2 ? pick(4) : 0;
+    if (count == 0) {
+      parent.args(args());
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      cmdline::CommandBuilder child = parent.subcommand(name("c")).about(text());
+      if (pick(3) == 0) child.alias(name("al"));
+      if (pick(4) == 0) child.hidden();
+      add_children(child, depth + 1);
+    }
+  }
+
+  std::mt19937 random_;
+  std::deque<std::string> texts_;
+  std::deque<std::vector<cmdline::Arg>> tables_;
+  int counter_ = 0;
+};
+
+void random_trees_give_scripts_the_shells_parse() {
+  // Apart from the work folder, whose listing the file completion rows check.
+  const ScratchFolder scratch("zarn-random-trees-");
+  const fs::path& folder = scratch.path;
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    cmdline::CommandTree tree;
+    RandomTree random(seed);
+    random.build(tree);
+    struct Document {
+      std::string file;
+      std::string text;
+      std::vector<std::string> check;
+    };
+    const Document documents[] = {
+        {"script.bash", cmdline::bash_completion(tree), {"bash", "-n"}},
+        {"script.zsh", cmdline::zsh_completion(tree), {"zsh", "-n"}},
+        {"script.fish", cmdline::fish_completion(tree), {"fish", "--no-config", "-n"}},
+        {"page.1", cmdline::man_page(tree), {"groff", "-man", "-ww", "-z"}},
+    };
+    for (const Document& document : documents) {
+      const fs::path path = folder / document.file;
+      std::ofstream(path, std::ios::binary) << document.text;
+      std::vector<std::string> args = document.check;
+      args.push_back(path.string());
+      const ChildResult result = in_work_folder(args);
+      const std::string what = "seed " + std::to_string(seed) + ", " + document.check.front();
+      if (result.exit_status != 0 || !result.err.empty()) {
+        harness::fail(what + " refused it:\n" + result.err + "\n---- document ----\n" + document.text);
+      }
+    }
+  }
+}
+
+constexpr harness::TestDescriptor tests[] = {
+    harness::test("bash_offers_what_each_level_has", &bash_offers_what_each_level_has),
+    harness::test("zsh_offers_what_each_level_has", &zsh_offers_what_each_level_has),
+    harness::test("fish_offers_what_each_level_has", &fish_offers_what_each_level_has),
+    harness::test("the_manual_page_renders_without_warnings", &the_manual_page_renders_without_warnings),
+    harness::test("random_trees_give_scripts_the_shells_parse", &random_trees_give_scripts_the_shells_parse),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
