@@ -1,38 +1,137 @@
-// Small checks for the project's own tests, raising a `Failure` when they do not
-// hold. Messages show both sides so a failing row can be read without a debugger.
+// Checks for cases.
+//
+//   HARNESS_CHECK(total == 4);        // records a failure, the case goes on
+//   HARNESS_REQUIRE(parsed.has_value());  // ends the case at once
+//
+// Both take a comparison (==, !=, <, <=, >, >=) or a plain boolean; on failure
+// they show the expression and the values of both operands, through
+// `harness::text_of` (harness/text.hpp). A case whose CHECKs failed fails when
+// it ends, with every failed check listed, so a loop over a table shows all
+// bad rows. A passing check formats nothing and allocates nothing.
+//
+//   HARNESS_CHECK_THROWS_AS(parse("x"), ParseError);            // the type
+//   HARNESS_CHECK_THROWS_AS(parse("x"), ParseError, "bad word"); // and its what()
+//   HARNESS_CHECK_CONTAINS(message, "expected");
+//   HARNESS_CHECK_NEAR(ratio, 0.5, 1e-9);
+//
+// The older `harness::check` and `harness::check_eq` raise a failure at once.
 #pragma once
 
-#include <sstream>
+#include <cmath>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "harness/failure.hpp"
+#include "harness/source_location.hpp"
+#include "harness/text.hpp"
 
 namespace harness {
 
 namespace detail {
-template <class T>
-concept Streamable = requires(std::ostream& out, const T& value) { out << value; };
 
-template <class T>
-std::string show(const T& value) {
-  if constexpr (std::is_same_v<T, bool>) {
-    return value ? "true" : "false";
-  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-    std::string text = "\"";
-    text += std::string_view(value);
-    text += '"';
-    return text;
-  } else if constexpr (Streamable<T>) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+enum class Strength : unsigned char { Check, Require };
+
+// Records (Check) or raises (Require) a failed check whose message is built
+// from the parts. A Check outside a case's own thread raises as well, since
+// nothing would look at the record.
+void check_failed(Strength strength, const char* macro, const char* expression,
+                  std::string values, SourceLocation where);
+
+template <class L, class R>
+struct Comparison {
+  const L& left;
+  const R& right;
+  bool passed;
+  const char* op;
+};
+
+// Comparing operands of mixed signedness is the user's call; warnings about it
+// would point into this header rather than at the check.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+
+template <class L>
+struct Operand {
+  const L& value;
+
+  template <class R>
+  Comparison<L, R> operator==(const R& right) && {
+    return {value, right, static_cast<bool>(value == right), "=="};
+  }
+  template <class R>
+  Comparison<L, R> operator!=(const R& right) && {
+    return {value, right, static_cast<bool>(value != right), "!="};
+  }
+  template <class R>
+  Comparison<L, R> operator<(const R& right) && {
+    return {value, right, static_cast<bool>(value < right), "<"};
+  }
+  template <class R>
+  Comparison<L, R> operator<=(const R& right) && {
+    return {value, right, static_cast<bool>(value <= right), "<="};
+  }
+  template <class R>
+  Comparison<L, R> operator>(const R& right) && {
+    return {value, right, static_cast<bool>(value > right), ">"};
+  }
+  template <class R>
+  Comparison<L, R> operator>=(const R& right) && {
+    return {value, right, static_cast<bool>(value >= right), ">="};
+  }
+  template <class R>
+  void operator&&(const R&) = delete;  // write a && b in parentheses
+  template <class R>
+  void operator||(const R&) = delete;  // write a || b in parentheses
+};
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// `Decomposer{} <= a == b` binds as `(Decomposer{} <= a) == b`: the left
+// operand is caught first, the comparison then sees both.
+struct Decomposer {
+  template <class L>
+  Operand<L> operator<=(const L& left) && {
+    return {left};
+  }
+};
+
+template <class L, class R>
+void evaluate(const Comparison<L, R>& c, Strength strength, const char* macro,
+              const char* expression, SourceLocation where) {
+  if (c.passed) return;
+  check_failed(strength, macro, expression, text_of(c.left) + ' ' + c.op + ' ' + text_of(c.right),
+               where);
+}
+
+template <class L>
+void evaluate(const Operand<L>& o, Strength strength, const char* macro, const char* expression,
+              SourceLocation where) {
+  if (static_cast<bool>(o.value)) return;
+  check_failed(strength, macro, expression, text_of(o.value), where);
+}
+
+void check_contains(Strength strength, std::string_view text, std::string_view part,
+                    const char* expression, SourceLocation where);
+void check_near(Strength strength, long double a, long double b, long double tolerance,
+                const char* expression, SourceLocation where);
+void check_threw(Strength strength, const char* expression, const char* type,
+                 const char* what_was_thrown, std::string_view expected_text,
+                 std::string_view actual_text, SourceLocation where);
+
+template <class E>
+std::string_view what_of(const E& error) {
+  if constexpr (requires { error.what(); }) {
+    return error.what();
   } else {
-    return "<value without a text form>";
+    return {};
   }
 }
+
 }  // namespace detail
 
 // Fails with "check failed: " + what, then ": " + context when context is given.
@@ -59,9 +158,56 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
     message += context;
     message += ": ";
   }
-  message += "values differ\n  actual: " + detail::show(actual) +
-             "\nexpected: " + detail::show(expected);
+  message += "values differ\n  actual: " + text_of(actual) + "\nexpected: " + text_of(expected);
   fail(std::move(message), where);
 }
 
 }  // namespace harness
+
+#define HARNESS_DETAIL_HERE (::harness::SourceLocation{__FILE__, __LINE__, 0})
+
+// The decomposition reads `a == b` as `(Decomposer{} <= a) == b` on purpose;
+// the compilers' hint to add parentheses does not apply.
+#define HARNESS_DETAIL_DECOMPOSE(strength, macro, ...)                                      \
+  do {                                                                                      \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wparentheses\"")     \
+    ::harness::detail::evaluate(::harness::detail::Decomposer{} <= __VA_ARGS__, strength,   \
+                                macro, #__VA_ARGS__, HARNESS_DETAIL_HERE);                  \
+    _Pragma("GCC diagnostic pop")                                                           \
+  } while (false)
+
+// Records a failure when the expression does not hold; the case goes on.
+#define HARNESS_CHECK(...) \
+  HARNESS_DETAIL_DECOMPOSE(::harness::detail::Strength::Check, "HARNESS_CHECK", __VA_ARGS__)
+// Ends the case at once when the expression does not hold.
+#define HARNESS_REQUIRE(...) \
+  HARNESS_DETAIL_DECOMPOSE(::harness::detail::Strength::Require, "HARNESS_REQUIRE", __VA_ARGS__)
+
+// `text` contains `part` (anything that converts to std::string_view).
+#define HARNESS_CHECK_CONTAINS(text, part)                                                    \
+  ::harness::detail::check_contains(::harness::detail::Strength::Check, (text), (part),      \
+                                    #text " contains " #part, HARNESS_DETAIL_HERE)
+
+// |a - b| <= tolerance.
+#define HARNESS_CHECK_NEAR(a, b, tolerance)                                                   \
+  ::harness::detail::check_near(::harness::detail::Strength::Check, (a), (b), (tolerance),   \
+                                #a " near " #b, HARNESS_DETAIL_HERE)
+
+// `expression` throws a `Type`; with a third argument, its what() must contain
+// that text.
+#define HARNESS_CHECK_THROWS_AS(expression, Type, ...)                                        \
+  do {                                                                                        \
+    const char* harness_thrown = "nothing";                                                   \
+    std::string harness_what;                                                                 \
+    try {                                                                                     \
+      static_cast<void>(expression);                                                          \
+    } catch (const Type& harness_error) {                                                     \
+      harness_thrown = nullptr;                                                               \
+      harness_what = ::harness::detail::what_of(harness_error);                               \
+    } catch (...) {                                                                           \
+      harness_thrown = "another type";                                                        \
+    }                                                                                         \
+    ::harness::detail::check_threw(::harness::detail::Strength::Check, #expression, #Type,    \
+                                   harness_thrown, std::string_view(__VA_ARGS__ ""),          \
+                                   harness_what, HARNESS_DETAIL_HERE);                        \
+  } while (false)

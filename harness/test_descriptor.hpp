@@ -15,6 +15,8 @@ class Bencher;
 using TestFn = void (*)();
 // A plain benchmark: measures what it hands to `Bencher::iter`.
 using BenchFn = void (*)(Bencher&);
+// One row of a table-driven case: called with the descriptor's `row`.
+using RowFn = void (*)(const void* row);
 
 // Which family a case belongs to; selects the time thresholds used with
 // --report-time and --ensure-time.
@@ -41,9 +43,11 @@ struct TestDescriptor {
   std::size_t end_col = 0;
   MustFail must_fail;
   TestKind kind = TestKind::Unknown;
-  // Exactly one of the two is set.
+  // Exactly one of the three is set.
   TestFn function = nullptr;
   BenchFn bench_function = nullptr;
+  RowFn row_function = nullptr;
+  const void* row = nullptr;  // handed to row_function; lives as long as the program
 
   constexpr bool is_benchmark() const { return bench_function != nullptr; }
 };

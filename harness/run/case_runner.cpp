@@ -8,6 +8,7 @@
 
 #include "harness/bencher.hpp"
 #include "harness/run/capture.hpp"
+#include "harness/run/check_log.hpp"
 #include "harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
 
@@ -34,6 +35,8 @@ Attempt call_case(const TestDescriptor& test, CaseMode mode) {
       Bencher bencher(mode == CaseMode::Measure ? Bencher::Mode::Measure : Bencher::Mode::Once);
       test.bench_function(bencher);
       attempt.bench = bencher.summary();
+    } else if (test.row_function != nullptr) {
+      test.row_function(test.row);
     } else {
       test.function();
     }
@@ -51,6 +54,25 @@ Attempt call_case(const TestDescriptor& test, CaseMode mode) {
     print_notice(failure_notice(declared, attempt.message));
   }
   return attempt;
+}
+
+// Failed HARNESS_CHECKs fail the case at its end; their lines come first in
+// its message, before a failure that ended it.
+void fold_failed_checks(const CheckLog& checks, Attempt& attempt) {
+  if (checks.failures.empty()) return;
+  std::string message;
+  if (checks.failures.size() == 1) {
+    // Its notice already says where it stood.
+    message = checks.failures.front().message;
+  } else {
+    message = std::to_string(checks.failures.size()) + " checks failed:";
+    for (const CheckLog::Entry& entry : checks.failures) {
+      message += "\n  " + entry.place + ": " + entry.message;
+    }
+  }
+  if (attempt.failed) message += '\n' + attempt.message;
+  attempt.failed = true;
+  attempt.message = std::move(message);
 }
 
 // Applies the must-fail rule: such a case passes only by failing, with the
@@ -103,11 +125,14 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
   reset_standard_streams();
   Attempt attempt;
   auto start = std::chrono::steady_clock::now();
+  CheckLog checks;
   {
     SinkScope sink(output.get());
+    CheckLogScope check_log(checks);
     attempt = call_case(test, mode);
     out().flush();
   }
+  fold_failed_checks(checks, attempt);
   auto elapsed = std::chrono::steady_clock::now() - start;
   if (output) result.captured = output->close();
 

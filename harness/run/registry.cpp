@@ -11,9 +11,9 @@ std::optional<std::vector<TestDescriptor>> take_over_registry(
   std::vector<TestDescriptor> cases;
   cases.reserve(registry.size());
   for (const TestDescriptor& test : registry) {
-    bool has_case = test.function != nullptr;
-    bool has_bench = test.bench_function != nullptr;
-    if (has_case == has_bench) {
+    int functions = (test.function != nullptr) + (test.bench_function != nullptr) +
+                    (test.row_function != nullptr);
+    if (functions != 1) {
       problem = "case '" + std::string(test.name) + "' must hold exactly one of a case function" +
                 " and a benchmark function";
       return std::nullopt;

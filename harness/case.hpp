@@ -1,0 +1,129 @@
+// Declaring cases where they are written, from any number of source files of
+// one executable; they are collected into one registry at start-up.
+//
+//   HARNESS_CASE(adds_small_numbers) { HARNESS_CHECK(1 + 1 == 2); }
+//   HARNESS_MUST_FAIL(rejects_garbage, "bad value") { parse("garbage"); }
+//   HARNESS_IGNORED(talks_to_the_network, "needs a network") { ... }
+//   HARNESS_BENCH(parses_fast) { bencher.iter([] { return parse("x"); }); }
+//   HARNESS_FIXTURE_CASE(TempDir, writes_a_file) { ... members of TempDir ... }
+//   HARNESS_TABLE(squares, kSquareRows, row) { HARNESS_CHECK(row.n * row.n == row.square); }
+//
+// Cases must live in an executable's own sources or in an object library
+// linked into it: a static library's object file that nothing else refers to
+// is left out by the linker, and its cases with it. Link `harness_main` for a
+// ready-made main, or pass `harness::registered_cases()` to `harness::main`.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "harness/source_location.hpp"
+#include "harness/test_descriptor.hpp"
+
+namespace harness {
+
+class Bencher;
+
+// Every case declared with the macros below, in declaration order within a
+// file. Filled before main runs; the run sorts by name.
+std::span<const TestDescriptor> registered_cases();
+
+namespace detail {
+
+// Adds one case to the registry; `name` must outlive the program.
+void register_case(const TestDescriptor& test);
+// Adds one case per row, named "<table>/<row label>"; the names are kept by
+// the registry.
+void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
+                  SourceLocation where);
+
+struct Registrar {
+  Registrar(std::string_view name, TestFn function, SourceLocation where,
+            MustFail must_fail = {}, std::string_view ignore_reason = {}, bool ignore = false);
+  Registrar(std::string_view name, BenchFn function, SourceLocation where);
+};
+
+// Registers each row of `rows` (an array or container with static storage);
+// a row's label is its `label` member.
+template <class Rows>
+struct TableRegistrar {
+  TableRegistrar(std::string_view name, const Rows& rows, RowFn function, SourceLocation where) {
+    for (const auto& row : rows) {
+      register_row(name, std::string_view(row.label), function, static_cast<const void*>(&row),
+                   where);
+    }
+  }
+};
+
+template <class Rows>
+using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>()))>;
+
+}  // namespace detail
+
+}  // namespace harness
+
+#define HARNESS_DETAIL_AT (::harness::SourceLocation{__FILE__, __LINE__, 0})
+
+// A plain case: passes when its body returns and every check in it held.
+#define HARNESS_CASE(name)                                                                  \
+  static void harness_case_##name();                                                        \
+  static const ::harness::detail::Registrar harness_registrar_##name{                      \
+      #name, &harness_case_##name, HARNESS_DETAIL_AT};                                      \
+  static void harness_case_##name()
+
+// A case that passes only by failing; with a non-empty `expected` text, only
+// when its failure message contains that text.
+#define HARNESS_MUST_FAIL(name, expected)                                                   \
+  static void harness_case_##name();                                                        \
+  static const ::harness::detail::Registrar harness_registrar_##name{                      \
+      #name, &harness_case_##name, HARNESS_DETAIL_AT,                                       \
+      std::string_view(expected).empty()                                                    \
+          ? ::harness::MustFail{::harness::MustFail::Mode::Yes, {}}                         \
+          : ::harness::MustFail{::harness::MustFail::Mode::YesWithText, expected}};         \
+  static void harness_case_##name()
+
+// A case that runs only with --ignored or --include-ignored; `reason` says why.
+#define HARNESS_IGNORED(name, reason)                                                       \
+  static void harness_case_##name();                                                        \
+  static const ::harness::detail::Registrar harness_registrar_##name{                      \
+      #name, &harness_case_##name, HARNESS_DETAIL_AT, ::harness::MustFail{}, reason, true}; \
+  static void harness_case_##name()
+
+// A benchmark: its body receives `bencher`; measured with --bench, run once
+// as a case otherwise.
+#define HARNESS_BENCH(name)                                                                 \
+  static void harness_bench_##name(::harness::Bencher& bencher);                            \
+  static const ::harness::detail::Registrar harness_registrar_##name{                      \
+      #name, &harness_bench_##name, HARNESS_DETAIL_AT};                                     \
+  static void harness_bench_##name([[maybe_unused]] ::harness::Bencher& bencher)
+
+// A case on a fixture: the body is a member function of a type derived from
+// `Fixture`, so it sees the fixture's members. A fresh fixture is made for
+// each run of the case, on the case's own thread; its constructor is the
+// setup, its destructor the teardown.
+#define HARNESS_FIXTURE_CASE(Fixture, name)                                                 \
+  namespace {                                                                               \
+  struct harness_fixture_##name : Fixture {                                                 \
+    void harness_body();                                                                    \
+  };                                                                                        \
+  }                                                                                         \
+  static void harness_case_##name() { harness_fixture_##name{}.harness_body(); }            \
+  static const ::harness::detail::Registrar harness_registrar_##name{                      \
+      #name, &harness_case_##name, HARNESS_DETAIL_AT};                                      \
+  void harness_fixture_##name::harness_body()
+
+// A table-driven case: one case per row of `rows`, named "name/LABEL" after
+// the row's `label` member; the body sees the row as `row_name`.
+#define HARNESS_TABLE(name, rows, row_name)                                                 \
+  static void harness_table_##name(const ::harness::detail::RowOf<decltype(rows)>& row_name); \
+  static const ::harness::detail::TableRegistrar<decltype(rows)> harness_registrar_##name{  \
+      #name, rows,                                                                          \
+      [](const void* harness_row) {                                                         \
+        harness_table_##name(                                                               \
+            *static_cast<const ::harness::detail::RowOf<decltype(rows)>*>(harness_row));    \
+      },                                                                                    \
+      HARNESS_DETAIL_AT};                                                                   \
+  static void harness_table_##name(const ::harness::detail::RowOf<decltype(rows)>& row_name)

@@ -1,0 +1,81 @@
+// Failed checks: the message, then a record (HARNESS_CHECK) or a failure
+// raised at once (HARNESS_REQUIRE).
+#include "harness/check.hpp"
+
+#include "harness/output.hpp"
+#include "harness/run/check_log.hpp"
+#include "harness/run/failure_notice.hpp"
+
+namespace harness {
+
+namespace {
+
+thread_local CheckLog* tl_log = nullptr;
+
+void record_or_raise(detail::Strength strength, std::string message, SourceLocation where) {
+  CheckLog* log = tl_log;
+  if (strength == detail::Strength::Require || log == nullptr) fail(std::move(message), where);
+  // The notice goes into the case's output where the check stood, among what
+  // the case printed around it.
+  err() << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
+        << std::flush;
+  log->failures.push_back({std::string(where.file) + ':' + std::to_string(where.line),
+                          std::move(message)});
+}
+
+}  // namespace
+
+CheckLog* current_check_log() { return tl_log; }
+
+CheckLogScope::CheckLogScope(CheckLog& log) : previous_(tl_log) { tl_log = &log; }
+CheckLogScope::~CheckLogScope() { tl_log = previous_; }
+
+namespace detail {
+
+void check_failed(Strength strength, const char* macro, const char* expression,
+                  std::string values, SourceLocation where) {
+  std::string message = macro;
+  message += '(';
+  message += expression;
+  message += ") failed: ";
+  message += values;
+  record_or_raise(strength, std::move(message), where);
+}
+
+void check_contains(Strength strength, std::string_view text, std::string_view part,
+                    const char* expression, SourceLocation where) {
+  if (text.find(part) != std::string_view::npos) return;
+  record_or_raise(strength,
+                  std::string("HARNESS_CHECK_CONTAINS(") + expression + ") failed: " +
+                      quoted(text) + " does not contain " + quoted(part),
+                  where);
+}
+
+void check_near(Strength strength, long double a, long double b, long double tolerance,
+                const char* expression, SourceLocation where) {
+  long double difference = std::fabs(a - b);
+  if (difference <= tolerance) return;  // false for NaN: never near anything
+  record_or_raise(strength,
+                  std::string("HARNESS_CHECK_NEAR(") + expression + ") failed: " +
+                      number_text(a) + " and " + number_text(b) + " differ by " +
+                      number_text(difference) + ", more than " + number_text(tolerance),
+                  where);
+}
+
+void check_threw(Strength strength, const char* expression, const char* type,
+                 const char* what_was_thrown, std::string_view expected_text,
+                 std::string_view actual_text, SourceLocation where) {
+  std::string head = std::string("HARNESS_CHECK_THROWS_AS(") + expression + ", " + type + ") failed: ";
+  if (what_was_thrown != nullptr) {
+    record_or_raise(strength, head + "it threw " + what_was_thrown, where);
+  } else if (actual_text.find(expected_text) == std::string_view::npos) {
+    record_or_raise(strength,
+                    head + "its message " + quoted(actual_text) + " does not contain " +
+                        quoted(expected_text),
+                    where);
+  }
+}
+
+}  // namespace detail
+
+}  // namespace harness

@@ -1,0 +1,141 @@
+// The checks as a case meets them: what a failed check says, that CHECK goes
+// on and REQUIRE stops, the special checks, and that a passing check costs no
+// allocation. Failing bodies run through the case runner, as the harness
+// would run them, so that their messages can be compared whole.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness/case.hpp"
+#include "harness/check.hpp"
+#include "harness/run/case_runner.hpp"
+
+namespace {
+
+thread_local std::size_t tl_allocations = 0;
+
+}  // namespace
+
+// Counts the calling thread's allocations.
+void* operator new(std::size_t size) {
+  ++tl_allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+// Runs `body` as a case of its own and returns what became of it.
+harness::CaseResult run_body(harness::TestFn body) {
+  harness::TestDescriptor test;
+  test.name = "body";
+  test.function = body;
+  return harness::run_case(test, harness::CaseMode::Run, {});
+}
+
+std::string message_of(harness::TestFn body) { return run_body(body).message; }
+
+// Where this file's checks stand, as a list of failed checks shows it.
+std::string here(int line) { return std::string(__FILE__) + ':' + std::to_string(line) + ": "; }
+
+int g_after_checks = 0;
+
+}  // namespace
+
+HARNESS_CASE(failed_comparisons_show_both_operands) {
+  struct Row {
+    harness::TestFn body;
+    const char* message;
+  };
+  const Row rows[] = {
+      {[] { int x = 2; HARNESS_CHECK(x == 3); }, "HARNESS_CHECK(x == 3) failed: 2 == 3"},
+      {[] { std::string s = "a\"b"; HARNESS_CHECK(s != "a\"b"); },
+       R"(HARNESS_CHECK(s != "a\"b") failed: "a\"b" != "a\"b")"},
+      {[] { HARNESS_CHECK(2.5 < 1); }, "HARNESS_CHECK(2.5 < 1) failed: 2.5 < 1"},
+      {[] { HARNESS_CHECK(3u <= 2u); }, "HARNESS_CHECK(3u <= 2u) failed: 3 <= 2"},
+      {[] { HARNESS_CHECK('a' > 'b'); }, "HARNESS_CHECK('a' > 'b') failed: 'a' > 'b'"},
+      {[] { std::vector<int> v{1, 2}; HARNESS_CHECK(v.size() >= 3); },
+       "HARNESS_CHECK(v.size() >= 3) failed: 2 >= 3"},
+      {[] { bool ready = false; HARNESS_CHECK(ready); }, "HARNESS_CHECK(ready) failed: false"},
+      {[] { std::optional<int> none; HARNESS_CHECK(none == std::optional<int>(4)); },
+       "HARNESS_CHECK(none == std::optional<int>(4)) failed: nullopt == 4"},
+  };
+  for (const Row& row : rows) HARNESS_CHECK(message_of(row.body) == row.message);
+}
+
+HARNESS_CASE(check_goes_on_and_require_stops) {
+  g_after_checks = 0;
+  harness::CaseResult checked = run_body([] {
+    for (int row : {1, 2, 3}) HARNESS_CHECK(row % 2 == 0);
+    ++g_after_checks;
+  });
+  HARNESS_CHECK(checked.outcome == harness::Outcome::Failed);
+  HARNESS_CHECK(g_after_checks == 1);
+  int line = __LINE__ - 5;
+  HARNESS_CHECK(checked.message == "2 checks failed:\n  " + here(line) +
+                                       "HARNESS_CHECK(row % 2 == 0) failed: 1 == 0\n  " +
+                                       here(line) + "HARNESS_CHECK(row % 2 == 0) failed: 1 == 0");
+  // Each failed check leaves its notice in the case's output as it happens.
+  HARNESS_CHECK_CONTAINS(checked.captured, "HARNESS_CHECK(row % 2 == 0) failed: 1 == 0\n");
+
+  g_after_checks = 0;
+  harness::CaseResult required = run_body([] {
+    HARNESS_REQUIRE(1 + 1 == 3);
+    ++g_after_checks;
+  });
+  HARNESS_CHECK(required.message == "HARNESS_REQUIRE(1 + 1 == 3) failed: 2 == 3");
+  HARNESS_CHECK(g_after_checks == 0);
+
+  // A failure that ends the case comes after the checks that failed before it.
+  std::string both = message_of([] {
+    HARNESS_CHECK(false);
+    HARNESS_REQUIRE(false);
+  });
+  HARNESS_CHECK_CONTAINS(both, "HARNESS_CHECK(false) failed: false\nHARNESS_REQUIRE(false) failed: false");
+}
+
+HARNESS_CASE(special_checks) {
+  struct Row {
+    harness::TestFn body;
+    const char* message;  // empty: the body passes
+  };
+  const Row rows[] = {
+      {[] { HARNESS_CHECK_THROWS_AS(throw std::invalid_argument("bad word"), std::invalid_argument); }, ""},
+      {[] { HARNESS_CHECK_THROWS_AS(throw std::invalid_argument("bad word"), std::logic_error, "bad"); }, ""},
+      {[] { HARNESS_CHECK_THROWS_AS(static_cast<void>(0), std::invalid_argument); },
+       "HARNESS_CHECK_THROWS_AS(static_cast<void>(0), std::invalid_argument) failed: it threw nothing"},
+      {[] { HARNESS_CHECK_THROWS_AS(throw 3, std::invalid_argument); },
+       "HARNESS_CHECK_THROWS_AS(throw 3, std::invalid_argument) failed: it threw another type"},
+      {[] { HARNESS_CHECK_THROWS_AS(throw std::runtime_error("late"), std::runtime_error, "early"); },
+       "HARNESS_CHECK_THROWS_AS(throw std::runtime_error(\"late\"), std::runtime_error) failed: "
+       "its message \"late\" does not contain \"early\""},
+      {[] { HARNESS_CHECK_CONTAINS(std::string("hello world"), "world"); }, ""},
+      {[] { HARNESS_CHECK_CONTAINS("hello", "x\n"); },
+       "HARNESS_CHECK_CONTAINS(\"hello\" contains \"x\\n\") failed: \"hello\" does not contain \"x\\n\""},
+      {[] { HARNESS_CHECK_NEAR(0.1 + 0.2, 0.3, 1e-12); }, ""},
+      {[] { HARNESS_CHECK_NEAR(1.0, 1.5, 0.25); },
+       "HARNESS_CHECK_NEAR(1.0 near 1.5) failed: 1 and 1.5 differ by 0.5, more than 0.25"},
+  };
+  for (const Row& row : rows) HARNESS_CHECK(message_of(row.body) == row.message);
+}
+
+HARNESS_CASE(passing_checks_allocate_nothing) {
+  std::string long_text(100, 'x');
+  std::vector<int> numbers{1, 2, 3};
+  std::size_t before = tl_allocations;
+  HARNESS_CHECK(numbers.size() == 3);
+  HARNESS_CHECK(long_text == std::string_view(long_text));
+  HARNESS_CHECK(1.5 < 2);
+  HARNESS_CHECK(!long_text.empty());
+  HARNESS_REQUIRE(numbers[0] != 0);
+  HARNESS_CHECK_CONTAINS(long_text, "xx");
+  HARNESS_CHECK_NEAR(1.0, 1.0, 0.0);
+  std::size_t after = tl_allocations;
+  HARNESS_CHECK(after - before == 0u);
+}
