@@ -2,6 +2,7 @@
 #include "cmdline/suggestions.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace cmdline {
@@ -13,8 +14,19 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
 }  // namespace
 
 std::size_t edit_distance(std::string_view a, std::string_view b) {
-  // Optimal string alignment over three rolling rows.
-  std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+  // Optimal string alignment over three rolling rows, kept on the stack for
+  // names of ordinary length so that a suggestion costs no allocation.
+  constexpr std::size_t kStackRow = 64;
+  std::array<std::size_t, 3 * (kStackRow + 1)> on_stack;
+  std::vector<std::size_t> on_heap;
+  std::size_t* rows = on_stack.data();
+  if (b.size() > kStackRow) {
+    on_heap.resize(3 * (b.size() + 1));
+    rows = on_heap.data();
+  }
+  std::size_t* before = rows;
+  std::size_t* previous = rows + (b.size() + 1);
+  std::size_t* current = rows + 2 * (b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     current[0] = i;
@@ -25,44 +37,63 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
         current[j] = std::min(current[j], before[j - 2] + 1);
       }
     }
-    std::swap(before, previous);
-    std::swap(previous, current);
+    std::size_t* oldest = before;
+    before = previous;
+    previous = current;
+    current = oldest;
   }
   return previous[b.size()];
 }
 
-std::string_view closest_name(std::string_view word, std::span<const std::string_view> candidates) {
-  std::string_view best;
-  std::size_t best_distance = 0;
-  for (std::string_view name : candidates) {
-    if (name == word) continue;
-    const std::size_t allowed = std::max<std::size_t>(1, std::max(word.size(), name.size()) / 3);
-    const std::size_t distance = edit_distance(word, name);
-    if (distance > allowed) continue;
-    if (best.empty() || distance < best_distance) {
-      best = name;
-      best_distance = distance;
+namespace {
+
+// The closest candidate seen so far, by the rules of closest_name.
+class Closest {
+ public:
+  explicit Closest(std::string_view word) : word_(word) {}
+
+  void consider(std::string_view name) {
+    if (name == word_) return;
+    const std::size_t allowed = std::max<std::size_t>(1, std::max(word_.size(), name.size()) / 3);
+    const std::size_t distance = edit_distance(word_, name);
+    if (distance > allowed) return;
+    if (best_.empty() || distance < best_distance_) {
+      best_ = name;
+      best_distance_ = distance;
     }
   }
-  return best;
+  std::string_view best() const { return best_; }
+
+ private:
+  std::string_view word_;
+  std::string_view best_;
+  std::size_t best_distance_ = 0;
+};
+
+}  // namespace
+
+std::string_view closest_name(std::string_view word, std::span<const std::string_view> candidates) {
+  Closest closest(word);
+  for (std::string_view name : candidates) closest.consider(name);
+  return closest.best();
 }
 
 std::string_view similar_subcommand(const CommandTree& tree, NodeId cmd, std::string_view word) {
-  std::vector<std::string_view> names;
+  Closest closest(word);
   for (NodeId child : tree.children(cmd)) {
-    if (!tree.command(child).is_hidden()) names.push_back(tree.command(child).name());
+    if (!tree.command(child).is_hidden()) closest.consider(tree.command(child).name());
   }
-  return closest_name(word, names);
+  return closest.best();
 }
 
 std::string_view similar_long_option(const CommandTree& tree, NodeId cmd, std::string_view name) {
-  std::vector<std::string_view> names;
+  Closest closest(name);
   for (const Arg& def : tree.args(cmd)) {
-    if (def.kind() != ArgKind::Positional && !def.long_name().empty()) names.push_back(def.long_name());
+    if (def.kind() != ArgKind::Positional && !def.long_name().empty()) closest.consider(def.long_name());
   }
-  names.push_back("help");
-  if (tree.command(cmd).has_version()) names.push_back("version");
-  return closest_name(name, names);
+  closest.consider("help");
+  if (tree.command(cmd).has_version()) closest.consider("version");
+  return closest.best();
 }
 
 }  // namespace cmdline

@@ -34,6 +34,12 @@ void edit_distance_counts_swaps_as_one_edit_and_ignores_case() {
   for (const Row& row : rows) {
     check_eq(cmdline::edit_distance(row.a, row.b), row.distance, std::string(row.a) + " / " + std::string(row.b));
   }
+  // Names longer than the rows kept on the stack.
+  const std::string long_name(100, 'x');
+  std::string changed = long_name;
+  changed[50] = 'y';
+  check_eq(cmdline::edit_distance(changed, long_name), std::size_t{1}, "100-character names");
+  check_eq(cmdline::edit_distance("x", long_name), std::size_t{99}, "short against long");
 }
 
 void the_closest_name_within_a_third_of_the_longer_word_wins() {
