@@ -1,0 +1,155 @@
+// Parsing side by side, in one Google Benchmark run: our parse_cli (a fresh
+// tree every call) against CLI11 with the same grammar, building the tree for
+// every parse and parsing on a tree built once. Each row reports the heap
+// allocations per parse ("allocs/parse").
+//
+// Run:  peers_parse_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/counting_allocator.hpp"
+#include "bench/peers/cli11_zarn.hpp"
+#include "cli/cli.hpp"
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+const std::vector<Words> kSendDeferred = {{"zarn", "send", "target", "from", "--deferred"}};
+const std::vector<Words> kPollFlags = {{"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"}};
+const std::vector<Words> kAmendSignoff = {{"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"}};
+const std::vector<Words> kUnknown = {{"zarn", "foobar"}};
+
+// The argument vectors of the suite's 43 cases.
+const std::vector<Words> kSuite = {
+    {"zarn", "setup", "testid"},
+    {"zarn", "setup", "testid", "wait"},
+    {"zarn", "poll", "myid"},
+    {"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"},
+    {"zarn", "poll", "myid", "--session-id", "abc-123-uuid"},
+    {"zarn", "doctor"},
+    {"zarn", "doctor", "--fix"},
+    {"zarn", "send", "target", "from"},
+    {"zarn", "send", "target"},
+    {"zarn", "send", "target", "--reply-to", "myid"},
+    {"zarn", "send", "target", "from", "--deferred"},
+    {"zarn", "deliver", "target", "from"},
+    {"zarn", "ring", "target", "from"},
+    {"zarn", "ring", "target"},
+    {"zarn", "ask", "target", "from"},
+    {"zarn", "reply", "sender", "myid"},
+    {"zarn", "list"},
+    {"zarn", "stop", "myid"},
+    {"zarn", "stop", "--all"},
+    {"zarn", "cleanup-session"},
+    {"zarn", "cleanup-session", "sess123"},
+    {"zarn", "gsd-setup"},
+    {"zarn", "reboot", "myid"},
+    {"zarn", "reboot"},
+    {"zarn", "stash", "myid"},
+    {"zarn", "stash", "myid", "has_psyche"},
+    {"zarn", "session-resume"},
+    {"zarn", "live", "start", "waffle"},
+    {"zarn", "live", "start", "waffle", "--period", "600"},
+    {"zarn", "live", "stop", "myid"},
+    {"zarn", "live", "stop", "--all"},
+    {"zarn", "live", "list"},
+    {"zarn", "live", "commune", "selfid"},
+    {"zarn", "live", "commune"},
+    {"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"},
+    {"zarn", "live", "pulse-wait", "120"},
+    {"zarn", "live", "list-psyches"},
+    {"zarn", "live", "context-save", "selfid", "summary", "text"},
+    {"zarn", "live", "psyche-download", "selfid"},
+    {"zarn", "live", "clear-psyche", "selfid"},
+    {"zarn", "live", "revive", "myid"},
+    {"zarn", "live", "revive", "myid", "--period", "300"},
+    {"zarn", "foobar"},
+};
+
+// The vectors as a C program receives them: argc and a null-ended argv.
+struct Argv {
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+  explicit Argv(const Words& words) : texts(words.begin(), words.end()) {
+    for (const std::string& t : texts) pointers.push_back(t.c_str());
+    pointers.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(texts.size()); }
+  const char* const* argv() const { return pointers.data(); }
+};
+
+void count_allocations(benchmark::State& state, std::uint64_t before) {
+  const std::uint64_t allocations = bench::allocation_count() - before;
+  state.counters["allocs/parse"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void ours(benchmark::State& state, const std::vector<Words>* vectors) {
+  std::size_t next = 0;
+  const std::uint64_t before = bench::allocation_count();
+  for (auto _ : state) {
+    auto result = cli::parse_cli(std::span<const std::string_view>((*vectors)[next]));
+    benchmark::DoNotOptimize(result);
+    if (++next == vectors->size()) next = 0;
+  }
+  count_allocations(state, before);
+}
+
+// CLI11 reports a refusal, help and version by throwing.
+bool cli11_parse(CLI::App& app, const Argv& args) {
+  try {
+    app.parse(args.argc(), args.argv());
+    return true;
+  } catch (const CLI::ParseError&) {
+    return false;
+  }
+}
+
+void cli11_fresh_tree(benchmark::State& state, const std::vector<Words>* vectors) {
+  const std::vector<Argv> args(vectors->begin(), vectors->end());
+  std::size_t next = 0;
+  const std::uint64_t before = bench::allocation_count();
+  for (auto _ : state) {
+    peers::ZarnValues values;
+    CLI::App app;
+    peers::declare_zarn(app, values);
+    benchmark::DoNotOptimize(cli11_parse(app, args[next]));
+    benchmark::DoNotOptimize(values);
+    if (++next == args.size()) next = 0;
+  }
+  count_allocations(state, before);
+}
+
+void cli11_built_once(benchmark::State& state, const std::vector<Words>* vectors) {
+  const std::vector<Argv> args(vectors->begin(), vectors->end());
+  peers::ZarnValues values;
+  CLI::App app;
+  peers::declare_zarn(app, values);
+  std::size_t next = 0;
+  const std::uint64_t before = bench::allocation_count();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(cli11_parse(app, args[next]));
+    benchmark::DoNotOptimize(values);
+    if (++next == args.size()) next = 0;
+  }
+  count_allocations(state, before);
+}
+
+#define PEER_VECTOR(name, vectors)                                     \
+  BENCHMARK_CAPTURE(ours, name, &vectors);                             \
+  BENCHMARK_CAPTURE(cli11_fresh_tree, name, &vectors);                 \
+  BENCHMARK_CAPTURE(cli11_built_once, name, &vectors)
+
+PEER_VECTOR(send_deferred, kSendDeferred);
+PEER_VECTOR(poll_all_flags, kPollFlags);
+PEER_VECTOR(live_amend_signoff, kAmendSignoff);
+PEER_VECTOR(unknown_subcommand, kUnknown);
+PEER_VECTOR(suite_mean, kSuite);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,17 @@
+// The suite's 43 parse checks on Catch2.
+#define CATCH_CONFIG_MAIN
+#include <catch2/catch.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.hpp"
+
+#define PEER_CASE(name) TEST_CASE(#name)
+#define PEER_REQUIRE(...) REQUIRE(__VA_ARGS__)
+#define PEER_CHECK(...) CHECK(__VA_ARGS__)
+#define PEER_CHECK_EQ(a, b) CHECK((a) == (b))
+
+#include "bench/peers/suite43_cases.inc"
