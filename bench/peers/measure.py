@@ -21,7 +21,7 @@ peers = os.path.join(build, "bench", "peers")
 
 
 def run_once(argv, env=None, stdout=subprocess.DEVNULL):
-    """Wall seconds and peak resident KiB of one run; fails on a bad status."""
+    """Wall seconds and CPU seconds (user + system) of one run; fails on a bad status."""
     start = time.perf_counter()
     child = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
     _, status, usage = os.wait4(child.pid, 0)
@@ -29,22 +29,32 @@ def run_once(argv, env=None, stdout=subprocess.DEVNULL):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit(f"{' '.join(argv)} exited with {child.returncode}")
-    return wall, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def peak_kib(argv):
+    """Peak resident KiB of one run, measured by GNU time so that the memory of
+    this script does not count."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, check=True)
+    return int(done.stderr.strip().splitlines()[-1])
 
 
 def interleaved(programs, count):
-    """{label: (median seconds, median peak KiB)} over `count` interleaved rounds."""
+    """{label: (median wall seconds, peak KiB, median CPU seconds)} over `count`
+    interleaved rounds."""
     times = {label: [] for label in programs}
-    memory = {label: [] for label in programs}
+    cpu = {label: [] for label in programs}
     labels = list(programs)
     for round_number in range(count):
         # Rotate the order so that no program always runs first.
         shift = round_number % len(labels)
         for label in labels[shift:] + labels[:shift]:
-            wall, peak = run_once(programs[label])
+            wall, used = run_once(programs[label])
             times[label].append(wall)
-            memory[label].append(peak)
-    return {label: (statistics.median(times[label]), statistics.median(memory[label])) for label in labels}
+            cpu[label].append(used)
+    return {label: (statistics.median(times[label]), peak_kib(programs[label]), statistics.median(cpu[label]))
+            for label in labels}
 
 
 def exe(*parts):
@@ -76,7 +86,8 @@ suite43 = {
 }
 r43 = interleaved(suite43, runs * 3)
 r1k = interleaved({k: f(1000) for k, f in frameworks.items()}, runs)
-r10k = interleaved({k: f(10000) for k, f in frameworks.items()}, runs)
+have_10k = all(os.path.exists(f(10000)[0]) for f in frameworks.values())
+r10k = interleaved({k: f(10000) for k, f in frameworks.items()}, runs) if have_10k else None
 
 
 def junit_cases(label):
@@ -105,10 +116,14 @@ print("| suite | 43 cases | 1,000 cases | 10,000 cases | per case (slope 1,000 t
       "peak memory at 10,000 | vs floor at 43 / 1,000 / 10,000 | JUnit at 1,000 |")
 print("|---|---|---|---|---|---|---|---|")
 for label in frameworks:
-    slope = (r10k[label][0] - r1k[label][0]) / 9000
-    ratios = " / ".join(f"{r[label][0] / r[floor][0]:.2f}x" for r in (r43, r1k, r10k))
-    print(f"| {label} | {ms(r43[label][0])} | {ms(r1k[label][0])} | {ms(r10k[label][0])} | "
-          f"{slope * 1e6:.1f} µs | {mib(r10k[label][1])} | {ratios} | {junit_cases(label)} |")
+    if r10k:
+        slope = f"{(r10k[label][0] - r1k[label][0]) / 9000 * 1e6:.1f} µs"
+        ten, peak = ms(r10k[label][0]), mib(r10k[label][1])
+    else:
+        slope = ten = peak = "not built"
+    ratios = " / ".join(f"{r[label][0] / r[floor][0]:.2f}x" for r in (r43, r1k, r10k) if r)
+    print(f"| {label} | {ms(r43[label][0])} | {ms(r1k[label][0])} | {ten} | "
+          f"{slope} | {peak} | {ratios} | {junit_cases(label)} |")
 print()
 
 # --- zarn as a process -------------------------------------------------------
@@ -122,10 +137,12 @@ if os.path.exists(zarn):
     }
     rp = interleaved(processes, runs * 30)
     hello = rp["C++ hello world"][0]
-    print("| process | wall time | vs hello world | peak memory |")
-    print("|---|---|---|---|")
-    for label, (wall, peak) in rp.items():
-        print(f"| `{label}` | {wall * 1e6:.0f} µs | {wall / hello:.2f}x | {mib(peak)} |")
+    hello_cpu = rp["C++ hello world"][2]
+    print("| process | wall time | vs hello world | CPU time | vs hello world | peak memory |")
+    print("|---|---|---|---|---|---|")
+    for label, (wall, peak, used) in rp.items():
+        print(f"| `{label}` | {wall * 1e6:.0f} µs | {wall / hello:.2f}x | {used * 1e6:.0f} µs | "
+              f"{used / hello_cpu:.2f}x | {mib(peak)} |")
     print()
 
 # --- Sizes -------------------------------------------------------------------
