@@ -25,6 +25,12 @@ bool ParseError::is_request() const {
          kind_ == ParseErrorKind::VersionRequested;
 }
 
+bool ParseError::for_standard_output() const {
+  return kind_ == ParseErrorKind::HelpRequested || kind_ == ParseErrorKind::VersionRequested;
+}
+
+int ParseError::exit_status() const { return for_standard_output() ? 0 : 2; }
+
 namespace {
 
 // Terminal color sequences, used only when the caller asks for colors.

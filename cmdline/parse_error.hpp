@@ -99,6 +99,13 @@ class ParseError {
   // whose message is meant for the standard output, not failures of the user.
   bool is_request() const;
 
+  // Where a program shows this error and how it ends, by the usual convention:
+  // help and version asked for go to the standard output with status 0;
+  // failures and the help shown for a bare command go to the standard error
+  // with status 2.
+  bool for_standard_output() const;
+  int exit_status() const;
+
   // What a command-line tool prints for this error. For a request, the message
   // itself, never colored; otherwise "error: " + message, a blank line, the tip
   // indented by two blanks and a blank line when there is a tip, the usage line,

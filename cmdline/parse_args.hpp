@@ -1,0 +1,27 @@
+// The one call a program makes to read its command line with a tree:
+//
+//   cmdline::Result<cmdline::Matches> parsed = cmdline::parse_args(tree, argc, argv);
+//   if (!parsed) {
+//     const cmdline::ParseError& error = parsed.error();
+//     std::fputs(error.render().c_str(), error.for_standard_output() ? stdout : stderr);
+//     return error.exit_status();
+//   }
+#pragma once
+
+#include "cmdline/command_tree.hpp"
+#include "cmdline/matches.hpp"
+#include "cmdline/result.hpp"
+
+namespace cmdline {
+
+// Matches `argv[1]` to `argv[argc - 1]` against `tree` (see match_words.hpp).
+// Usage lines and the version text name the program by the last component of
+// argv[0]'s path unless the tree already has a display name. The result owns
+// every value it holds; nothing refers to argv afterwards. Never prints, never
+// exits.
+Result<Matches> parse_args(CommandTree& tree, int argc, const char* const* argv);
+
+// The last component of a program's path: "/usr/bin/tool" gives "tool".
+std::string_view program_name(std::string_view path);
+
+}  // namespace cmdline
