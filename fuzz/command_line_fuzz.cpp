@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     second = harness::read_command_line(args, env);
     if (first->index() == 0) {
       (void)harness::resolve_worker_count(std::get<harness::Options>(*first), env);
-      (void)harness::case_stack_size(env);
     }
   } catch (const std::exception& error) {
     escaped = error.what();

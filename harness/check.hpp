@@ -100,19 +100,32 @@ struct Decomposer {
   }
 };
 
+// The failure paths are made once per operand types and never inlined into a
+// check, so that a file of many checks compiles about as fast as plain code.
 template <class L, class R>
-void evaluate(const Comparison<L, R>& c, Strength strength, const char* macro,
-              const char* expression, SourceLocation where) {
-  if (c.passed) return;
+[[gnu::noinline, gnu::cold]] void comparison_failed(const Comparison<L, R>& c, Strength strength,
+                                                    const char* macro, const char* expression,
+                                                    SourceLocation where) {
   check_failed(strength, macro, expression, text_of(c.left) + ' ' + c.op + ' ' + text_of(c.right),
                where);
 }
 
 template <class L>
-void evaluate(const Operand<L>& o, Strength strength, const char* macro, const char* expression,
-              SourceLocation where) {
-  if (static_cast<bool>(o.value)) return;
-  check_failed(strength, macro, expression, text_of(o.value), where);
+[[gnu::noinline, gnu::cold]] void value_failed(const L& value, Strength strength, const char* macro,
+                                               const char* expression, SourceLocation where) {
+  check_failed(strength, macro, expression, text_of(value), where);
+}
+
+template <class L, class R>
+inline void evaluate(const Comparison<L, R>& c, Strength strength, const char* macro,
+                     const char* expression, SourceLocation where) {
+  if (!c.passed) comparison_failed(c, strength, macro, expression, where);
+}
+
+template <class L>
+inline void evaluate(const Operand<L>& o, Strength strength, const char* macro,
+                     const char* expression, SourceLocation where) {
+  if (!static_cast<bool>(o.value)) value_failed(o.value, strength, macro, expression, where);
 }
 
 void check_contains(Strength strength, std::string_view text, std::string_view part,

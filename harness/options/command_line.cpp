@@ -151,6 +151,11 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
   const bool no_capture = words.present(NoCapture) || words.present(NoCaptureDeprecated);
   options.capture = !no_capture && !capture_off_setting(env);
 
+  auto min_stack = min_stack_setting(env);
+  if (auto* failure = std::get_if<SettingFailure>(&min_stack)) return std::move(*failure);
+  options.min_stack = std::get<std::size_t>(min_stack);
+  options.backtrace = backtrace_setting(env);
+
   if (auto refusal = read_test_threads(words, options)) return std::move(*refusal);
   if (auto refusal = read_color(words, options)) return std::move(*refusal);
   if (auto refusal = read_format(words, options)) return std::move(*refusal);

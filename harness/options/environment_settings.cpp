@@ -102,6 +102,20 @@ std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Envir
   return thresholds;
 }
 
+std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& env) {
+  const std::optional<std::string> value = env(settings::kMinStack);
+  if (!value) return std::size_t{0};
+  const auto read = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  if (const auto* bytes = std::get_if<std::uint64_t>(&read)) return static_cast<std::size_t>(*bytes);
+  return bad_setting(settings::kMinStack, *value, "a number of bytes.");
+}
+
+BacktraceRequest backtrace_setting(const Environment& env) {
+  const std::optional<std::string> value = env(settings::kBacktrace);
+  if (!value || *value == "0") return BacktraceRequest::None;
+  return *value == "full" ? BacktraceRequest::Full : BacktraceRequest::Short;
+}
+
 std::variant<std::optional<std::size_t>, SettingFailure> worker_count_from(const Environment& env) {
   const std::optional<std::string> value = env(settings::kTestThreads);
   if (!value) return std::optional<std::size_t>();

@@ -32,6 +32,13 @@ std::variant<std::optional<std::uint64_t>, SettingFailure> shuffle_seed_setting(
 // is quoted), or a warn time above the critical time.
 std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Environment& env);
 
+// The stack-size setting: 0 when unset, else a decimal number of bytes; any
+// other value is a failure naming the setting and quoting the value.
+std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& env);
+
+// The backtrace setting: None when unset or "0", Full for "full", else Short.
+BacktraceRequest backtrace_setting(const Environment& env);
+
 // The worker-count setting: nothing when unset, else a decimal number of at
 // least 1; anything else is a failure naming the setting and quoting the value.
 std::variant<std::optional<std::size_t>, SettingFailure> worker_count_from(const Environment& env);

@@ -16,6 +16,9 @@ enum class OutputFormat : std::uint8_t { Pretty, Terse, Json, Junit };
 // Whether ignored cases run: not at all, together with the others, or alone.
 enum class RunIgnored : std::uint8_t { No, Yes, Only };
 
+// Whether failure notices carry the stack where the failure was made.
+enum class BacktraceRequest : std::uint8_t { None, Short, Full };
+
 // Warn and critical running times, in milliseconds, for one family of cases.
 struct TimeThreshold {
   std::uint64_t warn_ms = 0;
@@ -44,6 +47,9 @@ struct Options {
   ColorChoice color = ColorChoice::Auto;
   OutputFormat format = OutputFormat::Pretty;
   std::optional<std::string> logfile;
+  // From the environment settings, read once with the command line.
+  std::size_t min_stack = 0;  // stack bytes of case threads; 0: the system's default
+  BacktraceRequest backtrace = BacktraceRequest::None;
 
   // Experimental; only with -Z unstable-options.
   bool unstable = false;

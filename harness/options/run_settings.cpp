@@ -21,14 +21,4 @@ std::variant<std::size_t, SettingFailure> resolve_worker_count(const Options& op
   return processors != 0 ? processors : std::size_t{1};
 }
 
-std::size_t case_stack_size(const Environment& env) {
-  std::optional<std::string> value = env(settings::kMinStack);
-  if (!value || value->empty()) return 0;
-  std::size_t size = 0;
-  const char* end = value->data() + value->size();
-  auto [stop, error] = std::from_chars(value->data(), end, size);
-  if (error != std::errc() || stop != end) return 0;
-  return size;
-}
-
 }  // namespace harness

@@ -1,7 +1,7 @@
 // Failure notices and the backtrace setting behind them.
 #include "harness/run/failure_notice.hpp"
 
-#include <cstdlib>
+#include <atomic>
 
 #include "harness/options/setting_names.hpp"
 #include "harness/run/thread_identity.hpp"
@@ -10,14 +10,23 @@ namespace harness {
 
 namespace {
 
+// Set once per run, before any case thread starts.
+std::atomic<BacktraceRequest> g_backtraces{BacktraceRequest::None};
+
 std::optional<platform::BacktraceStyle> requested_style() {
-  std::string name(settings::kBacktrace);
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return backtrace_style(std::string_view(value));
+  switch (g_backtraces.load(std::memory_order_relaxed)) {
+    case BacktraceRequest::Short: return platform::BacktraceStyle::Short;
+    case BacktraceRequest::Full: return platform::BacktraceStyle::Full;
+    case BacktraceRequest::None: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
+
+void request_backtraces(BacktraceRequest request) {
+  g_backtraces.store(request, std::memory_order_relaxed);
+}
 
 namespace detail {
 std::string backtrace_if_requested() {
@@ -28,12 +37,6 @@ std::string backtrace_if_requested() {
   return text.empty() ? std::string("  (no stack available)\n") : text;
 }
 }  // namespace detail
-
-std::optional<platform::BacktraceStyle> backtrace_style(std::optional<std::string_view> value) {
-  if (!value || *value == "0") return std::nullopt;
-  if (*value == "full") return platform::BacktraceStyle::Full;
-  return platform::BacktraceStyle::Short;
-}
 
 std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
                            NoticePlace place, std::string_view message,

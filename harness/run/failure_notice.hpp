@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "harness/failure.hpp"
+#include "harness/options/options.hpp"
 #include "harness/platform/backtrace.hpp"
 
 namespace harness {
@@ -27,9 +28,9 @@ struct NoticePlace {
   std::size_t column = 0;
 };
 
-// The backtrace style asked for by the backtrace setting (`value` is its value,
-// nothing when unset): nothing for unset or "0", Full for "full", else Short.
-std::optional<platform::BacktraceStyle> backtrace_style(std::optional<std::string_view> value);
+// Whether failures made from now on record their stack (the backtrace setting,
+// read with the command line).
+void request_backtraces(BacktraceRequest request);
 
 // The notice text for a failure of the thread named `thread_name` (shown as
 // "<unnamed>" when empty) with number `thread_number`. `backtrace` is the

@@ -179,8 +179,8 @@ int run_with_options(const Options& options, std::span<const TestDescriptor> reg
   settings.case_settings.ensure_time = options.ensure_time;
   settings.fail_fast = options.fail_fast;
   settings.slow_notice_after = context.slow_notice_after;
-  Environment env = context.env;
-  settings.stack_size = [env] { return case_stack_size(env); };
+  settings.stack_size = [bytes = options.min_stack] { return bytes; };
+  request_backtraces(options.backtrace);
 
   std::optional<CaptureScope> capture;
   if (options.capture) capture.emplace();

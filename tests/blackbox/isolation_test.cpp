@@ -101,7 +101,18 @@ void refused_thread_leaves_no_started_line() {
   expect_absent(result.out, "test sort_a", "refused thread");
 }
 
+// The stack-size setting is read once, with the command line: a bad value
+// stops the run before any case, like every other bad setting.
+void bad_stack_size_setting_is_refused() {
+  test_support::ChildResult result = run_isolation({}, {{"HARNESS_MIN_STACK", "big"}});
+  blackbox::expect_status(result, 101, "bad stack size");
+  blackbox::expect_contains(result.err, "HARNESS_MIN_STACK is `big`, should be a number of bytes.",
+                            "bad stack size");
+  expect_absent(result.out, "running", "bad stack size");
+}
+
 constexpr harness::TestDescriptor tests[] = {
+    harness::test("bad_stack_size_setting_is_refused", &bad_stack_size_setting_is_refused),
     harness::test("cases_are_sorted_by_name", &cases_are_sorted_by_name),
     harness::test("output_of_threads_a_case_starts_is_captured",
                   &output_of_threads_a_case_starts_is_captured),

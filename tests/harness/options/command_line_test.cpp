@@ -284,6 +284,14 @@ void settings_are_read_when_they_matter() {
          o.time_thresholds = harness::TimeThresholds{};
          o.time_thresholds->integration = {10, 20};
        }},
+      {"stack size and backtrace read with the command line", command_line({}),
+       {{"HARNESS_MIN_STACK", "65536"}, {"HARNESS_BACKTRACE", "full"}},
+       [](Options& o) {
+         o.min_stack = 65536;
+         o.backtrace = harness::BacktraceRequest::Full;
+       }},
+      {"any other backtrace value asks for a short one", command_line({}),
+       {{"HARNESS_BACKTRACE", "yes"}}, [](Options& o) { o.backtrace = harness::BacktraceRequest::Short; }},
   };
   for (const AcceptedRow& row : rows) check_accepted(row);
 }
