@@ -13,6 +13,7 @@
 #include "harness/options/number_reader.hpp"
 #include "harness/options/option_scan.hpp"
 #include "harness/options/setting_names.hpp"
+#include "harness/options/shard_settings.hpp"
 
 namespace harness {
 
@@ -159,6 +160,7 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
   if (auto refusal = read_test_threads(words, options)) return std::move(*refusal);
   if (auto refusal = read_color(words, options)) return std::move(*refusal);
   if (auto refusal = read_format(words, options)) return std::move(*refusal);
+  if (auto failure = read_shard_settings(env, options)) return std::move(*failure);
   return options;
 }
 

@@ -33,6 +33,14 @@ struct TimeThresholds {
   friend bool operator==(const TimeThresholds&, const TimeThresholds&) = default;
 };
 
+// One share of a run split over several processes or machines: the cases at
+// positions index, index + total, index + 2 * total, ... of the selection.
+struct Shard {
+  std::size_t index = 0;
+  std::size_t total = 1;
+  friend bool operator==(const Shard&, const Shard&) = default;
+};
+
 struct Options {
   std::vector<std::string> filters;  // select names containing (or, exact, equal to) any
   std::vector<std::string> skip;     // drop names containing (or equal to) any
@@ -50,6 +58,11 @@ struct Options {
   // From the environment settings, read once with the command line.
   std::size_t min_stack = 0;  // stack bytes of case threads; 0: the system's default
   BacktraceRequest backtrace = BacktraceRequest::None;
+
+  // Set by a build system that spreads the run (see shard_settings.hpp).
+  std::optional<Shard> shard;                    // which selected cases this process runs
+  std::optional<std::string> shard_status_file;  // touched to say that sharding is honoured
+  std::optional<std::string> junit_file;         // receives a JUnit report besides the console's
 
   // Experimental; only with -Z unstable-options.
   bool unstable = false;

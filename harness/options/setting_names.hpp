@@ -1,5 +1,7 @@
 // Names of the environment settings the harness reads. Every name carries the
-// harness's own prefix so that it cannot be mistaken for another tool's.
+// harness's own prefix so that it cannot be mistaken for another tool's, except
+// the four at the end: build systems that run tests remotely set those, under
+// these names, for whatever test program they run.
 #pragma once
 
 #include <string_view>
@@ -24,5 +26,14 @@ inline constexpr std::string_view kTimeDoc = "HARNESS_TIME_DOC";
 inline constexpr std::string_view kBacktrace = "HARNESS_BACKTRACE";
 // Stack size in bytes of the threads that run cases.
 inline constexpr std::string_view kMinStack = "HARNESS_MIN_STACK";
+
+// Sharding, both or neither: this process runs every TOTAL-th selected case,
+// starting at INDEX (0 <= INDEX < TOTAL).
+inline constexpr std::string_view kTotalShards = "TEST_TOTAL_SHARDS";
+inline constexpr std::string_view kShardIndex = "TEST_SHARD_INDEX";
+// A file to touch, telling the build system that the program honours sharding.
+inline constexpr std::string_view kShardStatusFile = "TEST_SHARD_STATUS_FILE";
+// A file that receives the run's JUnit report besides the console report.
+inline constexpr std::string_view kXmlOutputFile = "XML_OUTPUT_FILE";
 
 }  // namespace harness::settings

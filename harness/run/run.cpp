@@ -12,11 +12,14 @@
 #include "harness/exit_status.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
+#include "harness/report/junit_file.hpp"
 #include "harness/report/logfile.hpp"
 #include "harness/report/reporter_factory.hpp"
+#include "harness/report/tee_reporter.hpp"
 #include "harness/options/run_settings.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/selection.hpp"
+#include "harness/run/shard_status_file.hpp"
 #include "harness/run/shuffle.hpp"
 #include "harness/source_location.hpp"
 #include "harness/report/write_error.hpp"
@@ -151,6 +154,12 @@ int run_with_options(const Options& options, std::span<const TestDescriptor> reg
     log.emplace(std::move(std::get<LogFile>(opened)));
   }
 
+  if (options.shard_status_file) {
+    if (auto problem = touch_shard_status_file(*options.shard_status_file)) {
+      return harness_failure(context, *problem);
+    }
+  }
+
   std::string problem;
   std::optional<std::vector<TestDescriptor>> cases = take_over_registry(registry, problem);
   if (!cases) return harness_failure(context, problem);
@@ -169,8 +178,15 @@ int run_with_options(const Options& options, std::span<const TestDescriptor> reg
   }
   std::size_t workers = std::max<std::size_t>(std::get<std::size_t>(workers_or_failure), 1);
 
+  std::optional<JunitFile> junit_file;
+  if (options.junit_file) {
+    auto created = JunitFile::create(*options.junit_file);
+    if (auto* reason = std::get_if<std::string>(&created)) return harness_failure(context, *reason);
+    junit_file.emplace(std::move(std::get<JunitFile>(created)));
+  }
   std::unique_ptr<Reporter> reporter =
       make_reporter(options.format, context.out, console_settings(options, context, workers));
+  if (junit_file) reporter = std::make_unique<TeeReporter>(std::move(reporter), junit_file->reporter());
   auto [tests, benchmarks] = plan_run(selection.cases, options);
 
   ScheduleSettings settings;
@@ -212,6 +228,9 @@ int run_with_options(const Options& options, std::span<const TestDescriptor> reg
   reporter->run_finished(counts, coordinator.results());
   context.out.flush();
   if (context.out.fail()) return write_failure(context, "io error when writing the test report: ");
+  if (junit_file && !junit_file->finish()) {
+    return write_failure(context, "io error when writing the JUnit report file: ");
+  }
   return counts.failed == 0 ? kExitSuccess : kExitFailure;
 }
 

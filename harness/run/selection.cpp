@@ -34,8 +34,10 @@ bool selected(const TestDescriptor& test, const Options& options) {
 Selection select_cases(std::vector<TestDescriptor> cases, const Options& options) {
   Selection selection;
   std::size_t total = cases.size();
+  std::size_t position = 0;  // among the cases the filters keep
   for (TestDescriptor& test : cases) {
     if (!selected(test, options)) continue;
+    if (options.shard && position++ % options.shard->total != options.shard->index) continue;
     if (options.run_ignored != RunIgnored::No) test.ignore = false;
     selection.cases.push_back(test);
   }

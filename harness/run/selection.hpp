@@ -1,4 +1,4 @@
-// Choosing the cases of a run by name, must-fail mark and ignored mark.
+// Choosing the cases of a run by name, must-fail mark, ignored mark and shard.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,10 @@ struct Selection {
 //   2. a name that contains (with `exact`, equals) a skip text is dropped;
 //   3. with `exclude_must_fail`, cases that must fail are dropped;
 //   4. with RunIgnored::Yes every kept case runs as not ignored; with
-//      RunIgnored::Only only ignored cases are kept, and they run.
+//      RunIgnored::Only only ignored cases are kept, and they run;
+//   5. with a shard, of the cases kept so far only those at its positions
+//      stay (index, index + total, ...), so that the shards of one run split
+//      it exactly. Dropped cases count as filtered out.
 // Pure: looks at nothing but its arguments.
 Selection select_cases(std::vector<TestDescriptor> cases, const Options& options);
 

@@ -16,7 +16,8 @@ test_support::ChildResult run(const Invocation& invocation) {
   }
   child.args = invocation.args;
   child.env = invocation.env;
-  child.unset_prefixes = {"HARNESS_"};
+  // Nor may the sharding settings of a build system that runs these tests.
+  child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
   child.stdout_mode = invocation.stdout_mode;
   return test_support::run_child(child);
 }

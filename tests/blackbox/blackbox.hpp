@@ -22,8 +22,8 @@ struct Invocation {
   test_support::StdoutMode stdout_mode = test_support::StdoutMode::Capture;
 };
 
-// Runs the program with only the harness settings given in `env` (inherited
-// harness settings are dropped, so the developer's own cannot leak in).
+// Runs the program with only the harness and sharding settings given in `env`
+// (inherited ones are dropped, so the developer's own cannot leak in).
 test_support::ChildResult run(const Invocation& invocation);
 
 // Replaces run times ("finished in 0.02s", " <0.013s>") by fixed markers so

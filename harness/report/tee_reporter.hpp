@@ -1,0 +1,30 @@
+// Two reports of one run: every event goes to both, the first one first.
+#pragma once
+
+#include <memory>
+
+#include "harness/report/reporter.hpp"
+
+namespace harness {
+
+class TeeReporter : public Reporter {
+ public:
+  // Owns `first`; `second` must outlive this reporter.
+  TeeReporter(std::unique_ptr<Reporter> first, Reporter& second)
+      : first_(std::move(first)), second_(second) {}
+
+  void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) override;
+  void case_started(const TestDescriptor& test) override;
+  void case_still_running(const TestDescriptor& test, unsigned seconds) override;
+  void case_finished(const CaseResult& result) override;
+  void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) override;
+  void list_started() override;
+  void list_case(const TestDescriptor& test) override;
+  void list_finished(std::size_t tests, std::size_t benchmarks, std::size_t ignored) override;
+
+ private:
+  std::unique_ptr<Reporter> first_;
+  Reporter& second_;
+};
+
+}  // namespace harness
