@@ -15,8 +15,10 @@ function(run what)
 endfunction()
 
 set(build "${WORK_DIR}/build")
+# No build type: no optimisation and no debug information, the quickest build
+# of the libraries when they come from the source tree.
 set(configure_args -S "${SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
-                   -D "CMAKE_CXX_COMPILER=${CXX}" -D CMAKE_BUILD_TYPE=Debug)
+                   -D "CMAKE_CXX_COMPILER=${CXX}" -D CMAKE_BUILD_TYPE=)
 if(LAUNCHER)
   list(APPEND configure_args -D "CMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
 endif()
@@ -26,7 +28,7 @@ if(MODE STREQUAL "installed")
   set(prefix "${WORK_DIR}/prefix")
   file(REMOVE_RECURSE "${prefix}")
   run("Installing" "${CMAKE_COMMAND}" --install "${PROJECT_BUILD_DIR}" --prefix "${prefix}")
-  foreach(installed IN ITEMS include/cli/cli.hpp include/cmdline/command_tree.hpp
+  foreach(installed IN ITEMS bin/zarn include/cli/cli.hpp include/cmdline/command_tree.hpp
                              include/harness/run_harness.hpp
                              lib/cmake/zarn_cli/zarn_cli-config.cmake
                              lib/cmake/zarn_cli/zarn_cli-config-version.cmake
