@@ -38,6 +38,8 @@ class JsonReporter : public Reporter {
   void case_started(const TestDescriptor& test) override;
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
   void case_finished(const CaseResult& result) override;
+  // Every event is written as it happens; nothing waits for the end.
+  Keep keep(const CaseResult&) const override { return Keep::Nothing; }
   void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) override;
 
   void list_started() override;

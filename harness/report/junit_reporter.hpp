@@ -37,6 +37,8 @@ class JunitReporter : public Reporter {
   void case_started(const TestDescriptor& test) override;
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
   void case_finished(const CaseResult& result) override;
+  // The whole document is written at the end, output included.
+  Keep keep(const CaseResult&) const override { return Keep::Everything; }
   void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) override;
 
   void list_case(const TestDescriptor& test) override;

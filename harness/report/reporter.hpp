@@ -20,9 +20,22 @@
 
 namespace harness {
 
+// How much of a finished case `run_finished` still needs.
+enum class Keep : std::uint8_t {
+  Nothing,        // the case is not shown again
+  WithoutOutput,  // its name and outcome, not what it printed
+  Everything,
+};
+
 class Reporter {
  public:
   virtual ~Reporter() = default;
+
+  // Asked on each finished case right after `case_finished`: the run keeps
+  // only what the answer says, so that a long run holds no more than its
+  // report still has to show (a passing case's output is usually dropped at
+  // once).
+  virtual Keep keep(const CaseResult& result) const = 0;
 
   // The run begins; `selected` cases will be reported.
   virtual void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) = 0;
@@ -33,7 +46,8 @@ class Reporter {
   virtual void case_still_running(const TestDescriptor& test, unsigned seconds) = 0;
   // A case finished, or was ignored without running.
   virtual void case_finished(const CaseResult& result) = 0;
-  // The run is over. `results` holds every finished case in finishing order.
+  // The run is over. `results` holds, in finishing order, every finished case
+  // that `keep` did not answer Nothing for, as much of it as `keep` said.
   virtual void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) = 0;
 
   // Listing (--list).

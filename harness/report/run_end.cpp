@@ -9,28 +9,25 @@ namespace harness {
 
 namespace {
 
-// What a section shows for one case: its captured output, and for a must-fail
-// case that did not fail as expected, the note saying so.
-std::string shown_output(const CaseResult& result) {
-  std::string text = result.captured;
-  if (!result.note.empty()) text += "note: " + result.note;
-  return text;
-}
+// A section shows for each case its captured output and, for a must-fail case
+// that did not fail as expected, the note saying so. Written straight to the
+// stream: an output may be very large, and is never copied here.
+bool shows_something(const CaseResult& result) { return !result.captured.empty() || !result.note.empty(); }
 
 void write_section(std::ostream& out, std::string_view heading,
                    const std::vector<const CaseResult*>& cases) {
   out << '\n' << heading << ":\n";
-  std::string outputs;
   std::vector<std::string_view> names;
+  bool first_shown = true;
   for (const CaseResult* result : cases) {
     names.push_back(result->test->name);
-    std::string shown = shown_output(*result);
-    if (shown.empty()) continue;
-    outputs += "---- ";
-    outputs += result->test->name;
-    outputs += " stdout ----\n" + shown + '\n';
+    if (!shows_something(*result)) continue;
+    if (first_shown) out << '\n';
+    first_shown = false;
+    out << "---- " << result->test->name << " stdout ----\n" << result->captured;
+    if (!result->note.empty()) out << "note: " << result->note;
+    out << '\n';
   }
-  if (!outputs.empty()) out << '\n' << outputs;
   out << '\n' << heading << ":\n";
   std::sort(names.begin(), names.end());
   for (std::string_view name : names) out << "    " << name << '\n';
@@ -46,6 +43,17 @@ std::vector<const CaseResult*> with_outcome(const std::vector<CaseResult>& resul
 }
 
 }  // namespace
+
+Keep kept_for_run_end(const CaseResult& result, const ConsoleSettings& settings) {
+  switch (result.outcome) {
+    case Outcome::Failed:
+    case Outcome::FailedTimeLimit: return Keep::Everything;
+    case Outcome::Passed: return settings.show_output ? Keep::Everything : Keep::Nothing;
+    case Outcome::Ignored: return Keep::WithoutOutput;
+    case Outcome::Measured: return Keep::Nothing;
+  }
+  return Keep::Everything;
+}
 
 void write_run_end(std::ostream& out, const RunCounts& counts,
                    const std::vector<CaseResult>& results, std::size_t selected,

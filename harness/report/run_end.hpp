@@ -23,6 +23,12 @@ namespace harness {
 // A section lists each case that printed something as "---- NAME stdout ----",
 // its output and a line end (in finishing order), then the names indented by
 // four blanks in ascending order.
+// What `write_run_end` needs of a finished case: failed cases whole, passing
+// ones whole with show_output and not at all otherwise, ignored ones without
+// output (one alone may be named with its ignore message), measured ones not
+// at all.
+Keep kept_for_run_end(const CaseResult& result, const ConsoleSettings& settings);
+
 void write_run_end(std::ostream& out, const RunCounts& counts,
                    const std::vector<CaseResult>& results, std::size_t selected,
                    const ConsoleSettings& settings);

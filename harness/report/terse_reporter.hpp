@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "harness/report/reporter.hpp"
+#include "harness/report/run_end.hpp"
 #include "harness/report/console_style.hpp"
 
 namespace harness {
@@ -34,6 +35,7 @@ class TerseReporter : public Reporter {
   void case_started(const TestDescriptor& test) override;
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
   void case_finished(const CaseResult& result) override;
+  Keep keep(const CaseResult& result) const override { return kept_for_run_end(result, settings_); }
   void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) override;
 
   void list_case(const TestDescriptor& test) override;

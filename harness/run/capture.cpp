@@ -64,9 +64,6 @@ Routers& routers() {
   return instance;
 }
 
-std::mutex g_running_mutex;
-std::vector<CaseOutput*> g_running;
-
 std::mutex g_install_mutex;
 std::size_t g_install_count = 0;
 std::streambuf* g_saved_out = nullptr;
@@ -82,38 +79,6 @@ std::ostream& out() {
 std::ostream& err() {
   thread_local std::ostream stream(routers().err);
   return stream;
-}
-
-CaseOutput::CaseOutput(std::string_view case_name) : name_(case_name) {
-  std::lock_guard lock(g_running_mutex);
-  g_running.push_back(this);
-}
-
-CaseOutput::~CaseOutput() {
-  std::lock_guard lock(g_running_mutex);
-  g_running.erase(std::remove(g_running.begin(), g_running.end(), this), g_running.end());
-}
-
-bool CaseOutput::append(const char* text, std::size_t size) {
-  std::lock_guard lock(mutex_);
-  if (closed_) return false;
-  text_.append(text, size);
-  return true;
-}
-
-std::string CaseOutput::take() {
-  std::lock_guard lock(mutex_);
-  std::string text = std::move(text_);
-  text_.clear();
-  return text;
-}
-
-std::string CaseOutput::close() {
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  std::string text = std::move(text_);
-  text_.clear();
-  return text;
 }
 
 SinkScope::SinkScope(CaseOutput* sink) : previous_(tl_sink) { tl_sink = sink; }
@@ -151,14 +116,14 @@ CaptureScope::CaptureScope() {
   if (g_install_count++ == 0) {
     g_saved_out = std::cout.rdbuf(r.out);
     g_saved_err = std::cerr.rdbuf(r.err);
-    install_terminate_handler();
+    install_fatal_handlers();
   }
 }
 
 CaptureScope::~CaptureScope() {
   std::lock_guard lock(g_install_mutex);
   if (--g_install_count == 0) {
-    restore_terminate_handler();
+    restore_fatal_handlers();
     std::cout.flush();
     std::cout.rdbuf(g_saved_out);
     std::cerr.rdbuf(g_saved_err);
@@ -206,23 +171,6 @@ void reset_standard_streams() {
   restore(std::cerr, err_state);
 }
 
-void write_running_output_to_stdout() {
-  // The failing thread may hold a lock already; try for a while, then give up
-  // rather than hang a process that is about to end anyway.
-  std::unique_lock lock(g_running_mutex, std::defer_lock);
-  for (int attempt = 0; attempt < 100 && !lock.try_lock(); ++attempt) {
-    std::this_thread::yield();
-  }
-  if (!lock.owns_lock()) return;
-  for (CaseOutput* output : g_running) {
-    std::unique_lock text_lock(output->mutex_, std::try_to_lock);
-    if (!text_lock.owns_lock() || output->text_.empty()) continue;
-    std::string heading = "---- " + output->name_ + " stdout ----\n";
-    std::fwrite(heading.data(), 1, heading.size(), stdout);
-    std::fwrite(output->text_.data(), 1, output->text_.size(), stdout);
-    std::fputc('\n', stdout);
-  }
-  std::fflush(stdout);
-}
+const CaseOutput* current_sink() { return tl_sink; }
 
 }  // namespace harness

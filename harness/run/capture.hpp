@@ -17,36 +17,9 @@
 #include <string_view>
 
 #include "harness/output.hpp"
+#include "harness/run/case_output.hpp"
 
 namespace harness {
-
-// What one case printed, standard output and error interleaved as written.
-// Registered while alive, so that a process-ending failure can still show it.
-// Held by a shared pointer while capturing: threads that the case starts hold
-// a share, since they may outlive it.
-class CaseOutput : public std::enable_shared_from_this<CaseOutput> {
- public:
-  explicit CaseOutput(std::string_view case_name);
-  ~CaseOutput();
-  CaseOutput(const CaseOutput&) = delete;
-  CaseOutput& operator=(const CaseOutput&) = delete;
-
-  // Adds `text`; false once the output is closed (the writer then writes to
-  // the real stream instead).
-  bool append(const char* text, std::size_t size);
-  // The text written so far; the buffer is left empty.
-  std::string take();
-  // The text written so far; later writes are refused. For the end of the
-  // case: output of a thread it left running then goes to the real stream.
-  std::string close();
-
- private:
-  friend void write_running_output_to_stdout();
-  std::string name_;
-  std::mutex mutex_;
-  std::string text_;
-  bool closed_ = false;
-};
 
 // Makes `sink` the calling thread's sink for the scope's lifetime (nullptr: the
 // thread writes to the real streams), restoring the previous sink afterwards.
@@ -61,8 +34,9 @@ class SinkScope {
   CaseOutput* previous_;
 };
 
-// While alive, std::cout and std::cerr route by thread and a terminate first
-// writes the running cases' output to the standard output. Scopes may overlap
+// While alive, std::cout and std::cerr route by thread, and a process-ending
+// failure (std::terminate, a fatal signal) first writes the running cases'
+// output to the standard output. Scopes may overlap
 // (runs nested in cases of another run): the first installs the routing, the
 // last restores the original stream buffers.
 class CaptureScope {
@@ -80,9 +54,8 @@ class CaptureScope {
 // race with each other here.
 void reset_standard_streams();
 
-// Writes the output of every case still running, each under a
-// "---- NAME stdout ----" line, straight to the standard output, and flushes
-// it. For process-ending failures: takes no lock that it cannot give up on.
-void write_running_output_to_stdout();
+// The calling thread's sink, or nullptr. Reads a plain thread-local pointer,
+// so a signal handler may call it.
+const CaseOutput* current_sink();
 
 }  // namespace harness

@@ -64,7 +64,14 @@ class Coordinator : public ScheduleObserver {
     reporter_.case_finished(result);
     out_.flush();
     if (log_ != nullptr) log_->record(result);
-    results_.push_back(std::move(result));
+    switch (reporter_.keep(result)) {
+      case Keep::Nothing: break;
+      case Keep::WithoutOutput:
+        result.captured = std::string();
+        results_.push_back(std::move(result));
+        break;
+      case Keep::Everything: results_.push_back(std::move(result)); break;
+    }
     return !out_.fail() && (log_ == nullptr || !log_->failed());
   }
 

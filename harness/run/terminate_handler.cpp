@@ -1,11 +1,14 @@
-// The terminate handler that rescues captured output.
+// The handlers that rescue captured output when the process is ending.
 #include "harness/run/terminate_handler.hpp"
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
+#include "harness/platform/signals.hpp"
 #include "harness/run/capture.hpp"
+#include "harness/run/case_output.hpp"
 
 namespace harness {
 
@@ -13,16 +16,38 @@ namespace {
 
 std::atomic<std::terminate_handler> g_previous{nullptr};
 
+void write_text(const char* text) { platform::write_stdout_in_handler(text, std::strlen(text)); }
+
+// Runs inside a signal handler: async-signal-safe calls only.
+void on_fatal_signal(const char* signal_name) {
+  rescue_running_output();
+  if (const CaseOutput* sink = current_sink()) {
+    write_text("\nerror: test '");
+    write_text(sink->name().c_str());
+    write_text("' ended the process with signal ");
+  } else {
+    write_text("\nerror: the process ended with signal ");
+  }
+  write_text(signal_name);
+  write_text("\n");
+}
+
 [[noreturn]] void on_terminate() {
-  write_running_output_to_stdout();
+  rescue_running_output();
   if (std::terminate_handler previous = g_previous.load()) previous();
   std::abort();
 }
 
 }  // namespace
 
-void install_terminate_handler() { g_previous.store(std::set_terminate(&on_terminate)); }
+void install_fatal_handlers() {
+  g_previous.store(std::set_terminate(&on_terminate));
+  platform::handle_fatal_signals(&on_fatal_signal);
+}
 
-void restore_terminate_handler() { std::set_terminate(g_previous.exchange(nullptr)); }
+void restore_fatal_handlers() {
+  platform::restore_fatal_signals();
+  std::set_terminate(g_previous.exchange(nullptr));
+}
 
 }  // namespace harness

@@ -13,6 +13,7 @@ test_support::ChildResult run(const Invocation& invocation) {
     case Program::Suite: child.program = CLI_PARSE_EXE; break;
     case Program::Fixture: child.program = FIXTURE_EXE; break;
     case Program::Isolation: child.program = ISOLATION_FIXTURE_EXE; break;
+    case Program::FatalFixture: child.program = FATAL_FIXTURE_EXE; break;
   }
   child.args = invocation.args;
   child.env = invocation.env;

@@ -11,9 +11,10 @@
 
 namespace blackbox {
 
-// The suite executable, the fixture registry with known outcomes, and the
-// registry whose cases try to disturb each other (isolation_fixture.cpp).
-enum class Program { Suite, Fixture, Isolation };
+// The suite executable, the fixture registry with known outcomes, the
+// registry whose cases try to disturb each other (isolation_fixture.cpp), and
+// cases that end the whole process (fatal_fixture_main.cpp).
+enum class Program { Suite, Fixture, Isolation, FatalFixture };
 
 struct Invocation {
   Program program = Program::Suite;
