@@ -18,9 +18,9 @@ namespace {
 
 using nlohmann::json;
 
-// The harness captures what threads started by a case print only once that
-// is built; until then the plan keeps such threads silent.
-constexpr bool kThreadOutputCaptured = false;
+// Cases start threads that print: the harness captures their output as the
+// case's own.
+constexpr bool kThreadOutputCaptured = true;
 
 constexpr std::uint64_t kSeeds[] = {1, 2, 3};
 
