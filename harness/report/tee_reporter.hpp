@@ -1,6 +1,7 @@
 // Two reports of one run: every event goes to both, the first one first.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "harness/report/reporter.hpp"
@@ -13,6 +14,10 @@ class TeeReporter : public Reporter {
   TeeReporter(std::unique_ptr<Reporter> first, Reporter& second)
       : first_(std::move(first)), second_(second) {}
 
+  // Both reports see the run's end, so the run keeps what either still needs.
+  Keep keep(const CaseResult& result) const override {
+    return std::max(first_->keep(result), second_.keep(result));
+  }
   void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) override;
   void case_started(const TestDescriptor& test) override;
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
