@@ -106,18 +106,6 @@ void write_section(std::string& out, std::string_view title, const std::vector<E
   }
 }
 
-std::string command_path(const CommandTree& tree, NodeId cmd) {
-  std::vector<std::string_view> names;
-  for (NodeId at = cmd; tree.command(at).parent() != kNoNode; at = tree.command(at).parent()) {
-    names.push_back(tree.command(at).name());
-  }
-  std::string out(tree.display_name());
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    out += ' ';
-    out += *it;
-  }
-  return out;
-}
 
 void write_about(std::string& out, const CommandTree& tree, const CommandNode& node) {
   if (node.about().empty()) return;
@@ -155,6 +143,19 @@ void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
 }
 
 }  // namespace
+
+std::string command_path(const CommandTree& tree, NodeId cmd) {
+  std::vector<std::string_view> names;
+  for (NodeId at = cmd; tree.command(at).parent() != kNoNode; at = tree.command(at).parent()) {
+    names.push_back(tree.command(at).name());
+  }
+  std::string out(tree.display_name());
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    out += ' ';
+    out += *it;
+  }
+  return out;
+}
 
 std::string usage_line(const CommandTree& tree, NodeId cmd) {
   std::string out;

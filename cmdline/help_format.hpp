@@ -37,6 +37,9 @@ namespace cmdline {
 // No line end.
 std::string usage_line(const CommandTree& tree, NodeId cmd);
 
+// The words that name `cmd` from the root, e.g. "zarn live start".
+std::string command_path(const CommandTree& tree, NodeId cmd);
+
 // The whole help text of `cmd`, ending with a line end.
 std::string help_text(const CommandTree& tree, NodeId cmd);
 

@@ -65,19 +65,6 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-std::string path_of(const CommandTree& tree, NodeId cmd) {
-  std::vector<std::string_view> names;
-  for (NodeId at = cmd; tree.command(at).parent() != kNoNode; at = tree.command(at).parent()) {
-    names.push_back(tree.command(at).name());
-  }
-  std::string out(tree.display_name());
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    out += ' ';
-    out += *it;
-  }
-  return out;
-}
-
 std::string option_spelling(const Arg& def) {
   std::string out;
   if (def.short_name() != '\0') {
@@ -127,7 +114,7 @@ void write_command_sections(std::string& out, const CommandTree& tree, NodeId cm
   for (NodeId child : tree.children(cmd)) {
     const CommandNode& node = tree.command(child);
     if (node.is_hidden() || node.is_help_command()) continue;
-    out += ".SS " + roff_argument(path_of(tree, child)) + "\n";
+    out += ".SS " + roff_argument(command_path(tree, child)) + "\n";
     write_paragraph(out, node.about());
     out += ".PP\n" + roff_text(usage_line(tree, child), true) + "\n";
     bool has_positional = false;

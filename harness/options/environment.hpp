@@ -22,4 +22,8 @@ struct SettingFailure {
   std::string message;
 };
 
+// "NAME is `VALUE`, should be WHAT": the value is quoted so that an empty or
+// blank-padded value shows as such.
+SettingFailure bad_setting(std::string_view name, std::string_view value, std::string_view what);
+
 }  // namespace harness

@@ -12,8 +12,6 @@
 
 namespace harness {
 
-namespace {
-
 // "NAME is `VALUE`, should be WHAT": the value is quoted so that an empty or
 // blank-padded value shows as such.
 SettingFailure bad_setting(std::string_view name, std::string_view value, std::string_view what) {
@@ -24,6 +22,8 @@ SettingFailure bad_setting(std::string_view name, std::string_view value, std::s
   message += what;
   return {std::move(message)};
 }
+
+namespace {
 
 bool set_to_other_than_zero(const Environment& env, std::string_view name) {
   const std::optional<std::string> value = env(name);

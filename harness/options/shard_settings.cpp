@@ -12,16 +12,6 @@ namespace harness {
 
 namespace {
 
-// "NAME is `VALUE`, should be WHAT": quoted so that an empty value shows.
-SettingFailure bad_value(std::string_view name, std::string_view value, std::string_view what) {
-  std::string message(name);
-  message += " is `";
-  message += value;
-  message += "`, should be ";
-  message += what;
-  return {std::move(message)};
-}
-
 std::optional<std::string> file_setting(const Environment& env, std::string_view name) {
   std::optional<std::string> path = env(name);
   if (path && path->empty()) return std::nullopt;
@@ -45,15 +35,15 @@ std::optional<SettingFailure> read_shard_settings(const Environment& env, Option
     const auto total = read_decimal(*total_text, kMax);
     const auto* total_number = std::get_if<std::uint64_t>(&total);
     if (total_number == nullptr || *total_number == 0) {
-      return bad_value(settings::kTotalShards, *total_text, "a positive integer.");
+      return bad_setting(settings::kTotalShards, *total_text, "a positive integer.");
     }
     const auto index = read_decimal(*index_text, kMax);
     const auto* index_number = std::get_if<std::uint64_t>(&index);
     if (index_number == nullptr) {
-      return bad_value(settings::kShardIndex, *index_text, "a number.");
+      return bad_setting(settings::kShardIndex, *index_text, "a number.");
     }
     if (*index_number >= *total_number) {
-      return bad_value(settings::kShardIndex, *index_text,
+      return bad_setting(settings::kShardIndex, *index_text,
                        "less than " + std::string(settings::kTotalShards) + " (" + *total_text +
                            ").");
     }
