@@ -14,12 +14,27 @@
 #include "harness/check.hpp"
 #include "harness/run/case_runner.hpp"
 
+// ThreadSanitizer's runtime defines the allocation operators itself, so this
+// file cannot replace them there; the allocation count is left out of that
+// build only.
+#if defined(__SANITIZE_THREAD__)
+#define COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef COUNTS_ALLOCATIONS
+#define COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 
 thread_local std::size_t tl_allocations = 0;
 
 }  // namespace
 
+#if COUNTS_ALLOCATIONS
 // Counts the calling thread's allocations.
 void* operator new(std::size_t size) {
   ++tl_allocations;
@@ -35,6 +50,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -132,7 +148,11 @@ HARNESS_CASE(special_checks) {
   for (const Row& row : rows) HARNESS_CHECK(message_of(row.body) == row.message);
 }
 
+#if COUNTS_ALLOCATIONS
 HARNESS_CASE(passing_checks_allocate_nothing) {
+#else
+HARNESS_IGNORED(passing_checks_allocate_nothing, "allocations are not counted under ThreadSanitizer") {
+#endif
   std::string long_text(100, 'x');
   std::vector<int> numbers{1, 2, 3};
   std::size_t before = tl_allocations;
