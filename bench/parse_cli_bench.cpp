@@ -11,61 +11,12 @@
 #include <vector>
 
 #include "bench/counting_allocator.hpp"
+#include "bench/suite_vectors.hpp"
 #include "cli/cli.hpp"
 
 namespace {
 
 using Words = std::vector<std::string_view>;
-
-// The argument vectors of the suite's 43 cases.
-const std::vector<Words>& suite_vectors() {
-  static const std::vector<Words> vectors = {
-      {"zarn", "setup", "testid"},
-      {"zarn", "setup", "testid", "wait"},
-      {"zarn", "poll", "myid"},
-      {"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"},
-      {"zarn", "poll", "myid", "--session-id", "abc-123-uuid"},
-      {"zarn", "doctor"},
-      {"zarn", "doctor", "--fix"},
-      {"zarn", "send", "target", "from"},
-      {"zarn", "send", "target"},
-      {"zarn", "send", "target", "--reply-to", "myid"},
-      {"zarn", "send", "target", "from", "--deferred"},
-      {"zarn", "deliver", "target", "from"},
-      {"zarn", "ring", "target", "from"},
-      {"zarn", "ring", "target"},
-      {"zarn", "ask", "target", "from"},
-      {"zarn", "reply", "sender", "myid"},
-      {"zarn", "list"},
-      {"zarn", "stop", "myid"},
-      {"zarn", "stop", "--all"},
-      {"zarn", "cleanup-session"},
-      {"zarn", "cleanup-session", "sess123"},
-      {"zarn", "gsd-setup"},
-      {"zarn", "reboot", "myid"},
-      {"zarn", "reboot"},
-      {"zarn", "stash", "myid"},
-      {"zarn", "stash", "myid", "has_psyche"},
-      {"zarn", "session-resume"},
-      {"zarn", "live", "start", "waffle"},
-      {"zarn", "live", "start", "waffle", "--period", "600"},
-      {"zarn", "live", "stop", "myid"},
-      {"zarn", "live", "stop", "--all"},
-      {"zarn", "live", "list"},
-      {"zarn", "live", "commune", "selfid"},
-      {"zarn", "live", "commune"},
-      {"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"},
-      {"zarn", "live", "pulse-wait", "120"},
-      {"zarn", "live", "list-psyches"},
-      {"zarn", "live", "context-save", "selfid", "summary", "text"},
-      {"zarn", "live", "psyche-download", "selfid"},
-      {"zarn", "live", "clear-psyche", "selfid"},
-      {"zarn", "live", "revive", "myid"},
-      {"zarn", "live", "revive", "myid", "--period", "300"},
-      {"zarn", "foobar"},
-  };
-  return vectors;
-}
 
 // Parses the vectors in turn, one per iteration.
 void run_parses(benchmark::State& state, const std::vector<Words>& vectors) {
@@ -95,7 +46,7 @@ void BM_parse_live_amend_signoff(benchmark::State& state) {
   parse_one(state, {"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"});
 }
 void BM_parse_unknown_subcommand(benchmark::State& state) { parse_one(state, {"zarn", "foobar"}); }
-void BM_parse_suite_mean(benchmark::State& state) { run_parses(state, suite_vectors()); }
+void BM_parse_suite_mean(benchmark::State& state) { run_parses(state, bench::suite_vectors()); }
 
 // `zarn live amend-signoff brindle` followed by a trailing list of N words:
 // the time per word ("s/word", e.g. 40n) should not grow with N.

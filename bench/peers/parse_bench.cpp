@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/counting_allocator.hpp"
+#include "bench/suite_vectors.hpp"
 #include "bench/peers/cli11_zarn.hpp"
 #include "cli/cli.hpp"
 
@@ -22,53 +23,7 @@ const std::vector<Words> kSendDeferred = {{"zarn", "send", "target", "from", "--
 const std::vector<Words> kPollFlags = {{"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"}};
 const std::vector<Words> kAmendSignoff = {{"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"}};
 const std::vector<Words> kUnknown = {{"zarn", "foobar"}};
-
-// The argument vectors of the suite's 43 cases.
-const std::vector<Words> kSuite = {
-    {"zarn", "setup", "testid"},
-    {"zarn", "setup", "testid", "wait"},
-    {"zarn", "poll", "myid"},
-    {"zarn", "poll", "myid", "listen", "--setup", "--live", "--psyche"},
-    {"zarn", "poll", "myid", "--session-id", "abc-123-uuid"},
-    {"zarn", "doctor"},
-    {"zarn", "doctor", "--fix"},
-    {"zarn", "send", "target", "from"},
-    {"zarn", "send", "target"},
-    {"zarn", "send", "target", "--reply-to", "myid"},
-    {"zarn", "send", "target", "from", "--deferred"},
-    {"zarn", "deliver", "target", "from"},
-    {"zarn", "ring", "target", "from"},
-    {"zarn", "ring", "target"},
-    {"zarn", "ask", "target", "from"},
-    {"zarn", "reply", "sender", "myid"},
-    {"zarn", "list"},
-    {"zarn", "stop", "myid"},
-    {"zarn", "stop", "--all"},
-    {"zarn", "cleanup-session"},
-    {"zarn", "cleanup-session", "sess123"},
-    {"zarn", "gsd-setup"},
-    {"zarn", "reboot", "myid"},
-    {"zarn", "reboot"},
-    {"zarn", "stash", "myid"},
-    {"zarn", "stash", "myid", "has_psyche"},
-    {"zarn", "session-resume"},
-    {"zarn", "live", "start", "waffle"},
-    {"zarn", "live", "start", "waffle", "--period", "600"},
-    {"zarn", "live", "stop", "myid"},
-    {"zarn", "live", "stop", "--all"},
-    {"zarn", "live", "list"},
-    {"zarn", "live", "commune", "selfid"},
-    {"zarn", "live", "commune"},
-    {"zarn", "live", "amend-signoff", "brindle", "extra", "work", "done"},
-    {"zarn", "live", "pulse-wait", "120"},
-    {"zarn", "live", "list-psyches"},
-    {"zarn", "live", "context-save", "selfid", "summary", "text"},
-    {"zarn", "live", "psyche-download", "selfid"},
-    {"zarn", "live", "clear-psyche", "selfid"},
-    {"zarn", "live", "revive", "myid"},
-    {"zarn", "live", "revive", "myid", "--period", "300"},
-    {"zarn", "foobar"},
-};
+const std::vector<Words>& kSuite = bench::suite_vectors();
 
 // The vectors as a C program receives them: argc and a null-ended argv.
 struct Argv {
