@@ -9,10 +9,12 @@ namespace cli {
 cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree) {
   // The root takes no arguments of its own: its group is empty, and help-if-bare
   // refuses an empty command line, so a successful parse carries a command.
-  return Commands::add_subcommands(tree.root("zarn").group("Cli"))
+  static constexpr cmdline::Command kZarn = cmdline::Command("zarn")
+      .group("Cli")
       .about("Diruduv zarn messaging for Claude Code")
       .version("1.9.3")
       .help_if_bare();
+  return Commands::add_subcommands(tree.root(kZarn));
 }
 
 cmdline::CommandBuilder Commands::add_subcommands(cmdline::CommandBuilder root) {

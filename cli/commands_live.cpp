@@ -7,14 +7,17 @@
 namespace cli {
 
 using cmdline::Arg;
+using cmdline::Command;
 using cmdline::CommandBuilder;
 using cmdline::ValueType;
 
 CommandBuilder grammar::add_live_command(CommandBuilder root) {
-  return LiveCommands::add_subcommands(root.subcommand("live").group("Live"))
+  static constexpr Command kLiveCommand = Command("live")
+      .group("Live")
       .subcommand_required()
       .help_if_bare()
       .about("Live agent subcommands");
+  return LiveCommands::add_subcommands(root.subcommand(kLiveCommand));
 }
 
 CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
@@ -22,7 +25,7 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
       Arg::positional("id").placeholder("ID").required(),
       Arg::option("period").long_name("period").placeholder("PERIOD").value_type(ValueType::U64),
   };
-  live.subcommand("start")
+  static constexpr Command kStartCommand = Command("start")
       .group("Start")
       .args(kStart)
       .about("Start a live agent");
@@ -31,18 +34,18 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
       Arg::positional("id").placeholder("ID"),
       Arg::flag("all").long_name("all").placeholder("ALL"),
   };
-  live.subcommand("stop")
+  static constexpr Command kStopCommand = Command("stop")
       .group("Stop")
       .args(kStop)
       .about("Stop a live agent or all live agents");
 
-  live.subcommand("list")
+  static constexpr Command kListCommand = Command("list")
       .about("List live agents");
 
   static constexpr Arg kCommune[] = {
       Arg::positional("self_id").placeholder("SELF_ID"),
   };
-  live.subcommand("commune")
+  static constexpr Command kCommuneCommand = Command("commune")
       .group("Commune")
       .args(kCommune)
       .about("Send a communal update (reads message body from stdin)");
@@ -50,19 +53,19 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
   static constexpr Arg kPulseWait[] = {
       Arg::positional("seconds").placeholder("SECONDS").value_type(ValueType::U64).required(),
   };
-  live.subcommand("pulse-wait")
+  static constexpr Command kPulseWaitCommand = Command("pulse-wait")
       .group("PulseWait")
       .args(kPulseWait)
       .about("Wait for a pulse");
 
-  live.subcommand("list-psyches")
+  static constexpr Command kListPsychesCommand = Command("list-psyches")
       .about("List psyche processes");
 
   static constexpr Arg kContextSave[] = {
       Arg::positional("self_id").placeholder("SELF_ID").required(),
       Arg::positional("summary").placeholder("SUMMARY").trailing(),
   };
-  live.subcommand("context-save")
+  static constexpr Command kContextSaveCommand = Command("context-save")
       .group("ContextSave")
       .args(kContextSave)
       .about("Save context for a live agent");
@@ -70,7 +73,7 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
   static constexpr Arg kPsycheDownload[] = {
       Arg::positional("self_id").placeholder("SELF_ID"),
   };
-  live.subcommand("psyche-download")
+  static constexpr Command kPsycheDownloadCommand = Command("psyche-download")
       .group("PsycheDownload")
       .args(kPsycheDownload)
       .about("Download psyche state");
@@ -78,7 +81,7 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
   static constexpr Arg kClearPsyche[] = {
       Arg::positional("self_id").placeholder("SELF_ID"),
   };
-  live.subcommand("clear-psyche")
+  static constexpr Command kClearPsycheCommand = Command("clear-psyche")
       .group("ClearPsyche")
       .args(kClearPsyche)
       .about("Clear psyche state");
@@ -87,7 +90,7 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
       Arg::positional("id").placeholder("ID").required(),
       Arg::option("period").long_name("period").placeholder("PERIOD").value_type(ValueType::U64),
   };
-  live.subcommand("revive")
+  static constexpr Command kReviveCommand = Command("revive")
       .group("Revive")
       .args(kRevive)
       .about("Revive a live agent");
@@ -95,7 +98,7 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
   static constexpr Arg kBootSpine[] = {
       Arg::positional("id").placeholder("ID").required(),
   };
-  live.subcommand("boot-spine")
+  static constexpr Command kBootSpineCommand = Command("boot-spine")
       .group("BootSpine")
       .args(kBootSpine)
       .about("Start the Spine supervisor");
@@ -106,7 +109,7 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
       Arg::option("message").long_name("message").short_name('m').placeholder("MESSAGE")
           .help("Optional final commune message bundled with signoff"),
   };
-  live.subcommand("signoff")
+  static constexpr Command kSignoffCommand = Command("signoff")
       .group("Signoff")
       .args(kSignoff)
       .about("Graceful signoff with INIT_SIGNOFF");
@@ -115,12 +118,18 @@ CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) {
       Arg::positional("self_id").placeholder("SELF_ID").required(),
       Arg::positional("message").placeholder("MESSAGE").trailing(),
   };
-  live.subcommand("amend-signoff")
+  static constexpr Command kAmendSignoffCommand = Command("amend-signoff")
       .group("AmendSignoff")
       .args(kAmendSignoff)
       .about("Amend Psyche context after signoff with additional notes");
 
-  return live;
+  // In tag order.
+  static constexpr const Command* kInOrder[] = {
+      &kStartCommand, &kStopCommand, &kListCommand, &kCommuneCommand, &kPulseWaitCommand,
+      &kListPsychesCommand, &kContextSaveCommand, &kPsycheDownloadCommand, &kClearPsycheCommand,
+      &kReviveCommand, &kBootSpineCommand, &kSignoffCommand, &kAmendSignoffCommand,
+  };
+  return live.subcommands(kInOrder);
 }
 
 }  // namespace cli

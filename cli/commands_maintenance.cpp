@@ -6,6 +6,7 @@
 namespace cli::grammar {
 
 using cmdline::Arg;
+using cmdline::Command;
 using cmdline::CommandBuilder;
 using cmdline::ValueType;
 
@@ -20,24 +21,24 @@ CommandBuilder add_maintenance_commands(CommandBuilder root) {
           "transports, D-14)"),
       Arg::positional("message").placeholder("MESSAGE").trailing(),
   };
-  root.subcommand("new-alarm")
+  static constexpr Command kNewAlarmCommand = Command("new-alarm")
       .group("NewAlarm")
       .args(kNewAlarm)
       .about("Schedule a one-shot timed reminder (formerly the live-scoped timed-pulse subcommand; "
              "relocated under $ZARN because the Self listener owns firing. See Phase 18.7)");
 
-  root.subcommand("hook-subagent-start")
+  static constexpr Command kHookSubagentStartCommand = Command("hook-subagent-start")
       .about("Hidden: SubagentStart hook handler (reads stdin JSON)")
       .hidden();
 
-  root.subcommand("hook-subagent-stop")
+  static constexpr Command kHookSubagentStopCommand = Command("hook-subagent-stop")
       .about("Hidden: SubagentStop hook handler (reads stdin JSON)")
       .hidden();
 
   static constexpr Arg kListWorking[] = {
       Arg::positional("self_id").placeholder("SELF_ID"),
   };
-  root.subcommand("list-working")
+  static constexpr Command kListWorkingCommand = Command("list-working")
       .group("ListWorking")
       .args(kListWorking)
       .about("List active working perches");
@@ -48,7 +49,7 @@ CommandBuilder add_maintenance_commands(CommandBuilder root) {
       Arg::positional("gen").placeholder("GEN").value_type(ValueType::U32).required(),
       Arg::positional("session_name").placeholder("SESSION_NAME").required(),
   };
-  root.subcommand("_psyche-wrapper")
+  static constexpr Command kPsycheWrapperCommand = Command("_psyche-wrapper")
       .group("PsycheWrapper")
       .args(kPsycheWrapper)
       .about("Hidden: Psyche wrapper loop (spawned by live start)")
@@ -58,7 +59,7 @@ CommandBuilder add_maintenance_commands(CommandBuilder root) {
       Arg::positional("spine_id").placeholder("SPINE_ID").required(),
       Arg::positional("touch_id").placeholder("TOUCH_ID").required(),
   };
-  root.subcommand("_spine-wrapper")
+  static constexpr Command kSpineWrapperCommand = Command("_spine-wrapper")
       .group("SpineWrapper")
       .args(kSpineWrapper)
       .about("Hidden: Spine wrapper loop (spawned by boot-spine)")
@@ -68,21 +69,21 @@ CommandBuilder add_maintenance_commands(CommandBuilder root) {
       Arg::positional("spine_id").placeholder("SPINE_ID").required(),
       Arg::positional("touch_id").placeholder("TOUCH_ID").required(),
   };
-  root.subcommand("_touch-wrapper")
+  static constexpr Command kTouchWrapperCommand = Command("_touch-wrapper")
       .group("TouchWrapper")
       .args(kTouchWrapper)
       .about("Hidden: Touch health-check loop (spawned by Spine wrapper)")
       .hidden();
 
-  root.subcommand("hook-check")
+  static constexpr Command kHookCheckCommand = Command("hook-check")
       .about("Hidden: PreToolUse hook handler (reads stdin JSON)")
       .hidden();
 
-  root.subcommand("hook-idle")
+  static constexpr Command kHookIdleCommand = Command("hook-idle")
       .about("Hidden: Notification|idle_prompt hook handler (reads stdin JSON)")
       .hidden();
 
-  root.subcommand("hook-prompt")
+  static constexpr Command kHookPromptCommand = Command("hook-prompt")
       .about("Hidden: UserPromptSubmit hook handler (reads stdin JSON)")
       .hidden();
 
@@ -90,7 +91,7 @@ CommandBuilder add_maintenance_commands(CommandBuilder root) {
       Arg::flag("fix").long_name("fix").placeholder("FIX")
           .help("Auto-fix issues (clean stale perches, registry entries)"),
   };
-  root.subcommand("doctor")
+  static constexpr Command kDoctorCommand = Command("doctor")
       .group("Doctor")
       .args(kDoctor)
       .about("Run diagnostic checks on zarn/qpl health");
@@ -100,13 +101,20 @@ CommandBuilder add_maintenance_commands(CommandBuilder root) {
       Arg::positional("self_id").placeholder("SELF_ID").required(),
       Arg::positional("psyche_id").placeholder("PSYCHE_ID").required(),
   };
-  root.subcommand("_echo-commune")
+  static constexpr Command kEchoCommuneCommand = Command("_echo-commune")
       .group("EchoCommune")
       .args(kEchoCommune)
       .about("Hidden: Echo commune handler (spawned by Stop hook)")
       .hidden();
 
-  return root;
+  // In tag order.
+  static constexpr const Command* kInOrder[] = {
+      &kNewAlarmCommand, &kHookSubagentStartCommand, &kHookSubagentStopCommand,
+      &kListWorkingCommand, &kPsycheWrapperCommand, &kSpineWrapperCommand, &kTouchWrapperCommand,
+      &kHookCheckCommand, &kHookIdleCommand, &kHookPromptCommand, &kDoctorCommand,
+      &kEchoCommuneCommand,
+  };
+  return root.subcommands(kInOrder);
 }
 
 }  // namespace cli::grammar

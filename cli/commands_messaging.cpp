@@ -7,6 +7,7 @@
 namespace cli::grammar {
 
 using cmdline::Arg;
+using cmdline::Command;
 using cmdline::CommandBuilder;
 using cmdline::ValueType;
 
@@ -15,7 +16,7 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
       Arg::positional("id").placeholder("ID").required(),
       Arg::positional("mode").placeholder("MODE").default_value("listen"),
   };
-  root.subcommand("setup")
+  static constexpr Command kSetupCommand = Command("setup")
       .group("Setup")
       .args(kSetup)
       .about("Register a perch (listener inbox)");
@@ -35,7 +36,7 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
           .value_type(ValueType::U64)
           .help("Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with no message"),
   };
-  root.subcommand("poll")
+  static constexpr Command kPollCommand = Command("poll")
       .group("Poll")
       .args(kPoll)
       .about("Poll for incoming messages");
@@ -48,7 +49,7 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
       Arg::flag("deferred").long_name("deferred").placeholder("DEFERRED")
           .help("Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"),
   };
-  root.subcommand("send")
+  static constexpr Command kSendCommand = Command("send")
       .group("Send")
       .args(kSend)
       .about("Send a message to a target perch (fire-and-forget)")
@@ -58,7 +59,7 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
       Arg::positional("target").placeholder("TARGET").required(),
       Arg::positional("from").placeholder("FROM"),
   };
-  root.subcommand("ring")
+  static constexpr Command kRingCommand = Command("ring")
       .group("Ring")
       .args(kRing)
       .about("Send a message and wait for reply (alias: ask)")
@@ -67,19 +68,19 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
   static constexpr Arg kList[] = {
       Arg::flag("online").long_name("online").placeholder("ONLINE").help("Show only online perches"),
   };
-  root.subcommand("list")
+  static constexpr Command kListCommand = Command("list")
       .group("List")
       .args(kList)
       .about("List active perches");
 
-  root.subcommand("whoami")
+  static constexpr Command kWhoamiCommand = Command("whoami")
       .about("Identify which active perch belongs to this session");
 
   static constexpr Arg kStop[] = {
       Arg::positional("id").placeholder("ID"),
       Arg::flag("all").long_name("all").placeholder("ALL"),
   };
-  root.subcommand("stop")
+  static constexpr Command kStopCommand = Command("stop")
       .group("Stop")
       .args(kStop)
       .about("Stop a perch or all perches");
@@ -87,18 +88,18 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
   static constexpr Arg kCleanupSession[] = {
       Arg::positional("session_id").placeholder("SESSION_ID"),
   };
-  root.subcommand("cleanup-session")
+  static constexpr Command kCleanupSessionCommand = Command("cleanup-session")
       .group("CleanupSession")
       .args(kCleanupSession)
       .about("Clean up a session");
 
-  root.subcommand("gsd-setup")
+  static constexpr Command kGsdSetupCommand = Command("gsd-setup")
       .about("Set up GSD workflow");
 
   static constexpr Arg kReboot[] = {
       Arg::positional("id").placeholder("ID"),
   };
-  root.subcommand("reboot")
+  static constexpr Command kRebootCommand = Command("reboot")
       .group("Reboot")
       .args(kReboot)
       .about("Reboot an agent");
@@ -107,7 +108,7 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
       Arg::positional("id").placeholder("ID").required(),
       Arg::positional("has_psyche").placeholder("HAS_PSYCHE"),
   };
-  root.subcommand("signoff")
+  static constexpr Command kSignoffCommand = Command("signoff")
       .group("Signoff")
       .args(kSignoff)
       .about("Deprecated: use `live signoff` instead")
@@ -117,7 +118,7 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
       Arg::positional("id").placeholder("ID").required(),
       Arg::positional("has_psyche").placeholder("HAS_PSYCHE"),
   };
-  root.subcommand("stash")
+  static constexpr Command kStashCommand = Command("stash")
       .group("Stash")
       .args(kStash)
       .about("Deprecated: use signoff instead")
@@ -127,19 +128,25 @@ CommandBuilder add_messaging_commands(CommandBuilder root) {
       Arg::positional("sender").placeholder("SENDER").required(),
       Arg::positional("my_id").placeholder("MY_ID"),
   };
-  root.subcommand("reply")
+  static constexpr Command kReplyCommand = Command("reply")
       .group("Reply")
       .args(kReply)
       .about("Deprecated: use `send --reply-to` instead")
       .hidden();
 
-  root.subcommand("session-resume")
+  static constexpr Command kSessionResumeCommand = Command("session-resume")
       .about("Resume a session");
 
-  root.subcommand("plugin-session-start")
+  static constexpr Command kPluginSessionStartCommand = Command("plugin-session-start")
       .about("Plugin SessionStart hook handler (env var injection + session-resume)");
 
-  return root;
+  // In tag order.
+  static constexpr const Command* kInOrder[] = {
+      &kSetupCommand, &kPollCommand, &kSendCommand, &kRingCommand, &kListCommand, &kWhoamiCommand,
+      &kStopCommand, &kCleanupSessionCommand, &kGsdSetupCommand, &kRebootCommand, &kSignoffCommand,
+      &kStashCommand, &kReplyCommand, &kSessionResumeCommand, &kPluginSessionStartCommand,
+  };
+  return root.subcommands(kInOrder);
 }
 
 }  // namespace cli::grammar

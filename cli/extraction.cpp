@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "cli/extract_cli.hpp"
 #include "cli/field_reader.hpp"
 #include "cli/values.hpp"
 
@@ -380,11 +381,15 @@ Result<Commands> Commands::from_matches(Matches& matches) { return extracted(mat
 Result<LiveCommands> LiveCommands::from_matches(Matches& matches) { return extracted(matches, kLiveCommands); }
 
 Result<Cli> Cli::from_matches(Matches& matches) {
+  Result<Cli> result{Cli{}};
+  if (Failure failure = extract_cli(matches, result.value())) result = std::move(*failure);
+  return result;
+}
+
+std::optional<ParseError> extract_cli(Matches& matches, Cli& out) {
   const std::optional<std::string_view> name = matches.subcommand_name();
-  if (!name || !Commands::is_known_name(*name)) return Cli{};
-  Cli cli;
-  if (Failure failure = extract_subcommand(matches, cli.command.emplace(), kCommands)) return std::move(*failure);
-  return cli;
+  if (!name || !Commands::is_known_name(*name)) return std::nullopt;
+  return extract_subcommand(matches, out.command.emplace(), kCommands);
 }
 
 }  // namespace cli

@@ -7,13 +7,16 @@
 //   list(field, id)      list of strings: the words in order, or an empty list
 //
 // The first failure ends the extraction: later reads take nothing, and
-// `failure` returns it.
+// `failure` returns it. Each read is one out-of-line call that moves the stored
+// value straight into the field, so a command's extraction is a short list of
+// calls rather than a copy of the take code per field.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cmdline/matches.hpp"
@@ -27,33 +30,26 @@ class FieldReader {
 
   // Each read fills `field` from the value stored under `id`, unless an
   // earlier read failed.
-  template <class T>
-  void required(T& field, std::string_view id) {
-    if (failure_) return;
-    std::optional<T> value = matches_.take_one<T>(id);
-    if (!value) {
-      failure_ = cmdline::ParseError::missing_argument(id);
-      return;
-    }
-    field = std::move(*value);
-  }
+  void required(std::string& field, std::string_view id);
+  void required(std::uint64_t& field, std::string_view id);
+  void required(std::uint32_t& field, std::string_view id);
+  void required(bool& field, std::string_view id);
 
-  template <class T>
-  void optional(std::optional<T>& field, std::string_view id) {
-    if (failure_) return;
-    field = matches_.take_one<T>(id);
-  }
+  void optional(std::optional<std::string>& field, std::string_view id);
+  void optional(std::optional<std::uint64_t>& field, std::string_view id);
+  void optional(std::optional<std::filesystem::path>& field, std::string_view id);
 
-  void list(std::vector<std::string>& field, std::string_view id) {
-    if (failure_) return;
-    std::optional<std::vector<std::string>> words = matches_.take_all<std::string>(id);
-    if (words) field = std::move(*words);
-  }
+  void list(std::vector<std::string>& field, std::string_view id);
 
   // The first failure, or nothing when every field was read.
   std::optional<cmdline::ParseError> failure() { return std::move(failure_); }
 
  private:
+  template <class T>
+  void read_required(T& field, std::string_view id);
+  template <class T>
+  void read_optional(std::optional<T>& field, std::string_view id);
+
   cmdline::Matches& matches_;
   std::optional<cmdline::ParseError> failure_;
 };

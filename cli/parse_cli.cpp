@@ -7,6 +7,7 @@
 
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
+#include "cli/extract_cli.hpp"
 #include "cmdline/help_format.hpp"
 #include "cmdline/match_words.hpp"
 
@@ -80,10 +81,15 @@ cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::siz
   std::array<std::byte, kArenaBytes> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
   cmdline::Result<cmdline::Matches> matched = match_on_fresh_tree(items, &arena, help_width);
-  if (!matched) return std::move(matched).error();
-  cmdline::Result<Cli> cli = Cli::from_matches(matched.value());
-  if (cli) return cli;
-  return std::move(cli).error().with_usage(root_usage(items));
+  // The value is extracted where the caller receives it: one result object,
+  // returned by every path, so nothing is moved after it is filled.
+  cmdline::Result<Cli> result = matched ? cmdline::Result<Cli>(Cli{}) : cmdline::Result<Cli>(std::move(matched).error());
+  if (matched) {
+    if (std::optional<cmdline::ParseError> failure = extract_cli(matched.value(), result.value())) {
+      result = std::move(*failure).with_usage(root_usage(items));
+    }
+  }
+  return result;
 }
 
 }  // namespace cli

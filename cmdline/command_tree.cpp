@@ -20,19 +20,16 @@ void CommandTree::complete() {
   for (NodeId i = 0; i < parents; ++i) {
     const NodeId cmd = parents_[i];
     assert(find_subcommand(cmd, kHelpName) == kNoNode && "`help` is the automatic subcommand");
-    CommandBuilder(*this, add_command(cmd, kHelpName)).args(kHelpCommandArgs).about(kHelpAbout);
-    mutable_command(command_count_ - 1).is_help_ = true;
+    static constexpr Command kHelpCommand =
+        Command(kHelpName).args(kHelpCommandArgs).about(kHelpAbout).as_help_command();
+    add_command(cmd, &kHelpCommand);
   }
   complete_ = true;
 }
 
 NodeId CommandTree::find_subcommand(NodeId cmd, std::string_view word) const {
   for (NodeId child : children(cmd)) {
-    const CommandNode& node = command(child);
-    if (node.name() == word) return child;
-    for (const std::string_view* alias = node.aliases_begin(); alias != node.aliases_end(); ++alias) {
-      if (*alias == word) return child;
-    }
+    if (command(child).declaration().answers_to(word)) return child;
   }
   return kNoNode;
 }

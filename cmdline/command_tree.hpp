@@ -10,10 +10,18 @@
 //   CommandBuilder root = tree.root("tool").about("Does things").version("1.0");
 //   root.subcommand("run").group("Run").args(kRunArgs).about("Run a target");
 //
+// or, with the commands declared as constants (cmdline/command.hpp), which
+// makes building the tree cheaper still:
+//
+//   constexpr Command kRun = Command("run").group("Run").args(kRunArgs).about("Run a target");
+//   root.subcommand(kRun);
+//
 // A subcommand is the same kind of node as the root. Nodes live inside the tree
-// object itself and link to each other by 16-bit indices; a command refers to
-// its arguments as a static table rather than copying them. Building a tree
-// therefore allocates nothing and costs only the writes of its command nodes.
+// object itself and link to each other by 16-bit indices; a node refers to its
+// declaration, and a declaration to its arguments, rather than copying them. A
+// command declared through the builder's setters gets its declaration written
+// into the tree's own storage. Building a tree therefore allocates nothing and
+// costs only the writes of its nodes (and of the declarations made by setters).
 // Every text is a `std::string_view` to static text and is never copied.
 // Mistakes in declaring a tree (capacity exceeded, a duplicate name, a
 // positional after a list) are programming defects and assert.
@@ -30,6 +38,7 @@
 #include <string_view>
 
 #include "cmdline/arg.hpp"
+#include "cmdline/command.hpp"
 
 namespace cmdline {
 
@@ -39,35 +48,38 @@ inline constexpr NodeId kNoNode = 0xFFFF;
 class CommandTree;
 class CommandBuilder;
 
+// One command of a tree: its declaration (a `Command`, constant data or the
+// tree's own copy that a builder writes) and its place among the others.
 class CommandNode {
  public:
-  static constexpr std::size_t kMaxAliases = 2;
+  static constexpr std::size_t kMaxAliases = Command::kMaxAliases;
 
-  std::string_view name() const { return name_; }
-  std::string_view about() const { return about_; }
+  const Command& declaration() const { return *decl_; }
+  std::string_view name() const { return decl_->name(); }
+  std::string_view about() const { return decl_->about(); }
   // Empty unless set; a command with a version answers -V and --version.
-  std::string_view version() const { return version_; }
-  bool has_version() const { return !version_.empty(); }
+  std::string_view version() const { return decl_->version(); }
+  bool has_version() const { return decl_->has_version(); }
   // Hidden commands parse like shown ones but are left out of help listings.
-  bool is_hidden() const { return hidden_; }
+  bool is_hidden() const { return decl_->is_hidden(); }
   // Hidden aliases: accepted as the subcommand word, never shown.
-  const std::string_view* aliases_begin() const { return aliases_.data(); }
-  const std::string_view* aliases_end() const { return aliases_.data() + alias_count_; }
-  bool subcommand_required() const { return subcommand_required_; }
+  const std::string_view* aliases_begin() const { return decl_->aliases_begin(); }
+  const std::string_view* aliases_end() const { return decl_->aliases_end(); }
+  bool subcommand_required() const { return decl_->is_subcommand_required(); }
   // A command line that gives this command no word at all is answered with
   // its help (HelpOnBareCommand).
-  bool help_if_bare() const { return help_if_bare_; }
+  bool help_if_bare() const { return decl_->is_help_if_bare(); }
   // The automatic `help` subcommand added when the tree is completed.
-  bool is_help_command() const { return is_help_; }
+  bool is_help_command() const { return decl_->is_help_command(); }
   bool has_subcommands() const { return first_child_ != kNoNode; }
   // The command's arguments in definition order.
-  std::span<const Arg> args() const { return {args_, arg_count_}; }
-  std::size_t arg_count() const { return arg_count_; }
+  std::span<const Arg> args() const { return decl_->args(); }
+  std::size_t arg_count() const { return decl_->arg_count(); }
   // The command's argument group: an id and the arguments declared after it.
   // A group places no constraint on the command line; it records which
   // arguments belong together. Empty id: no group.
-  std::string_view group_id() const { return group_id_; }
-  std::span<const Arg> group_members() const { return args().subspan(group_begin_); }
+  std::string_view group_id() const { return decl_->group_id(); }
+  std::span<const Arg> group_members() const { return decl_->group_members(); }
 
   NodeId parent() const { return parent_; }
   NodeId first_child() const { return first_child_; }
@@ -76,25 +88,13 @@ class CommandNode {
  private:
   friend class CommandTree;
   friend class CommandBuilder;
-  CommandNode(std::string_view name, NodeId parent) : name_(name), parent_(parent) {}
+  CommandNode(const Command* decl, NodeId parent) : decl_(decl), parent_(parent) {}
 
-  std::string_view name_;
-  std::string_view about_;
-  std::string_view version_;
-  std::string_view group_id_;
-  std::array<std::string_view, kMaxAliases> aliases_;
-  const Arg* args_ = nullptr;
-  NodeId arg_count_ = 0;
-  NodeId group_begin_ = 0;
+  const Command* decl_;
   NodeId parent_;
   NodeId first_child_ = kNoNode;
   NodeId last_child_ = kNoNode;
   NodeId next_sibling_ = kNoNode;
-  std::uint8_t alias_count_ = 0;
-  bool hidden_ = false;
-  bool subcommand_required_ = false;
-  bool help_if_bare_ = false;
-  bool is_help_ = false;
 };
 
 // Iterates the indices of a command's subcommands in the order they were added.
@@ -131,8 +131,11 @@ class CommandTree {
   CommandTree(const CommandTree&) = delete;
   CommandTree& operator=(const CommandTree&) = delete;
 
-  // Creates the root command; called once, before anything else.
+  // Creates the root command; called once, before anything else. The
+  // declaration given must outlive the tree (a constant).
   CommandBuilder root(std::string_view name);
+  CommandBuilder root(const Command& declaration);
+  CommandBuilder root(const Command&& declaration) = delete;
 
   // Adds the automatic `help` subcommand, after the command's own subcommands,
   // to every command that has subcommands. Matching and help formatting call
@@ -166,8 +169,15 @@ class CommandTree {
  private:
   friend class CommandBuilder;
 
-  NodeId add_command(NodeId parent, std::string_view name);
+  NodeId add_command(NodeId parent, const Command* declaration);
+  void add_commands(NodeId parent, std::span<const Command* const> declarations);
+  // Adds a command whose declaration the builder's setters write, in the
+  // tree's own storage.
+  NodeId add_named_command(NodeId parent, std::string_view name);
   void set_args(NodeId cmd, std::span<const Arg> args);
+  // The declaration of `cmd` for a setter to write: the tree's own copy, made
+  // on first write when the node was added from a constant.
+  Command& writable_declaration(NodeId cmd);
   // Whether `cmd` has a positional.
   bool has_positional(NodeId cmd) const;
   // Whether `args` is a well-formed argument table (unique ids and names, a
@@ -183,6 +193,8 @@ class CommandTree {
   };
 
   Slots<CommandNode, kMaxCommands> commands_;
+  // Declarations written by setters; slot i belongs to node i.
+  Slots<Command, kMaxCommands> declarations_;
   NodeId command_count_ = 0;
   // The commands that have subcommands, in the order they got their first;
   // completion visits only these.
@@ -202,21 +214,33 @@ class CommandBuilder {
   CommandBuilder(CommandTree& tree, NodeId id) : tree_(&tree), id_(id) {}
 
   // Adds a subcommand after the ones already added and returns its handle.
-  CommandBuilder subcommand(std::string_view name) const { return {*tree_, tree_->add_command(id_, name)}; }
+  CommandBuilder subcommand(std::string_view name) const { return {*tree_, tree_->add_named_command(id_, name)}; }
+  // The same for a command declared as a constant, which must outlive the tree.
+  CommandBuilder subcommand(const Command& declaration) const {
+    return {*tree_, tree_->add_command(id_, &declaration)};
+  }
+  CommandBuilder subcommand(const Command&& declaration) const = delete;
+  // Adds the commands declared as constants, in order, after the subcommands
+  // already added; the same as adding them one by one, in fewer writes.
+  template <std::size_t N>
+  CommandBuilder subcommands(const Command* const (&declarations)[N]) const {
+    tree_->add_commands(id_, declarations);
+    return *this;
+  }
   CommandBuilder about(std::string_view text) const { node().about_ = text; return *this; }
   CommandBuilder version(std::string_view text) const { node().version_ = text; return *this; }
   CommandBuilder hidden() const { node().hidden_ = true; return *this; }
   // A hidden alias: accepted where the name is, never shown in help.
   CommandBuilder alias(std::string_view name) const {
-    CommandNode& n = node();
-    assert(n.alias_count_ < CommandNode::kMaxAliases && "too many aliases");
+    Command& n = node();
+    assert(n.alias_count_ < Command::kMaxAliases && "too many aliases");
     n.aliases_[n.alias_count_++] = name;
     return *this;
   }
   // Sets the argument group: its members are the arguments declared after it.
   // A command has at most one group.
   CommandBuilder group(std::string_view id) const {
-    CommandNode& n = node();
+    Command& n = node();
     assert(n.group_id_.empty() && "one group per command");
     n.group_id_ = id;
     n.group_begin_ = n.arg_count_;
@@ -244,7 +268,7 @@ class CommandBuilder {
   CommandTree& tree() const { return *tree_; }
 
  private:
-  CommandNode& node() const { return tree_->mutable_command(id_); }
+  Command& node() const { return tree_->writable_declaration(id_); }
   CommandTree* tree_;
   NodeId id_;
 };
@@ -256,17 +280,39 @@ inline ChildRange::iterator& ChildRange::iterator::operator++() {
 
 inline CommandBuilder CommandTree::root(std::string_view name) {
   assert(command_count_ == 0 && "a tree has one root");
-  return {*this, add_command(kNoNode, name)};
+  return {*this, add_named_command(kNoNode, name)};
+}
+
+inline CommandBuilder CommandTree::root(const Command& declaration) {
+  assert(command_count_ == 0 && "a tree has one root");
+  return {*this, add_command(kNoNode, &declaration)};
+}
+
+inline NodeId CommandTree::add_named_command(NodeId parent, std::string_view name) {
+  assert(command_count_ < kMaxCommands && "command tree capacity exceeded");
+  Command* declaration = ::new (static_cast<void*>(&declarations_.at[command_count_])) Command(name);
+  return add_command(parent, declaration);
+}
+
+inline Command& CommandTree::writable_declaration(NodeId cmd) {
+  CommandNode& node = mutable_command(cmd);
+  Command* own = &declarations_.at[cmd];
+  if (node.decl_ != own) {
+    ::new (static_cast<void*>(own)) Command(*node.decl_);
+    node.decl_ = own;
+  }
+  return *own;
 }
 
 // Adding nodes is inline so that declaring a grammar compiles to plain stores.
-inline NodeId CommandTree::add_command(NodeId parent, std::string_view name) {
+inline NodeId CommandTree::add_command(NodeId parent, const Command* declaration) {
   assert(command_count_ < kMaxCommands && "command tree capacity exceeded");
   assert(!complete_ && "subcommands are added before the tree is completed");
+  assert(well_formed(declaration->args()) && "duplicate id or name, or a positional after a list");
   const NodeId id = command_count_++;
-  ::new (static_cast<void*>(&commands_.at[id])) CommandNode(name, parent);
+  ::new (static_cast<void*>(&commands_.at[id])) CommandNode(declaration, parent);
   if (parent != kNoNode) {
-    assert(find_subcommand(parent, name) == kNoNode && "duplicate subcommand name");
+    assert(find_subcommand(parent, declaration->name()) == kNoNode && "duplicate subcommand name");
     CommandNode& p = mutable_command(parent);
     assert(!has_positional(parent) && "a command has positionals or subcommands, not both");
     if (p.last_child_ == kNoNode) {
@@ -280,14 +326,39 @@ inline NodeId CommandTree::add_command(NodeId parent, std::string_view name) {
   return id;
 }
 
+inline void CommandTree::add_commands(NodeId parent, std::span<const Command* const> declarations) {
+  if (declarations.empty()) return;
+  assert(command_count_ + declarations.size() <= kMaxCommands && "command tree capacity exceeded");
+  assert(!complete_ && "subcommands are added before the tree is completed");
+  assert(!has_positional(parent) && "a command has positionals or subcommands, not both");
+  const NodeId first = command_count_;
+  for (const Command* declaration : declarations) {
+    assert(well_formed(declaration->args()) && "duplicate id or name, or a positional after a list");
+    assert(find_subcommand(parent, declaration->name()) == kNoNode && "duplicate subcommand name");
+    const NodeId id = command_count_++;
+    CommandNode* node = ::new (static_cast<void*>(&commands_.at[id])) CommandNode(declaration, parent);
+    node->next_sibling_ = static_cast<NodeId>(id + 1);
+  }
+  const NodeId last = static_cast<NodeId>(command_count_ - 1);
+  mutable_command(last).next_sibling_ = kNoNode;
+  CommandNode& p = mutable_command(parent);
+  if (p.last_child_ == kNoNode) {
+    p.first_child_ = first;
+    parents_[parent_count_++] = parent;
+  } else {
+    mutable_command(p.last_child_).next_sibling_ = first;
+  }
+  p.last_child_ = last;
+}
+
 inline void CommandTree::set_args(NodeId cmd, std::span<const Arg> args) {
-  CommandNode& c = mutable_command(cmd);
+  Command& c = writable_declaration(cmd);
   assert(c.args_ == nullptr && "a command's arguments are set once");
   assert(args.size() < kNoNode);
   assert(well_formed(args) && "duplicate id or name, or a positional after a list");
   c.args_ = args.data();
   c.arg_count_ = static_cast<NodeId>(args.size());
-  assert((c.first_child_ == kNoNode || !has_positional(cmd)) &&
+  assert((command(cmd).first_child_ == kNoNode || !has_positional(cmd)) &&
          "a command has positionals or subcommands, not both");
 }
 

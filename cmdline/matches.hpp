@@ -122,9 +122,24 @@ class Matches {
   template <class T>
   std::optional<std::vector<T>> take_all(std::string_view id);
 
+  // The same takes without an optional in between: each moves what is stored
+  // under `id` into `out` and returns true, or returns false and leaves `out`
+  // as it was when nothing is stored. `out` must be of the argument's type, as
+  // for take_one. Out of line, so that a program reading many fields shares
+  // one copy of the code.
+  bool take_into(std::string& out, std::string_view id);
+  bool take_into(std::filesystem::path& out, std::string_view id);
+  bool take_into(std::uint64_t& out, std::string_view id);
+  bool take_into(std::uint32_t& out, std::string_view id);
+  bool take_into(bool& out, std::string_view id);
+  bool take_all_into(std::vector<std::string>& out, std::string_view id);
+
  private:
   template <class T>
   static T convert(Value& value);
+  // The first value not yet taken under `id`, marked taken together with any
+  // later record under the same id; nullptr when there is none.
+  Value* take_record(std::string_view id, ValueType type);
   // Whether a stored record's id is `id`. Ids are usually the same static
   // text, so the address is compared before the bytes.
   // A blank record appended in place, so that storing moves nothing.

@@ -1,0 +1,20 @@
+// Extraction into a value the caller already holds, for the parse entry: the
+// command value is built where the result of `parse_cli` lives, and never
+// moved after it is filled.
+#pragma once
+
+#include <optional>
+
+#include "cli/values.hpp"
+#include "cmdline/matches.hpp"
+#include "cmdline/parse_error.hpp"
+
+namespace cli {
+
+// What `Cli::from_matches` does, into `out` (a default `Cli`): the command is
+// extracted when the match result holds a subcommand with a known name and
+// left absent otherwise. Returns the first failure, if any; `out` then holds a
+// partial value for the caller to drop.
+std::optional<cmdline::ParseError> extract_cli(cmdline::Matches& matches, Cli& out);
+
+}  // namespace cli
