@@ -3,6 +3,14 @@
 
 namespace cmdline {
 
+ParseError::ParseError(ParseErrorKind kind, std::string message, std::string offending, std::string usage)
+    : kind_(kind), message_(std::move(message)), offending_(std::move(offending)), usage_(std::move(usage)) {}
+ParseError::ParseError(ParseError&& other) noexcept = default;
+ParseError::ParseError(const ParseError& other) = default;
+ParseError& ParseError::operator=(ParseError&& other) noexcept = default;
+ParseError& ParseError::operator=(const ParseError& other) = default;
+ParseError::~ParseError() = default;
+
 std::string_view kind_name(ParseErrorKind kind) {
   switch (kind) {
     case ParseErrorKind::UnknownSubcommand: return "UnknownSubcommand";

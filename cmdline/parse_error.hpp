@@ -53,9 +53,14 @@ enum class Styling : std::uint8_t { Plain, Colored };
 class ParseError {
  public:
   ParseError(ParseErrorKind kind, std::string message, std::string offending = {},
-             std::string usage = {})
-      : kind_(kind), message_(std::move(message)), offending_(std::move(offending)),
-        usage_(std::move(usage)) {}
+             std::string usage = {});
+  // Out of line: an error is built, moved and dropped on many paths of the
+  // parser, and one copy of that code serves them all.
+  ParseError(ParseError&& other) noexcept;
+  ParseError(const ParseError& other);
+  ParseError& operator=(ParseError&& other) noexcept;
+  ParseError& operator=(const ParseError& other);
+  ~ParseError();
 
   // Named factories: every fixed text of an error exists once, here. `arg` is
   // an argument as diagnostics show it ("--timeout <TIMEOUT>", "<ID>"), `word`

@@ -13,7 +13,10 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
 
 }  // namespace
 
-std::size_t edit_distance(std::string_view a, std::string_view b) {
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
+  // No alignment of two texts needs fewer edits than their lengths differ by.
+  const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  if (gap > limit) return limit + 1;
   // Optimal string alignment over three rolling rows, kept on the stack for
   // names of ordinary length so that a suggestion costs no allocation.
   constexpr std::size_t kStackRow = 64;
@@ -30,19 +33,27 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     current[0] = i;
+    std::size_t row_least = i;
+    const char a_here = fold(a[i - 1]);
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = fold(a[i - 1]) == fold(b[j - 1]);
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
-      if (i > 1 && j > 1 && fold(a[i - 1]) == fold(b[j - 2]) && fold(a[i - 2]) == fold(b[j - 1])) {
-        current[j] = std::min(current[j], before[j - 2] + 1);
+      const char b_here = fold(b[j - 1]);
+      std::size_t cell = std::min(previous[j], current[j - 1]) + 1;
+      cell = std::min(cell, previous[j - 1] + (a_here == b_here ? 0 : 1));
+      if (i > 1 && j > 1 && a_here == fold(b[j - 2]) && fold(a[i - 2]) == b_here) {
+        cell = std::min(cell, before[j - 2] + 1);
       }
+      current[j] = cell;
+      row_least = std::min(row_least, cell);
     }
+    // No cell of a later row is below the least of this one, so once every
+    // cell exceeds the limit the distance does too.
+    if (row_least > limit) return limit + 1;
     std::size_t* oldest = before;
     before = previous;
     previous = current;
     current = oldest;
   }
-  return previous[b.size()];
+  return std::min(previous[b.size()], limit + 1);
 }
 
 namespace {
@@ -55,7 +66,7 @@ class Closest {
   void consider(std::string_view name) {
     if (name == word_) return;
     const std::size_t allowed = std::max<std::size_t>(1, std::max(word_.size(), name.size()) / 3);
-    const std::size_t distance = edit_distance(word_, name);
+    const std::size_t distance = edit_distance(word_, name, allowed);
     if (distance > allowed) return;
     if (best_.empty() || distance < best_distance_) {
       best_ = name;

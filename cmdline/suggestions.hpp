@@ -17,8 +17,10 @@
 
 namespace cmdline {
 
-// The edit distance described above between `a` and `b`.
-std::size_t edit_distance(std::string_view a, std::string_view b);
+// The edit distance described above between `a` and `b`; any distance above
+// `limit` comes back as `limit + 1`, found without finishing the count.
+std::size_t edit_distance(std::string_view a, std::string_view b,
+                          std::size_t limit = static_cast<std::size_t>(-1) - 1);
 
 // The candidate closest to `word`, or an empty view when none is close enough.
 // A candidate equal to `word` is never suggested.

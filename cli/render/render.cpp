@@ -1,30 +1,14 @@
-// Rendering of command values, generic over each variant's `visit_fields`: no
-// variant needs code of its own, and a field added to a variant renders
-// without touching this file.
+// Rendering of field values and of parse failures; whole command values are
+// put together in render_commands.cpp.
 #include "cli/render/render.hpp"
 
 #include <type_traits>
-#include <variant>
 
 #include "cli/render/escape.hpp"
 
 namespace cli {
 
 namespace {
-
-template <class Variant>
-void append_variant(std::string& out, const Variant& value) {
-  out += Variant::name;
-  bool first = true;
-  value.visit_fields([&](std::string_view field, const auto& field_value) {
-    out += first ? " { " : ", ";
-    first = false;
-    out += field;
-    out += ": ";
-    append_field(out, field_value);
-  });
-  if (!first) out += " }";
-}
 
 template <class Value>
 void append_optional(std::string& out, const std::optional<Value>& value) {
@@ -42,18 +26,6 @@ void append_optional(std::string& out, const std::optional<Value>& value) {
 }
 
 }  // namespace
-
-std::string render(const cli::Commands& command) {
-  std::string out;
-  std::visit([&](const auto& variant) { append_variant(out, variant); }, command.value);
-  return out;
-}
-
-std::string render(const cli::LiveCommands& command) {
-  std::string out;
-  append_field(out, command);
-  return out;
-}
 
 std::string render(const cmdline::ParseError& error) {
   std::string out = "ParseError { kind: ";
@@ -103,8 +75,10 @@ void append_field(std::string& out, const std::vector<std::string>& texts) {
   out += ']';
 }
 
-void append_field(std::string& out, const cli::LiveCommands& command) {
-  std::visit([&](const auto& variant) { append_variant(out, variant); }, command.value);
+void append_field_label(std::string& out, bool first, std::string_view field) {
+  out += first ? " { " : ", ";
+  out += field;
+  out += ": ";
 }
 
 void append_path(std::string& out, const std::filesystem::path& path) {

@@ -49,6 +49,10 @@ void append_field(std::string& out, const std::optional<std::uint64_t>& number);
 void append_field(std::string& out, const std::vector<std::string>& texts);
 void append_field(std::string& out, const cli::LiveCommands& command);
 
+// What goes before a field's value: " { name: " before the first field of a
+// variant, ", name: " before the others.
+void append_field_label(std::string& out, bool first, std::string_view field);
+
 // A path as a quoted string. Where paths are 16-bit units, a unit that is no
 // character (an unpaired surrogate) renders as \u{d800}.
 void append_path(std::string& out, const std::filesystem::path& path);

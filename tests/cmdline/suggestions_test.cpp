@@ -1,6 +1,7 @@
 // Suggestions for mistyped subcommands and long options: the edit distance,
 // the choice among a command's names, and the tip as matching attaches it to
 // an error (kind and message unchanged) and as the error renders it.
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -33,6 +34,11 @@ void edit_distance_counts_swaps_as_one_edit_and_ignores_case() {
   };
   for (const Row& row : rows) {
     check_eq(cmdline::edit_distance(row.a, row.b), row.distance, std::string(row.a) + " / " + std::string(row.b));
+    // With a limit, the count stops early but the answer only saturates.
+    for (std::size_t limit = 0; limit <= 4; ++limit) {
+      check_eq(cmdline::edit_distance(row.a, row.b, limit), std::min(row.distance, limit + 1),
+               std::string(row.a) + " / " + std::string(row.b) + " within " + std::to_string(limit));
+    }
   }
   // Names longer than the rows kept on the stack.
   const std::string long_name(100, 'x');
