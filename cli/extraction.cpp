@@ -350,7 +350,7 @@ Failure extract_subcommand(Matches& matches, Union& out, const NamedVariant<Unio
   std::optional<cmdline::SubcommandMatch> sub = matches.take_subcommand();
   if (!sub) return ParseError::no_subcommand();
   for (const NamedVariant<Union>& variant : variants) {
-    if (variant.name == sub->name && !sub->matches.contains(kExternalSubcommandId)) {
+    if (cmdline::same_text(variant.name, sub->name) && !sub->matches.contains(kExternalSubcommandId)) {
       return variant.extract(sub->matches, out);
     }
   }
@@ -371,7 +371,7 @@ Result<Union> extracted(Matches& matches, const NamedVariant<Union> (&variants)[
 
 bool Commands::is_known_name(std::string_view name) {
   for (const NamedVariant<Commands>& variant : kCommands) {
-    if (variant.name == name) return true;
+    if (cmdline::same_text(variant.name, name)) return true;
   }
   return false;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "cmdline/arg.hpp"
+#include "cmdline/same_text.hpp"
 
 namespace cmdline {
 
@@ -93,12 +94,6 @@ class Command {
       if (same_text(aliases_[i], word)) return true;
     }
     return false;
-  }
-
-  // Byte-for-byte equality that rejects most different names on their length
-  // and first byte, before comparing the rest.
-  static constexpr bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a.substr(1) == b.substr(1)));
   }
 
  private:

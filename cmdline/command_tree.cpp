@@ -36,7 +36,7 @@ NodeId CommandTree::find_subcommand(NodeId cmd, std::string_view word) const {
 
 const Arg* CommandTree::find_long(NodeId cmd, std::string_view name) const {
   for (const Arg& def : args(cmd)) {
-    if (def.kind() != ArgKind::Positional && def.long_name() == name) return &def;
+    if (def.kind() != ArgKind::Positional && same_text(def.long_name(), name)) return &def;
   }
   return nullptr;
 }

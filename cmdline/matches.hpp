@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "cmdline/same_text.hpp"
 #include "cmdline/value_type.hpp"
 
 namespace cmdline {
@@ -53,6 +54,11 @@ class Matches {
     std::uint64_t number = 0;
     bool is_list = false;
     std::vector<std::string> words;
+
+    Value() = default;
+    // A record holding one word, whose text is made from the word in place.
+    Value(std::string_view value_id, ValueType value_type, std::string_view word)
+        : id(value_id), type(value_type), text(word) {}
   };
 
   Matches() = default;
@@ -72,7 +78,7 @@ class Matches {
   // Like add_text, copying the word straight into the record's own text.
   void add_word(std::string_view id, std::string_view word, ValueType type = ValueType::Text) {
     assert(type == ValueType::Text || type == ValueType::Path);
-    new_record(id, type).text.assign(word);
+    values_.emplace_back(id, type, word);
   }
   // Stores one word of a list argument; it joins the record of the words
   // stored just before it under the same id. `room`: how many more words the
@@ -149,10 +155,7 @@ class Matches {
     value.type = type;
     return value;
   }
-  static bool same_id(std::string_view stored, std::string_view id) {
-    return stored.size() == id.size() &&
-           (stored.data() == id.data() || stored.compare(id) == 0);
-  }
+  static bool same_id(std::string_view stored, std::string_view id) { return same_text(stored, id); }
 
   std::pmr::vector<Value> values_;
   std::string_view subcommand_name_;

@@ -13,8 +13,11 @@ namespace cmdline {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(ParseError error) : state_(std::in_place_index<1>, std::move(error)) {}
+  // Taken by reference, so that a value or an error is moved once, into place.
+  Result(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(const T& value) : state_(std::in_place_index<0>, value) {}
+  Result(ParseError&& error) : state_(std::in_place_index<1>, std::move(error)) {}
+  Result(const ParseError& error) : state_(std::in_place_index<1>, error) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }

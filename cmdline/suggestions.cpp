@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace cmdline {
@@ -17,29 +18,60 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
   // No alignment of two texts needs fewer edits than their lengths differ by.
   const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
   if (gap > limit) return limit + 1;
-  // Optimal string alignment over three rolling rows, kept on the stack for
-  // names of ordinary length so that a suggestion costs no allocation.
-  constexpr std::size_t kStackRow = 64;
-  std::array<std::size_t, 3 * (kStackRow + 1)> on_stack;
-  std::vector<std::size_t> on_heap;
-  std::size_t* rows = on_stack.data();
-  if (b.size() > kStackRow) {
-    on_heap.resize(3 * (b.size() + 1));
-    rows = on_heap.data();
+  // Nor fewer than the characters that one text has and the other lacks, which
+  // are cheap to count. Counting in 32 buckets lets different characters
+  // cancel, which only lowers the count, so it stays a bound; most names are
+  // ruled out here before any alignment.
+  const auto bucket = [](char c) { return static_cast<unsigned char>(fold(c)) & 31u; };
+  std::array<std::ptrdiff_t, 32> balance{};
+  for (char c : a) ++balance[bucket(c)];
+  for (char c : b) --balance[bucket(c)];
+  // Every bucket where `a` has more holds a character of `a`; what `b` has
+  // more follows from the lengths.
+  std::size_t surplus = 0;
+  for (char c : a) {
+    std::ptrdiff_t& count = balance[bucket(c)];
+    if (count > 0) surplus += static_cast<std::size_t>(count);
+    count = 0;
   }
+  const std::size_t deficit = surplus + b.size() - a.size();
+  if (std::max(surplus, deficit) > limit) return limit + 1;
+  // Optimal string alignment over three rolling rows, on the case-folded
+  // texts. Names of ordinary length are kept on the stack, so that a
+  // suggestion costs no allocation.
+  constexpr std::size_t kOnStack = 64;
+  std::array<char, 2 * kOnStack> texts_on_stack;
+  std::array<std::size_t, 3 * (kOnStack + 1)> rows_on_stack;
+  std::string texts_on_heap;
+  std::vector<std::size_t> rows_on_heap;
+  char* texts = texts_on_stack.data();
+  std::size_t* rows = rows_on_stack.data();
+  if (a.size() > kOnStack || b.size() > kOnStack) {
+    texts_on_heap.resize(a.size() + b.size());
+    texts = texts_on_heap.data();
+    rows_on_heap.resize(3 * (b.size() + 1));
+    rows = rows_on_heap.data();
+  }
+  char* const folded_a = texts;
+  char* const folded_b = texts + a.size();
+  for (std::size_t i = 0; i < a.size(); ++i) folded_a[i] = fold(a[i]);
+  for (std::size_t j = 0; j < b.size(); ++j) folded_b[j] = fold(b[j]);
+
   std::size_t* before = rows;
   std::size_t* previous = rows + (b.size() + 1);
   std::size_t* current = rows + 2 * (b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
+    const char a_here = folded_a[i - 1];
+    const bool can_swap = i > 1;
+    const char a_before = can_swap ? folded_a[i - 2] : '\0';
     current[0] = i;
     std::size_t row_least = i;
-    const char a_here = fold(a[i - 1]);
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const char b_here = fold(b[j - 1]);
+      const char b_here = folded_b[j - 1];
       std::size_t cell = std::min(previous[j], current[j - 1]) + 1;
       cell = std::min(cell, previous[j - 1] + (a_here == b_here ? 0 : 1));
-      if (i > 1 && j > 1 && a_here == fold(b[j - 2]) && fold(a[i - 2]) == b_here) {
+      if (can_swap && j > 1 && a_here == folded_b[j - 2] && a_before == b_here) {
         cell = std::min(cell, before[j - 2] + 1);
       }
       current[j] = cell;
