@@ -12,32 +12,14 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from processes import peak_kib, run_once  # noqa: E402
 
 build = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
 peers = os.path.join(build, "bench", "peers")
-
-
-def run_once(argv, env=None, stdout=subprocess.DEVNULL):
-    """Wall seconds and CPU seconds (user + system) of one run; fails on a bad status."""
-    start = time.perf_counter()
-    child = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(child.pid, 0)
-    wall = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        sys.exit(f"{' '.join(argv)} exited with {child.returncode}")
-    return wall, usage.ru_utime + usage.ru_stime
-
-
-def peak_kib(argv):
-    """Peak resident KiB of one run, measured by GNU time so that the memory of
-    this script does not count."""
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.PIPE, text=True, check=True)
-    return int(done.stderr.strip().splitlines()[-1])
 
 
 def interleaved(programs, count):
@@ -70,6 +52,7 @@ def mib(kib):
 
 
 # --- Suites ----------------------------------------------------------------
+# Ours: cli_parse at 43 cases, suites declared with HARNESS_CASE at 1,000 and 10,000.
 frameworks = {
     "ours": lambda n: [exe("bench", "peers", f"trivial_ours_{n}")],
     "GoogleTest": lambda n: [exe("bench", "peers", f"trivial_gtest_{n}")],
@@ -91,7 +74,8 @@ r10k = interleaved({k: f(10000) for k, f in frameworks.items()}, runs) if have_1
 
 
 def junit_cases(label):
-    """The number of test cases in the JUnit report of the 1,000-case suite."""
+    """Whether the JUnit report of the 1,000-case suite parses as XML and holds
+    1,000 test cases."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "report.xml")
         env = None
@@ -107,8 +91,12 @@ def junit_cases(label):
             run_once(frameworks[label](1000) + ["--reporters=junit", f"--out={path}"])
         else:
             return "none"
-        root = ElementTree.parse(path).getroot()
-        return f"valid, {len(root.findall('.//testcase'))} cases"
+        try:
+            root = ElementTree.parse(path).getroot()
+        except ElementTree.ParseError as error:
+            return f"not XML: {error}"
+        cases = len(root.findall(".//testcase"))
+        return f"valid, {cases:,} cases" if cases == 1000 else f"WRONG: {cases:,} cases, not 1,000"
 
 
 floor = "thread-per-case floor"

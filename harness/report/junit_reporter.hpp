@@ -35,6 +35,7 @@ class JunitReporter : public Reporter {
 
   void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) override;
   void case_started(const TestDescriptor& test) override;
+  bool writes_case_start() const override { return false; }
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
   void case_finished(const CaseResult& result) override;
   // The whole document is written at the end, output included.

@@ -42,6 +42,10 @@ class Reporter {
   // A case starts, or is about to be reported without running (an ignored
   // case). With one worker, it arrives before the case runs.
   virtual void case_started(const TestDescriptor& test) = 0;
+  // Whether `case_started` writes anything. When it does, a case runs only
+  // once its start has been reported, so that what it prints follows its
+  // line; when it does not, there is no line to wait for.
+  virtual bool writes_case_start() const { return true; }
   // A case has been running for over `seconds` seconds (several workers only).
   virtual void case_still_running(const TestDescriptor& test, unsigned seconds) = 0;
   // A case finished, or was ignored without running.

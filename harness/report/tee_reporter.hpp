@@ -20,6 +20,9 @@ class TeeReporter : public Reporter {
   }
   void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) override;
   void case_started(const TestDescriptor& test) override;
+  bool writes_case_start() const override {
+    return first_->writes_case_start() || second_.writes_case_start();
+  }
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
   void case_finished(const CaseResult& result) override;
   void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) override;

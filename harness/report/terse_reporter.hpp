@@ -33,6 +33,7 @@ class TerseReporter : public Reporter {
 
   void run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) override;
   void case_started(const TestDescriptor& test) override;
+  bool writes_case_start() const override { return false; }
   void case_still_running(const TestDescriptor& test, unsigned seconds) override;
   void case_finished(const CaseResult& result) override;
   Keep keep(const CaseResult& result) const override { return kept_for_run_end(result, settings_); }

@@ -130,7 +130,10 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
     SinkScope sink(output.get());
     CheckLogScope check_log(checks);
     attempt = call_case(test, mode);
-    out().flush();
+    // A captured case's writes are in its sink already; only the real
+    // stream may hold some (and making this thread's `out()` costs more
+    // than the rest of a trivial case).
+    if (current_sink() == nullptr) out().flush();
   }
   fold_failed_checks(checks, attempt);
   auto elapsed = std::chrono::steady_clock::now() - start;

@@ -54,6 +54,8 @@ class Coordinator : public ScheduleObserver {
     out_.flush();
   }
 
+  bool shows_start() const override { return reporter_.writes_case_start(); }
+
   void still_running(const TestDescriptor& test, unsigned seconds) override {
     reporter_.case_still_running(test, seconds);
     out_.flush();

@@ -25,16 +25,17 @@ CaseResult ignored_result(const TestDescriptor& test) {
 
 }  // namespace
 
-bool Scheduler::start(const PlannedCase& planned, std::size_t slot) {
+bool Scheduler::start(const PlannedCase& planned, std::size_t slot, bool gated) {
   const TestDescriptor* test = planned.test;
   CaseMode mode = planned.plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run;
   CaseRunSettings case_settings = settings_.case_settings;
   FinishedQueue* queue = &queue_;
-  auto gate = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> gate;
+  if (gated) gate = std::make_shared<std::atomic<bool>>(false);
   auto body = [test, mode, case_settings, queue, slot, gate] {
     // The case runs only once it has been reported as started, so that its
     // line is begun before anything it prints without capture.
-    gate->wait(false, std::memory_order_acquire);
+    if (gate) gate->wait(false, std::memory_order_acquire);
     name_current_thread(test->name);
     CaseResult result = run_case(*test, mode, case_settings);
     queue->push({slot, std::move(result)});
@@ -74,6 +75,7 @@ void Scheduler::notice_slow_cases(ScheduleObserver& observer) {
 ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t workers,
                            ScheduleObserver& observer) {
   std::size_t next = 0;
+  const bool gated = observer.shows_start();
   for (;;) {
     while (next < plan.size() && running_.size() < workers) {
       const PlannedCase& planned = plan[next++];
@@ -85,11 +87,13 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
       // A case is reported as started only once its thread exists: a refused
       // thread leaves no half-written line behind.
       std::size_t slot = next_slot_++;
-      if (!start(planned, slot)) return ScheduleEnd::SpawnFailed;
+      if (!start(planned, slot, gated)) return ScheduleEnd::SpawnFailed;
       observer.started(*planned.test);
-      std::atomic<bool>& gate = *running_.at(slot).gate;
-      gate.store(true, std::memory_order_release);
-      gate.notify_one();
+      if (gated) {
+        std::atomic<bool>& gate = *running_.at(slot).gate;
+        gate.store(true, std::memory_order_release);
+        gate.notify_one();
+      }
     }
     if (running_.empty()) return ScheduleEnd::Completed;
 
@@ -100,10 +104,15 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
     }
     auto entry = running_.find(finished->slot);
     if (entry == running_.end()) continue;  // a case left running by an earlier stop
-    entry->second.thread.join();
+    // Reported before the thread is joined, so that the thread's last steps
+    // overlap the report; joined before the next case starts, so that no more
+    // than `workers` case threads ever exist.
+    platform::ThreadHandle thread = std::move(entry->second.thread);
     running_.erase(entry);
     bool failed = is_failure(finished->result.outcome);
-    if (!observer.finished(std::move(finished->result))) return ScheduleEnd::StoppedByObserver;
+    bool go_on = observer.finished(std::move(finished->result));
+    thread.join();
+    if (!go_on) return ScheduleEnd::StoppedByObserver;
     if (failed && settings_.fail_fast) return ScheduleEnd::StoppedAtFailure;
   }
 }

@@ -38,6 +38,9 @@ class ScheduleObserver {
  public:
   virtual ~ScheduleObserver() = default;
   virtual void started(const TestDescriptor& test) = 0;
+  // Whether `started` shows anything; when it does not, a case need not wait
+  // for it before running.
+  virtual bool shows_start() const { return true; }
   virtual void still_running(const TestDescriptor& test, unsigned seconds) = 0;
   // Returns false to stop the schedule: no further case starts.
   virtual bool finished(CaseResult result) = 0;
@@ -84,12 +87,13 @@ class Scheduler {
     const TestDescriptor* test = nullptr;
     std::chrono::steady_clock::time_point started;
     bool noticed = false;
-    // Opened once the case has been reported as started; its thread waits for it.
+    // Opened once the case has been reported as started; its thread waits for
+    // it. None when the start shows nothing.
     std::shared_ptr<std::atomic<bool>> gate;
     platform::ThreadHandle thread;
   };
 
-  bool start(const PlannedCase& planned, std::size_t slot);
+  bool start(const PlannedCase& planned, std::size_t slot, bool gated);
   std::chrono::steady_clock::time_point next_notice_deadline(std::size_t workers) const;
   void notice_slow_cases(ScheduleObserver& observer);
 

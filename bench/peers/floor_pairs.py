@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Our harness against the thread-per-case floor, in pairs: each round runs one
+suite of trivial cases in ours and the floor program with the same number of
+cases, back to back in alternating order, so that both see the same load. The
+ratio of each pair is taken, and the table gives the median ratio with its
+quartiles, of wall time and of CPU time (user + system).
+
+Usage: floor_pairs.py BUILD_DIR ROUNDS [SIZES...]   (default sizes: 43 1000 10000)
+
+For 43 cases, ours is `cli_parse` (the suite's 43 cases, which parse
+command lines) and the floor runs 43 empty cases; for the other sizes, ours is
+the generated suite of trivial cases declared with the case macros.
+"""
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from processes import run_once  # noqa: E402
+
+build = sys.argv[1]
+rounds = int(sys.argv[2])
+sizes = [int(size) for size in sys.argv[3:]] or [43, 1000, 10000]
+peers = os.path.join(build, "bench", "peers")
+
+
+def ours(size):
+    if size == 43:
+        return [os.path.join(build, "cli_parse", "cli_parse")]
+    return [os.path.join(peers, f"trivial_ours_{size}")]
+
+
+def quartiles(values):
+    low, middle, high = statistics.quantiles(values, n=4) if len(values) > 1 else values * 3
+    return low, middle, high
+
+
+print("| cases | rounds | ours wall (median) | floor wall (median) | ours / floor, wall: median (quartiles) "
+      "| ours / floor, CPU: median (quartiles) |")
+print("|---|---|---|---|---|---|")
+for size in sizes:
+    programs = {"ours": ours(size), "floor": [os.path.join(peers, "thread_per_case"), str(size)]}
+    if not os.path.exists(programs["ours"][0]):
+        continue
+    walls = {label: [] for label in programs}
+    cpus = {label: [] for label in programs}
+    for round_number in range(rounds):
+        order = ["ours", "floor"] if round_number % 2 == 0 else ["floor", "ours"]
+        for label in order:
+            wall, cpu = run_once(programs[label])
+            walls[label].append(wall)
+            cpus[label].append(cpu)
+    wall_ratio = quartiles([o / f for o, f in zip(walls["ours"], walls["floor"])])
+    cpu_ratio = quartiles([o / f for o, f in zip(cpus["ours"], cpus["floor"])])
+    print(f"| {size:,} | {rounds} | {statistics.median(walls['ours']) * 1000:.1f} ms | "
+          f"{statistics.median(walls['floor']) * 1000:.1f} ms | "
+          f"{wall_ratio[1]:.3f}x ({wall_ratio[0]:.3f} to {wall_ratio[2]:.3f}) | "
+          f"{cpu_ratio[1]:.3f}x ({cpu_ratio[0]:.3f} to {cpu_ratio[2]:.3f}) |", flush=True)
+print()

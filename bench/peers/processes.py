@@ -1,0 +1,26 @@
+"""Running a program once and reading what it cost, for the whole-process
+measurements of bench/peers/run."""
+import os
+import subprocess
+import sys
+import time
+
+
+def run_once(argv, env=None, stdout=subprocess.DEVNULL):
+    """Wall seconds and CPU seconds (user + system) of one run; fails on a bad status."""
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"{' '.join(argv)} exited with {code}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def peak_kib(argv):
+    """Peak resident KiB of one run, measured by GNU time so that the memory of
+    the measuring script does not count."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, check=True)
+    return int(done.stderr.strip().splitlines()[-1])
