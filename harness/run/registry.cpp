@@ -8,8 +8,10 @@ namespace harness {
 
 std::optional<std::vector<TestDescriptor>> take_over_registry(
     std::span<const TestDescriptor> registry, std::string& problem) {
-  std::vector<TestDescriptor> cases;
-  cases.reserve(registry.size());
+  // Sorted as pointers, then copied once in order: a descriptor is large, and
+  // moving 10,000 of them around in a merge sort costs more than the sort.
+  std::vector<const TestDescriptor*> order;
+  order.reserve(registry.size());
   for (const TestDescriptor& test : registry) {
     int functions = (test.function != nullptr) + (test.bench_function != nullptr) +
                     (test.row_function != nullptr);
@@ -18,19 +20,22 @@ std::optional<std::vector<TestDescriptor>> take_over_registry(
                 " and a benchmark function";
       return std::nullopt;
     }
-    cases.push_back(test);
+    order.push_back(&test);
   }
-  std::stable_sort(cases.begin(), cases.end(),
-                   [](const TestDescriptor& a, const TestDescriptor& b) { return a.name < b.name; });
-  auto twin = std::adjacent_find(cases.begin(), cases.end(),
-                                 [](const TestDescriptor& a, const TestDescriptor& b) {
-                                   return a.name == b.name;
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; });
+  auto twin = std::adjacent_find(order.begin(), order.end(),
+                                 [](const TestDescriptor* a, const TestDescriptor* b) {
+                                   return a->name == b->name;
                                  });
-  if (twin != cases.end()) {
-    problem = "more than one case is named '" + std::string(twin->name) +
+  if (twin != order.end()) {
+    problem = "more than one case is named '" + std::string((*twin)->name) +
               "'; every case needs a name of its own";
     return std::nullopt;
   }
+  std::vector<TestDescriptor> cases;
+  cases.reserve(order.size());
+  for (const TestDescriptor* test : order) cases.push_back(*test);
   return cases;
 }
 
