@@ -29,7 +29,10 @@ std::span<const TestDescriptor> registered_cases() { return registry().cases; }
 
 namespace detail {
 
-void register_case(const TestDescriptor& test) { registry().cases.push_back(test); }
+bool enlist(const TestDescriptor& test) {
+  registry().cases.push_back(test);
+  return true;
+}
 
 void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
                   SourceLocation where) {
@@ -41,22 +44,6 @@ void register_row(std::string_view table, std::string_view label, RowFn function
   test.row_function = function;
   test.row = row;
   r.cases.push_back(test);
-}
-
-Registrar::Registrar(std::string_view name, TestFn function, SourceLocation where,
-                     MustFail must_fail, std::string_view ignore_reason, bool ignore) {
-  TestDescriptor test = declared(name, where);
-  test.function = function;
-  test.must_fail = must_fail;
-  test.ignore = ignore;
-  if (!ignore_reason.empty()) test.ignore_message = ignore_reason;
-  register_case(test);
-}
-
-Registrar::Registrar(std::string_view name, BenchFn function, SourceLocation where) {
-  TestDescriptor test = declared(name, where);
-  test.bench_function = function;
-  register_case(test);
 }
 
 }  // namespace detail

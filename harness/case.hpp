@@ -14,12 +14,12 @@
 // ready-made main, or pass `harness::registered_cases()` to `harness::main`.
 #pragma once
 
-#include <cstddef>
-#include <iterator>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
+#include "harness/declare.hpp"
 #include "harness/source_location.hpp"
 #include "harness/test_descriptor.hpp"
 
@@ -33,18 +33,15 @@ std::span<const TestDescriptor> registered_cases();
 
 namespace detail {
 
-// Adds one case to the registry; `name` must outlive the program.
-void register_case(const TestDescriptor& test);
+// Adds one case to the registry and returns true; `test` and its texts must
+// outlive the program. Each case macro makes its descriptor a compile-time
+// constant and calls this once, so that registering costs the start-up one
+// call and the compiler almost nothing.
+bool enlist(const TestDescriptor& test);
 // Adds one case per row, named "<table>/<row label>"; the names are kept by
 // the registry.
 void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
                   SourceLocation where);
-
-struct Registrar {
-  Registrar(std::string_view name, TestFn function, SourceLocation where,
-            MustFail must_fail = {}, std::string_view ignore_reason = {}, bool ignore = false);
-  Registrar(std::string_view name, BenchFn function, SourceLocation where);
-};
 
 // Registers each row of `rows` (an array or container with static storage);
 // a row's label is its `label` member.
@@ -58,6 +55,7 @@ struct TableRegistrar {
   }
 };
 
+// std::begin and std::end come with <string_view> and <span>.
 template <class Rows>
 using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>()))>;
 
@@ -67,37 +65,38 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
 
 #define HARNESS_DETAIL_AT (::harness::SourceLocation{__FILE__, __LINE__, 0})
 
+// Makes `descriptor` a constant named after the case and enlists it.
+#define HARNESS_DETAIL_ENLIST(name, descriptor)                                             \
+  static constexpr ::harness::TestDescriptor harness_descriptor_##name = descriptor;         \
+  [[maybe_unused]] static const bool harness_enlisted_##name =                              \
+      ::harness::detail::enlist(harness_descriptor_##name)
+
 // A plain case: passes when its body returns and every check in it held.
 #define HARNESS_CASE(name)                                                                  \
   static void harness_case_##name();                                                        \
-  static const ::harness::detail::Registrar harness_registrar_##name{                      \
-      #name, &harness_case_##name, HARNESS_DETAIL_AT};                                      \
+  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_AT)); \
   static void harness_case_##name()
 
 // A case that passes only by failing; with a non-empty `expected` text, only
 // when its failure message contains that text.
 #define HARNESS_MUST_FAIL(name, expected)                                                   \
   static void harness_case_##name();                                                        \
-  static const ::harness::detail::Registrar harness_registrar_##name{                      \
-      #name, &harness_case_##name, HARNESS_DETAIL_AT,                                       \
-      std::string_view(expected).empty()                                                    \
-          ? ::harness::MustFail{::harness::MustFail::Mode::Yes, {}}                         \
-          : ::harness::MustFail{::harness::MustFail::Mode::YesWithText, expected}};         \
+  HARNESS_DETAIL_ENLIST(name, ::harness::must_fail(#name, &harness_case_##name, expected,   \
+                                                   HARNESS_DETAIL_AT));                     \
   static void harness_case_##name()
 
 // A case that runs only with --ignored or --include-ignored; `reason` says why.
 #define HARNESS_IGNORED(name, reason)                                                       \
   static void harness_case_##name();                                                        \
-  static const ::harness::detail::Registrar harness_registrar_##name{                      \
-      #name, &harness_case_##name, HARNESS_DETAIL_AT, ::harness::MustFail{}, reason, true}; \
+  HARNESS_DETAIL_ENLIST(name, ::harness::ignored(#name, &harness_case_##name, reason,       \
+                                                 HARNESS_DETAIL_AT));                       \
   static void harness_case_##name()
 
 // A benchmark: its body receives `bencher`; measured with --bench, run once
 // as a case otherwise.
 #define HARNESS_BENCH(name)                                                                 \
   static void harness_bench_##name(::harness::Bencher& bencher);                            \
-  static const ::harness::detail::Registrar harness_registrar_##name{                      \
-      #name, &harness_bench_##name, HARNESS_DETAIL_AT};                                     \
+  HARNESS_DETAIL_ENLIST(name, ::harness::bench(#name, &harness_bench_##name, HARNESS_DETAIL_AT)); \
   static void harness_bench_##name([[maybe_unused]] ::harness::Bencher& bencher)
 
 // A case on a fixture: the body is a member function of a type derived from
@@ -111,8 +110,7 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
   };                                                                                        \
   }                                                                                         \
   static void harness_case_##name() { harness_fixture_##name{}.harness_body(); }            \
-  static const ::harness::detail::Registrar harness_registrar_##name{                      \
-      #name, &harness_case_##name, HARNESS_DETAIL_AT};                                      \
+  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_AT)); \
   void harness_fixture_##name::harness_body()
 
 // A table-driven case: one case per row of `rows`, named "name/LABEL" after

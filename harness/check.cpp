@@ -2,6 +2,8 @@
 // raised at once (HARNESS_REQUIRE).
 #include "harness/check.hpp"
 
+#include <cmath>
+
 #include "harness/output.hpp"
 #include "harness/run/check_log.hpp"
 #include "harness/run/failure_notice.hpp"
@@ -32,14 +34,13 @@ CheckLogScope::~CheckLogScope() { tl_log = previous_; }
 
 namespace detail {
 
-void check_failed(Strength strength, const char* macro, const char* expression,
-                  std::string values, SourceLocation where) {
-  std::string message = macro;
+void check_failed(const CheckSite& site, std::string values) {
+  std::string message = site.macro;
   message += '(';
-  message += expression;
+  message += site.expression;
   message += ") failed: ";
   message += values;
-  record_or_raise(strength, std::move(message), where);
+  record_or_raise(site.strength, std::move(message), site.where);
 }
 
 void check_contains(Strength strength, std::string_view text, std::string_view part,

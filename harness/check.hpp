@@ -17,9 +17,9 @@
 // The older `harness::check` and `harness::check_eq` raise a failure at once.
 #pragma once
 
-#include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "harness/failure.hpp"
@@ -32,18 +32,53 @@ namespace detail {
 
 enum class Strength : unsigned char { Check, Require };
 
-// Records (Check) or raises (Require) a failed check whose message is built
-// from the parts. A Check outside a case's own thread raises as well, since
-// nothing would look at the record.
-void check_failed(Strength strength, const char* macro, const char* expression,
-                  std::string values, SourceLocation where);
+// What a check says of itself, fixed when it is compiled: one constant per
+// check, so that the code at the check hands over a single address.
+struct CheckSite {
+  Strength strength;
+  const char* macro;
+  const char* expression;
+  SourceLocation where;
+};
 
-template <class L, class R>
-struct Comparison {
-  const L& left;
-  const R& right;
-  bool passed;
-  const char* op;
+// Records (Check) or raises (Require) a failed check whose message is the
+// site's macro and expression, then `values`. A Check outside a case's own
+// thread raises as well, since nothing would look at the record.
+void check_failed(const CheckSite& site, std::string values);
+
+enum class Relation : unsigned char { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+constexpr const char* relation_text(Relation relation) {
+  constexpr const char* texts[] = {"==", "!=", "<", "<=", ">", ">="};
+  return texts[static_cast<unsigned char>(relation)];
+}
+
+// Scalars are held by value, so a passing check keeps them in registers and
+// the compiler has little to untangle; anything else by reference.
+template <class T>
+using Held = std::conditional_t<std::is_scalar_v<T>, std::remove_cv_t<T>, const T&>;
+
+// The failure paths are made once per operand types and never inlined into a
+// check, so that a file of many checks compiles about as fast as plain code.
+template <Relation relation, class L, class R>
+[[gnu::noinline, gnu::cold]] void comparison_failed(Held<L> left, Held<R> right,
+                                                    const CheckSite& site) {
+  std::string values = text_of(left);
+  values += ' ';
+  values += relation_text(relation);
+  values += ' ';
+  values += text_of(right);
+  check_failed(site, std::move(values));
+}
+
+template <class L>
+[[gnu::noinline, gnu::cold]] void value_failed(Held<L> value, const CheckSite& site) {
+  check_failed(site, text_of(value));
+}
+
+// What a comparison leaves: it has been judged already.
+struct Judged {
+  void finish() && {}
 };
 
 // Comparing operands of mixed signedness is the user's call; warnings about it
@@ -53,80 +88,68 @@ struct Comparison {
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #endif
 
+// The left operand of a check, caught by the Decomposer. A comparison with
+// the right operand is judged on the spot; a lone operand is judged as a
+// boolean by finish().
 template <class L>
 struct Operand {
-  const L& value;
+  Held<L> value;
+  const CheckSite* site;
 
   template <class R>
-  Comparison<L, R> operator==(const R& right) && {
-    return {value, right, static_cast<bool>(value == right), "=="};
+  Judged operator==(const R& right) && {
+    if (!static_cast<bool>(value == right)) comparison_failed<Relation::Equal, L, R>(value, right, *site);
+    return {};
   }
   template <class R>
-  Comparison<L, R> operator!=(const R& right) && {
-    return {value, right, static_cast<bool>(value != right), "!="};
+  Judged operator!=(const R& right) && {
+    if (!static_cast<bool>(value != right)) comparison_failed<Relation::NotEqual, L, R>(value, right, *site);
+    return {};
   }
   template <class R>
-  Comparison<L, R> operator<(const R& right) && {
-    return {value, right, static_cast<bool>(value < right), "<"};
+  Judged operator<(const R& right) && {
+    if (!static_cast<bool>(value < right)) comparison_failed<Relation::Less, L, R>(value, right, *site);
+    return {};
   }
   template <class R>
-  Comparison<L, R> operator<=(const R& right) && {
-    return {value, right, static_cast<bool>(value <= right), "<="};
+  Judged operator<=(const R& right) && {
+    if (!static_cast<bool>(value <= right)) comparison_failed<Relation::LessEqual, L, R>(value, right, *site);
+    return {};
   }
   template <class R>
-  Comparison<L, R> operator>(const R& right) && {
-    return {value, right, static_cast<bool>(value > right), ">"};
+  Judged operator>(const R& right) && {
+    if (!static_cast<bool>(value > right)) comparison_failed<Relation::Greater, L, R>(value, right, *site);
+    return {};
   }
   template <class R>
-  Comparison<L, R> operator>=(const R& right) && {
-    return {value, right, static_cast<bool>(value >= right), ">="};
+  Judged operator>=(const R& right) && {
+    if (!static_cast<bool>(value >= right)) comparison_failed<Relation::GreaterEqual, L, R>(value, right, *site);
+    return {};
   }
   template <class R>
   void operator&&(const R&) = delete;  // write a && b in parentheses
   template <class R>
   void operator||(const R&) = delete;  // write a || b in parentheses
+
+  void finish() && {
+    if (!static_cast<bool>(value)) value_failed<L>(value, *site);
+  }
 };
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 
-// `Decomposer{} <= a == b` binds as `(Decomposer{} <= a) == b`: the left
-// operand is caught first, the comparison then sees both.
+// `Decomposer{site} <= a == b` binds as `(Decomposer{site} <= a) == b`: the
+// left operand is caught first, the comparison then sees both.
 struct Decomposer {
+  const CheckSite* site;
+
   template <class L>
   Operand<L> operator<=(const L& left) && {
-    return {left};
+    return {left, site};
   }
 };
-
-// The failure paths are made once per operand types and never inlined into a
-// check, so that a file of many checks compiles about as fast as plain code.
-template <class L, class R>
-[[gnu::noinline, gnu::cold]] void comparison_failed(const Comparison<L, R>& c, Strength strength,
-                                                    const char* macro, const char* expression,
-                                                    SourceLocation where) {
-  check_failed(strength, macro, expression, text_of(c.left) + ' ' + c.op + ' ' + text_of(c.right),
-               where);
-}
-
-template <class L>
-[[gnu::noinline, gnu::cold]] void value_failed(const L& value, Strength strength, const char* macro,
-                                               const char* expression, SourceLocation where) {
-  check_failed(strength, macro, expression, text_of(value), where);
-}
-
-template <class L, class R>
-inline void evaluate(const Comparison<L, R>& c, Strength strength, const char* macro,
-                     const char* expression, SourceLocation where) {
-  if (!c.passed) comparison_failed(c, strength, macro, expression, where);
-}
-
-template <class L>
-inline void evaluate(const Operand<L>& o, Strength strength, const char* macro,
-                     const char* expression, SourceLocation where) {
-  if (!static_cast<bool>(o.value)) value_failed(o.value, strength, macro, expression, where);
-}
 
 void check_contains(Strength strength, std::string_view text, std::string_view part,
                     const char* expression, SourceLocation where);
@@ -179,13 +202,14 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
 
 #define HARNESS_DETAIL_HERE (::harness::SourceLocation{__FILE__, __LINE__, 0})
 
-// The decomposition reads `a == b` as `(Decomposer{} <= a) == b` on purpose;
-// the compilers' hint to add parentheses does not apply.
+// The decomposition reads `a == b` as `(Decomposer{site} <= a) == b` on
+// purpose; the compilers' hint to add parentheses does not apply.
 #define HARNESS_DETAIL_DECOMPOSE(strength, macro, ...)                                      \
   do {                                                                                      \
+    static constexpr ::harness::detail::CheckSite harness_site{strength, macro, #__VA_ARGS__, \
+                                                               HARNESS_DETAIL_HERE};        \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wparentheses\"")     \
-    ::harness::detail::evaluate(::harness::detail::Decomposer{} <= __VA_ARGS__, strength,   \
-                                macro, #__VA_ARGS__, HARNESS_DETAIL_HERE);                  \
+    (::harness::detail::Decomposer{&harness_site} <= __VA_ARGS__).finish();                 \
     _Pragma("GCC diagnostic pop")                                                           \
   } while (false)
 

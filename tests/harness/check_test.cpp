@@ -68,6 +68,7 @@ std::string message_of(harness::TestFn body) { return run_body(body).message; }
 std::string here(int line) { return std::string(__FILE__) + ':' + std::to_string(line) + ": "; }
 
 int g_after_checks = 0;
+int g_evaluations = 0;
 
 }  // namespace
 
@@ -88,8 +89,14 @@ HARNESS_CASE(failed_comparisons_show_both_operands) {
       {[] { bool ready = false; HARNESS_CHECK(ready); }, "HARNESS_CHECK(ready) failed: false"},
       {[] { std::optional<int> none; HARNESS_CHECK(none == std::optional<int>(4)); },
        "HARNESS_CHECK(none == std::optional<int>(4)) failed: nullopt == 4"},
+      // Operands are evaluated once: the failure shows the values compared,
+      // not those of a second evaluation.
+      {[] { HARNESS_CHECK(++g_evaluations == 5); }, "HARNESS_CHECK(++g_evaluations == 5) failed: 1 == 5"},
+      {[] { volatile int level = 7; HARNESS_CHECK(level < 3); }, "HARNESS_CHECK(level < 3) failed: 7 < 3"},
   };
+  g_evaluations = 0;
   for (const Row& row : rows) HARNESS_CHECK(message_of(row.body) == row.message);
+  HARNESS_CHECK(g_evaluations == 1);
 }
 
 HARNESS_CASE(check_goes_on_and_require_stops) {
