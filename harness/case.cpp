@@ -12,8 +12,13 @@ namespace harness {
 namespace {
 
 struct Registry {
+  // What the macros enlisted, in order: their own constant descriptors, or a
+  // row's descriptor kept in `rows`.
+  std::vector<const TestDescriptor*> enlisted;
+  std::deque<TestDescriptor> rows;    // a deque keeps each descriptor where it is
+  std::deque<std::string> row_names;  // and each name
+  // The contiguous copy handed out, made at its exact size when asked for.
   std::vector<TestDescriptor> cases;
-  std::deque<std::string> row_names;  // a deque keeps each name where it is
 };
 
 // Made on first use, so that registrations from any file's static
@@ -25,12 +30,21 @@ Registry& registry() {
 
 }  // namespace
 
-std::span<const TestDescriptor> registered_cases() { return registry().cases; }
+std::span<const TestDescriptor> registered_cases() {
+  Registry& r = registry();
+  if (r.cases.size() != r.enlisted.size()) {
+    std::vector<TestDescriptor> cases;
+    cases.reserve(r.enlisted.size());
+    for (const TestDescriptor* test : r.enlisted) cases.push_back(*test);
+    r.cases = std::move(cases);
+  }
+  return r.cases;
+}
 
 namespace detail {
 
 bool enlist(const TestDescriptor& test) {
-  registry().cases.push_back(test);
+  registry().enlisted.push_back(&test);
   return true;
 }
 
@@ -40,10 +54,10 @@ void register_row(std::string_view table, std::string_view label, RowFn function
   std::string& name = r.row_names.emplace_back(table);
   name += '/';
   name += label;
-  TestDescriptor test = declared(name, where);
+  TestDescriptor& test = r.rows.emplace_back(declared(name, where));
   test.row_function = function;
   test.row = row;
-  r.cases.push_back(test);
+  r.enlisted.push_back(&test);
 }
 
 }  // namespace detail
