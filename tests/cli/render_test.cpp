@@ -2,14 +2,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli/values.hpp"
 #include "cli/render/escape.hpp"
 #include "cli/render/render.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 
 // g++ 12 flags every member left out of a designated initializer, even an
 // optional meant to stay empty; the values below leave such members out on purpose.
@@ -21,11 +21,15 @@ namespace {
 
 using cli::Commands;
 using cli::LiveCommands;
-using harness::check_eq;
 
 Commands live(LiveCommands::Variant value) { return Commands{Commands::Live{LiveCommands{std::move(value)}}}; }
 
-void renders_command_values() {
+}  // namespace
+
+// In the table loops below each rendering is compared beside its row's name,
+// so that every failed row shows and names itself.
+
+HARNESS_CASE(renders_command_values) {
   struct Row {
     std::string_view name;
     Commands value;
@@ -64,15 +68,16 @@ void renders_command_values() {
       {"live list field", live(LiveCommands::ContextSave{.self_id = "s", .summary = {"summary", "text"}}),
        R"(Live { command: ContextSave { self_id: "s", summary: ["summary", "text"] } })"},
   };
-  for (const Row& row : rows) check_eq(cli::render(row.value), row.expected, row.name);
+  for (const Row& row : rows) {
+    HARNESS_CHECK(std::tuple(row.name, cli::render(row.value)) == std::tuple(row.name, row.expected));
+  }
 }
 
-void renders_live_values_alone() {
-  check_eq(cli::render(LiveCommands{LiveCommands::Stop{.all = true}}),
-           std::string_view("Stop { id: None, all: true }"));
+HARNESS_CASE(renders_live_values_alone) {
+  HARNESS_CHECK(cli::render(LiveCommands{LiveCommands::Stop{.all = true}}) == "Stop { id: None, all: true }");
 }
 
-void escapes_strings() {
+HARNESS_CASE(escapes_strings) {
   struct Row {
     std::string_view name;
     std::string text;
@@ -103,10 +108,12 @@ void escapes_strings() {
       {"noncharacter at the top", "\U0010FFFF", R"("\u{10ffff}")"},
       {"no-break space prints", "a\u00a0b", "\"a\u00a0b\""},
   };
-  for (const Row& row : rows) check_eq(cli::render_field(row.text), row.expected, row.name);
+  for (const Row& row : rows) {
+    HARNESS_CHECK(std::tuple(row.name, cli::render_field(row.text)) == std::tuple(row.name, row.expected));
+  }
 }
 
-void renders_malformed_utf8_bytes_apart_from_characters() {
+HARNESS_CASE(renders_malformed_utf8_bytes_apart_from_characters) {
   struct Row {
     std::string_view name;
     std::string text;
@@ -126,10 +133,12 @@ void renders_malformed_utf8_bytes_apart_from_characters() {
       {"well-formed C1 control", "\xc2\x80", R"("\u{80}")"},
       {"well-formed four bytes", "\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
   };
-  for (const Row& row : rows) check_eq(cli::render_field(row.text), row.expected, row.name);
+  for (const Row& row : rows) {
+    HARNESS_CHECK(std::tuple(row.name, cli::render_field(row.text)) == std::tuple(row.name, row.expected));
+  }
 }
 
-void escapes_utf16_units() {
+HARNESS_CASE(escapes_utf16_units) {
   struct Row {
     std::string_view name;
     std::u16string units;
@@ -147,33 +156,18 @@ void escapes_utf16_units() {
   for (const Row& row : rows) {
     std::string out;
     cli::append_escaped_utf16(out, row.units);
-    check_eq(out, row.expected, row.name);
+    HARNESS_CHECK(std::tuple(row.name, out) == std::tuple(row.name, row.expected));
   }
 }
 
-void renders_fields_of_each_type() {
+HARNESS_CASE(renders_fields_of_each_type) {
   using cli::render_field;
-  check_eq(render_field(std::optional<std::string>()), std::string_view("None"), "absent text");
-  check_eq(render_field(std::optional<std::string>("from")), std::string_view(R"(Some("from"))"),
-           "present text");
-  check_eq(render_field(std::optional<std::filesystem::path>("a\\b\n")),
-           std::string_view(R"(Some("a\\b\n"))"), "path escapes like a string");
-  check_eq(render_field(std::vector<std::string>{"a\"", ""}), std::string_view(R"(["a\"", ""])"),
-           "list elements escape");
-  check_eq(render_field(std::optional<std::uint64_t>(0)), std::string_view("Some(0)"), "zero");
-  check_eq(render_field("x"), std::string_view(R"("x")"), "a literal renders as text, not a flag");
+  HARNESS_CHECK(render_field(std::optional<std::string>()) == "None");
+  HARNESS_CHECK(render_field(std::optional<std::string>("from")) == R"(Some("from"))");
+  // A path escapes like a string, and list elements escape.
+  HARNESS_CHECK(render_field(std::optional<std::filesystem::path>("a\\b\n")) == R"(Some("a\\b\n"))");
+  HARNESS_CHECK(render_field(std::vector<std::string>{"a\"", ""}) == R"(["a\"", ""])");
+  HARNESS_CHECK(render_field(std::optional<std::uint64_t>(0)) == "Some(0)");
+  // A literal renders as text, not as a flag.
+  HARNESS_CHECK(render_field("x") == R"("x")");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("renders_command_values", &renders_command_values),
-    harness::test("renders_live_values_alone", &renders_live_values_alone),
-    harness::test("escapes_strings", &escapes_strings),
-    harness::test("renders_malformed_utf8_bytes_apart_from_characters",
-                  &renders_malformed_utf8_bytes_apart_from_characters),
-    harness::test("escapes_utf16_units", &escapes_utf16_units),
-    harness::test("renders_fields_of_each_type", &renders_fields_of_each_type),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -1,16 +1,14 @@
 // The generated code point tables and the lookups on them.
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "cli/render/unicode_properties.hpp"
 #include "cli/render/unicode_tables.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
-
-using harness::check;
 
 std::string hex(char32_t cp) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -22,25 +20,28 @@ std::string hex(char32_t cp) {
   return "U+" + text;
 }
 
-// Binary search is only right on sorted, disjoint, non-empty ranges.
-void tables_are_sorted_and_disjoint() {
+}  // namespace
+
+// Binary search is only right on sorted, disjoint, non-empty ranges. Each
+// range is checked beside its first code point, so a bad one names itself.
+HARNESS_CASE(tables_are_sorted_and_disjoint) {
   const std::span<const cli::CodePointRange> tables[] = {
       cli::grapheme_extend_ranges(), cli::not_printable_ranges()};
   for (auto table : tables) {
-    check(!table.empty(), "table is not empty");
+    HARNESS_REQUIRE(!table.empty());
     for (std::size_t i = 0; i < table.size(); ++i) {
-      check(table[i].first <= table[i].last, "range is not reversed", hex(table[i].first));
-      check(table[i].last <= 0x10FFFF, "range stays within Unicode", hex(table[i].last));
+      const std::string at = hex(table[i].first);
+      HARNESS_CHECK(std::tuple(at, table[i].first) <= std::tuple(at, table[i].last));
+      HARNESS_CHECK(std::tuple(at, table[i].last) <= std::tuple(at, char32_t{0x10FFFF}));
       if (i > 0) {
         // Adjacent ranges would have been merged by the generator.
-        check(table[i - 1].last + 1 < table[i].first, "ranges are sorted and apart",
-              hex(table[i].first));
+        HARNESS_CHECK(std::tuple(at, table[i - 1].last + 1) < std::tuple(at, table[i].first));
       }
     }
   }
 }
 
-void classifies_code_points() {
+HARNESS_CASE(classifies_code_points) {
   struct Row {
     char32_t cp;
     bool printable;
@@ -59,17 +60,8 @@ void classifies_code_points() {
       {0xE0100, true, true},     {0x10FFFF, false, false},  {0x110000, false, false},
   };
   for (const Row& row : rows) {
-    check(cli::is_printable(row.cp) == row.printable, "printable as expected", hex(row.cp));
-    check(cli::is_grapheme_extend(row.cp) == row.extend, "grapheme extend as expected",
-          hex(row.cp));
+    // Beside the code point, so that a failed row names itself.
+    HARNESS_CHECK(std::tuple(hex(row.cp), cli::is_printable(row.cp), cli::is_grapheme_extend(row.cp)) ==
+                  std::tuple(hex(row.cp), row.printable, row.extend));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("tables_are_sorted_and_disjoint", &tables_are_sorted_and_disjoint),
-    harness::test("classifies_code_points", &classifies_code_points),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -1,12 +1,13 @@
 // Reading u64 and u32 words: signs, bounds and malformed text.
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "cmdline/integer_values.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
 
@@ -18,18 +19,19 @@ struct Row {
   std::uint64_t value;
 };
 
-void check_rows(IntegerReading (*read)(std::string_view), std::string_view type, const Row* begin,
-                const Row* end) {
-  for (const Row* row = begin; row != end; ++row) {
-    const IntegerReading got = read(row->text);
-    const std::string context = std::string(type) + " \"" + std::string(row->text) + "\"";
-    harness::check_eq(got.ok, row->ok, context);
-    if (row->ok) harness::check_eq(got.value, row->value, context);
-    harness::check_eq(got.problem.empty(), row->ok, context + ": a refusal says why");
+// Each reading is compared beside its word, so a failed row names itself.
+// A refusal says why; an acceptance has no problem to tell.
+void check_rows(IntegerReading (*read)(std::string_view), std::span<const Row> rows) {
+  for (const Row& row : rows) {
+    const IntegerReading got = read(row.text);
+    HARNESS_CHECK(std::tuple(row.text, got.ok, got.problem.empty()) == std::tuple(row.text, row.ok, row.ok));
+    if (row.ok) HARNESS_CHECK(std::pair(row.text, got.value) == std::pair(row.text, row.value));
   }
 }
 
-void u64_accepts_unsigned_decimal_with_one_plus() {
+}  // namespace
+
+HARNESS_CASE(u64_accepts_unsigned_decimal_with_one_plus) {
   static constexpr Row rows[] = {
       {"0", true, 0},
       {"500", true, 500},
@@ -51,10 +53,10 @@ void u64_accepts_unsigned_decimal_with_one_plus() {
       {"0x10", false, 0},
       {"abc", false, 0},
   };
-  check_rows(&cmdline::read_u64, "u64", std::begin(rows), std::end(rows));
+  check_rows(&cmdline::read_u64, rows);
 }
 
-void u32_reads_a_signed_number_then_checks_the_range() {
+HARNESS_CASE(u32_reads_a_signed_number_then_checks_the_range) {
   static constexpr Row rows[] = {
       {"0", true, 0},
       {"+7", true, 7},
@@ -73,15 +75,5 @@ void u32_reads_a_signed_number_then_checks_the_range() {
       {"+-1", false, 0},
       {"12a", false, 0},
   };
-  check_rows(&cmdline::read_u32, "u32", std::begin(rows), std::end(rows));
+  check_rows(&cmdline::read_u32, rows);
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("u64_accepts_unsigned_decimal_with_one_plus", &u64_accepts_unsigned_decimal_with_one_plus),
-    harness::test("u32_reads_a_signed_number_then_checks_the_range",
-                  &u32_reads_a_signed_number_then_checks_the_range),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

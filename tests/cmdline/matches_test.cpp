@@ -1,22 +1,28 @@
 // The match result: takes remove what they return, values keep command-line
 // order, the subcommand can be read without taking it.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cmdline/matches.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
-
-namespace {
 
 using cmdline::Matches;
 using cmdline::ValueType;
-using harness::check;
-using harness::check_eq;
 
-void take_one_returns_each_type_and_removes_it() {
+namespace {
+
+// Buffers are compared by address: a moved-out text keeps the buffer it had.
+const void* address(const char* text) { return text; }
+
+}  // namespace
+
+HARNESS_CASE(take_one_returns_each_type_and_removes_it) {
   Matches m;
   m.add_text("name", "alpha");
   m.add_text("file", "notes/a.txt", ValueType::Path);
@@ -25,105 +31,97 @@ void take_one_returns_each_type_and_removes_it() {
   m.add_flag("all", true);
   m.add_flag("quiet", false);
 
-  check_eq(*m.take_one<std::string>("name"), std::string("alpha"));
-  check(*m.take_one<std::filesystem::path>("file") == std::filesystem::path("notes/a.txt"), "path value");
-  check_eq(*m.take_one<std::uint64_t>("count"), std::uint64_t{18446744073709551615u});
-  check_eq(*m.take_one<std::uint32_t>("gen"), std::uint32_t{4294967295u});
-  check_eq(*m.take_one<bool>("all"), true);
-  check_eq(*m.take_one<bool>("quiet"), false, "a stored false is a value, not nothing");
+  HARNESS_CHECK(m.take_one<std::string>("name") == "alpha");
+  HARNESS_CHECK(m.take_one<std::filesystem::path>("file") == std::filesystem::path("notes/a.txt"));
+  HARNESS_CHECK(m.take_one<std::uint64_t>("count") == std::uint64_t{18446744073709551615u});
+  HARNESS_CHECK(m.take_one<std::uint32_t>("gen") == std::uint32_t{4294967295u});
+  HARNESS_CHECK(m.take_one<bool>("all") == true);
+  // A stored false is a value, not nothing.
+  HARNESS_CHECK(m.take_one<bool>("quiet") == false);
 
-  for (const char* id : {"name", "file", "count", "gen", "all", "quiet"}) {
-    check(!m.contains(id), "taken value is gone", id);
-    check(!m.take_one<bool>(id).has_value(), "second take finds nothing", id);
+  // A taken value is gone, and a second take finds nothing; beside its id,
+  // so that a failed row names itself.
+  for (std::string_view id : {"name", "file", "count", "gen", "all", "quiet"}) {
+    HARNESS_CHECK(std::tuple(id, m.contains(id), m.take_one<bool>(id)) == std::tuple(id, false, std::optional<bool>()));
   }
-  for (const Matches::Value& v : m.values()) check(v.taken, "every value marked taken", v.id);
+  for (const Matches::Value& v : m.values()) HARNESS_CHECK(std::tuple(v.id, v.taken) == std::tuple(v.id, true));
 }
 
-void take_one_of_an_absent_id_is_nothing() {
+HARNESS_CASE(take_one_of_an_absent_id_is_nothing) {
   Matches m;
   m.add_text("name", "alpha");
-  check(!m.take_one<std::string>("other").has_value(), "absent id");
-  check(!m.take_all<std::string>("other").has_value(), "absent list");
-  check(m.contains("name"), "other values untouched");
+  HARNESS_CHECK(m.take_one<std::string>("other") == std::optional<std::string>());
+  HARNESS_CHECK(!m.take_all<std::string>("other").has_value());
+  HARNESS_CHECK(m.contains("name"));
 }
 
-void take_all_keeps_command_line_order_and_moves_long_texts() {
+HARNESS_CASE(take_all_keeps_command_line_order_and_moves_long_texts) {
   Matches m;
   const std::string long_word(100, 'x');
   m.add_text("words", "one");
   m.add_text("other", "keep");
   m.add_text("words", long_word);
   m.add_text("words", "three");
-  const char* before = m.values()[2].text.data();
-  std::vector<std::string> words = *m.take_all<std::string>("words");
-  check_eq(words.size(), std::size_t{3});
-  check_eq(words[0], std::string("one"));
-  check_eq(words[1], long_word);
-  check_eq(words[2], std::string("three"));
-  check(words[1].data() == before, "the long word's buffer is moved, not copied");
-  check(!m.contains("words"), "list taken");
-  check_eq(*m.take_one<std::string>("other"), std::string("keep"));
+  const void* before = address(m.values()[2].text.data());
+  std::optional<std::vector<std::string>> words = m.take_all<std::string>("words");
+  HARNESS_REQUIRE(words.has_value());
+  HARNESS_CHECK(*words == std::vector<std::string>{"one", long_word, "three"});
+  HARNESS_REQUIRE(words->size() == 3u);
+  // The long word's buffer is moved, not copied.
+  HARNESS_CHECK(address((*words)[1].data()) == before);
+  HARNESS_CHECK(!m.contains("words"));
+  HARNESS_CHECK(m.take_one<std::string>("other") == "keep");
 }
 
 // A list's words stored one after another share a record; a run split by
 // another value still comes back whole and in order, and nothing is copied.
-void list_words_come_back_in_order_whether_in_one_run_or_split() {
+HARNESS_CASE(list_words_come_back_in_order_whether_in_one_run_or_split) {
   const std::string long_word(100, 'x');
   Matches whole;
   whole.add_list_word("words", "one", ValueType::Text, 2);
   whole.add_list_word("words", long_word);
-  check_eq(whole.values().size(), std::size_t{1});
+  HARNESS_REQUIRE(whole.values().size() == 1u);
   const std::string* before = whole.values()[0].words.data();
-  std::vector<std::string> words = *whole.take_all<std::string>("words");
-  check_eq(words, std::vector<std::string>{"one", long_word});
-  check(words.data() == before, "a single run moves out as it is");
-  check(!whole.contains("words"), "list taken");
+  std::vector<std::string> words = whole.take_all<std::string>("words").value_or(std::vector<std::string>{});
+  HARNESS_CHECK(words == std::vector<std::string>{"one", long_word});
+  // A single run moves out as it is.
+  HARNESS_CHECK(words.data() == before);
+  HARNESS_CHECK(!whole.contains("words"));
 
   Matches split;
   split.add_list_word("words", "one");
   split.add_text("other", "keep");
   split.add_list_word("words", long_word);
   split.add_list_word("words", "three");
-  const char* long_before = split.values()[2].words[0].data();
-  words = *split.take_all<std::string>("words");
-  check_eq(words, std::vector<std::string>{"one", long_word, "three"});
-  check(words[1].data() == long_before, "the long word's buffer is moved, not copied");
-  check_eq(*split.take_one<std::string>("other"), std::string("keep"));
+  const void* long_before = address(split.values()[2].words[0].data());
+  words = split.take_all<std::string>("words").value_or(std::vector<std::string>{});
+  HARNESS_REQUIRE(words == std::vector<std::string>{"one", long_word, "three"});
+  // The long word's buffer is moved, not copied.
+  HARNESS_CHECK(address(words[1].data()) == long_before);
+  HARNESS_CHECK(split.take_one<std::string>("other") == "keep");
 
   Matches paths;
   paths.add_list_word("files", "a/b", ValueType::Path);
   paths.add_list_word("files", "c", ValueType::Path);
-  check_eq(paths.take_all<std::filesystem::path>("files")->size(), std::size_t{2});
+  HARNESS_CHECK(paths.take_all<std::filesystem::path>("files") ==
+                std::vector<std::filesystem::path>{"a/b", "c"});
 }
 
-void subcommand_is_read_without_taking_then_taken_once() {
+HARNESS_CASE(subcommand_is_read_without_taking_then_taken_once) {
   Matches m;
-  check(!m.subcommand_name().has_value(), "no subcommand yet");
-  check(!m.take_subcommand().has_value(), "nothing to take");
+  HARNESS_CHECK(m.subcommand_name() == std::optional<std::string_view>());
+  HARNESS_CHECK(!m.take_subcommand().has_value());
   Matches& sub = m.set_subcommand("send");
   sub.add_text("target", "t");
 
-  check(m.subcommand_name() == std::optional<std::string_view>("send"), "name readable");
-  check(m.subcommand_name() == std::optional<std::string_view>("send"), "reading does not take");
+  // Readable, and reading does not take it.
+  HARNESS_CHECK(m.subcommand_name() == "send");
+  HARNESS_CHECK(m.subcommand_name() == "send");
   std::optional<cmdline::SubcommandMatch> taken = m.take_subcommand();
-  check(taken.has_value(), "subcommand taken");
-  check_eq(taken->name, std::string_view("send"));
-  check_eq(*taken->matches.take_one<std::string>("target"), std::string("t"));
-  check(!m.subcommand_name().has_value(), "gone after the take");
-  check(!m.take_subcommand().has_value(), "a second take finds nothing");
+  HARNESS_REQUIRE(taken.has_value());
+  HARNESS_CHECK(taken->name == "send");
+  HARNESS_CHECK(taken->matches.take_one<std::string>("target") == "t");
+  // Gone after the take: a second take finds nothing.
+  HARNESS_CHECK(m.subcommand_name() == std::optional<std::string_view>());
+  HARNESS_CHECK(!m.take_subcommand().has_value());
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("take_one_returns_each_type_and_removes_it", &take_one_returns_each_type_and_removes_it),
-    harness::test("take_one_of_an_absent_id_is_nothing", &take_one_of_an_absent_id_is_nothing),
-    harness::test("take_all_keeps_command_line_order_and_moves_long_texts",
-                  &take_all_keeps_command_line_order_and_moves_long_texts),
-    harness::test("list_words_come_back_in_order_whether_in_one_run_or_split",
-                  &list_words_come_back_in_order_whether_in_one_run_or_split),
-    harness::test("subcommand_is_read_without_taking_then_taken_once",
-                  &subcommand_is_read_without_taking_then_taken_once),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -4,41 +4,38 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "cmdline/parse_args.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
-namespace {
-
-using harness::check;
-using harness::check_eq;
-
-void the_program_is_named_by_the_last_component_of_argv0() {
+HARNESS_CASE(the_program_is_named_by_the_last_component_of_argv0) {
   const char* const argv[] = {"/opt/bin/tool-dev", "run", "t", "--count", "3"};
   cmdline::CommandTree tree;
   fixture::build(tree);
   cmdline::Result<cmdline::Matches> parsed = cmdline::parse_args(tree, 5, argv);
-  check(parsed.ok(), "run t --count 3 parses");
+  HARNESS_REQUIRE(parsed.ok());
   std::optional<cmdline::SubcommandMatch> run = parsed.value().take_subcommand();
-  check_eq(std::string(run->name), std::string("run"));
-  check_eq(*run->matches.take_one<std::uint64_t>("count"), std::uint64_t{3});
-  check_eq(tree.display_name(), std::string_view("tool-dev"));
+  HARNESS_REQUIRE(run.has_value());
+  HARNESS_CHECK(run->name == "run");
+  HARNESS_CHECK(run->matches.take_one<std::uint64_t>("count") == std::uint64_t{3});
+  HARNESS_CHECK(tree.display_name() == "tool-dev");
 
   const char* const refused[] = {"tool-dev", "rnu"};
   cmdline::CommandTree other;
   fixture::build(other);
-  check_eq(cmdline::parse_args(other, 2, refused).error().usage(), std::string("Usage: tool-dev [OPTIONS] <COMMAND>"));
+  HARNESS_CHECK(cmdline::parse_args(other, 2, refused).error().usage() == "Usage: tool-dev [OPTIONS] <COMMAND>");
   for (auto [path, name] : {std::pair{"tool", "tool"}, {"a/b/", "b"}, {"", ""}, {"/", ""}}) {
-    check_eq(cmdline::program_name(path), std::string_view(name), path);
+    // Beside its path, so that a failed row names itself.
+    HARNESS_CHECK(std::pair(path, cmdline::program_name(path)) == std::pair(path, std::string_view(name)));
   }
 }
 
-void each_failure_knows_its_stream_and_status() {
+HARNESS_CASE(each_failure_knows_its_stream_and_status) {
   struct Row {
     std::vector<const char*> argv;
     bool to_stdout;
@@ -54,19 +51,9 @@ void each_failure_knows_its_stream_and_status() {
     fixture::build(tree);
     const cmdline::Result<cmdline::Matches> parsed =
         cmdline::parse_args(tree, static_cast<int>(row.argv.size()), row.argv.data());
-    const std::string what = row.argv.size() > 1 ? row.argv[1] : "(bare)";
-    check(!parsed.ok(), "refused", what);
-    check_eq(parsed.error().for_standard_output(), row.to_stdout, what);
-    check_eq(parsed.error().exit_status(), row.status, what);
+    const std::string_view what = row.argv.size() > 1 ? row.argv[1] : "(bare)";
+    HARNESS_REQUIRE(std::pair(what, parsed.ok()) == std::pair(what, false));
+    HARNESS_CHECK(std::tuple(what, parsed.error().for_standard_output(), parsed.error().exit_status()) ==
+                  std::tuple(what, row.to_stdout, row.status));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("the_program_is_named_by_the_last_component_of_argv0",
-                  &the_program_is_named_by_the_last_component_of_argv0),
-    harness::test("each_failure_knows_its_stream_and_status", &each_failure_knows_its_stream_and_status),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

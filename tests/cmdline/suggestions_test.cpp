@@ -6,23 +6,37 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cmdline/match_words.hpp"
 #include "cmdline/suggestions.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {
 
 using cmdline::ParseError;
 using cmdline::ParseErrorKind;
-using harness::check_eq;
 
-void edit_distance_counts_swaps_as_one_edit_and_ignores_case() {
+ParseError failure_of(std::initializer_list<std::string_view> words) {
+  cmdline::CommandTree tree;
+  fixture::build(tree);
+  cmdline::Result<cmdline::Matches> got =
+      cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
+  if (got) harness::fail("accepted, a failure was expected");
+  return std::move(got).error();
+}
+
+}  // namespace
+
+// In the table loops below each result is compared beside the words it came
+// from, so that a failed row names itself.
+
+HARNESS_CASE(edit_distance_counts_swaps_as_one_edit_and_ignores_case) {
   struct Row {
     std::string_view a, b;
     std::size_t distance;
@@ -33,22 +47,23 @@ void edit_distance_counts_swaps_as_one_edit_and_ignores_case() {
       {"abc", "", 3},      {"ca", "abc", 3},
   };
   for (const Row& row : rows) {
-    check_eq(cmdline::edit_distance(row.a, row.b), row.distance, std::string(row.a) + " / " + std::string(row.b));
+    HARNESS_CHECK(std::tuple(row.a, row.b, cmdline::edit_distance(row.a, row.b)) ==
+                  std::tuple(row.a, row.b, row.distance));
     // With a limit, the count stops early but the answer only saturates.
     for (std::size_t limit = 0; limit <= 4; ++limit) {
-      check_eq(cmdline::edit_distance(row.a, row.b, limit), std::min(row.distance, limit + 1),
-               std::string(row.a) + " / " + std::string(row.b) + " within " + std::to_string(limit));
+      HARNESS_CHECK(std::tuple(row.a, row.b, limit, cmdline::edit_distance(row.a, row.b, limit)) ==
+                    std::tuple(row.a, row.b, limit, std::min(row.distance, limit + 1)));
     }
   }
   // Names longer than the rows kept on the stack.
   const std::string long_name(100, 'x');
   std::string changed = long_name;
   changed[50] = 'y';
-  check_eq(cmdline::edit_distance(changed, long_name), std::size_t{1}, "100-character names");
-  check_eq(cmdline::edit_distance("x", long_name), std::size_t{99}, "short against long");
+  HARNESS_CHECK(cmdline::edit_distance(changed, long_name) == 1u);
+  HARNESS_CHECK(cmdline::edit_distance("x", long_name) == 99u);
 }
 
-void the_closest_name_within_a_third_of_the_longer_word_wins() {
+HARNESS_CASE(the_closest_name_within_a_third_of_the_longer_word_wins) {
   struct Row {
     std::string_view word;
     std::initializer_list<std::string_view> names;
@@ -66,20 +81,11 @@ void the_closest_name_within_a_third_of_the_longer_word_wins() {
   };
   for (const Row& row : rows) {
     const std::vector<std::string_view> names(row.names);
-    check_eq(std::string(cmdline::closest_name(row.word, names)), std::string(row.expected), row.word);
+    HARNESS_CHECK(std::pair(row.word, cmdline::closest_name(row.word, names)) == std::pair(row.word, row.expected));
   }
 }
 
-ParseError failure_of(std::initializer_list<std::string_view> words) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  cmdline::Result<cmdline::Matches> got =
-      cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
-  if (got) harness::fail("accepted, a failure was expected");
-  return std::move(got).error();
-}
-
-void matching_attaches_a_tip_and_keeps_kind_and_message() {
+HARNESS_CASE(matching_attaches_a_tip_and_keeps_kind_and_message) {
   struct Row {
     std::initializer_list<std::string_view> words;
     ParseErrorKind kind;
@@ -112,42 +118,28 @@ void matching_attaches_a_tip_and_keeps_kind_and_message() {
   };
   for (const Row& row : rows) {
     const ParseError error = failure_of(row.words);
-    const std::string what(*row.words.begin());
-    check_eq(error.kind(), row.kind, what);
-    check_eq(error.message(), std::string(row.message), what);
-    check_eq(error.tip(), std::string(row.tip), what);
+    const std::string_view what = *row.words.begin();
+    HARNESS_CHECK(std::tuple(what, error.kind(), error.message(), error.tip()) ==
+                  std::tuple(what, row.kind, row.message, row.tip));
   }
 }
 
-void the_tip_renders_between_message_and_usage() {
+HARNESS_CASE(the_tip_renders_between_message_and_usage) {
   const ParseError error = failure_of({"rnu"});
-  check_eq(error.render(), std::string(R"(error: the subcommand 'rnu' wasn't recognized
+  HARNESS_CHECK(error.render() == R"(error: the subcommand 'rnu' wasn't recognized
 
   tip: a similar subcommand exists: 'run'
 
 Usage: tool [OPTIONS] <COMMAND>
 
 For more information, try '--help'.
-)"));
-  check_eq(error.render(cmdline::Styling::Colored),
-           std::string("\x1b[1;31merror:\x1b[0m the subcommand 'rnu' wasn't recognized\n\n"
-                       "  \x1b[32mtip:\x1b[0m a similar subcommand exists: '\x1b[32mrun\x1b[0m'\n\n"
-                       "\x1b[1;4mUsage:\x1b[0m tool [OPTIONS] <COMMAND>\n\n"
-                       "For more information, try '--help'.\n"));
+)");
+  HARNESS_CHECK(error.render(cmdline::Styling::Colored) ==
+                "\x1b[1;31merror:\x1b[0m the subcommand 'rnu' wasn't recognized\n\n"
+                "  \x1b[32mtip:\x1b[0m a similar subcommand exists: '\x1b[32mrun\x1b[0m'\n\n"
+                "\x1b[1;4mUsage:\x1b[0m tool [OPTIONS] <COMMAND>\n\n"
+                "For more information, try '--help'.\n");
+  // A request is never colored.
   const ParseError help = failure_of({"--help"});
-  check_eq(help.render(cmdline::Styling::Colored), help.message(), "a request is never colored");
+  HARNESS_CHECK(help.render(cmdline::Styling::Colored) == help.message());
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("edit_distance_counts_swaps_as_one_edit_and_ignores_case",
-                  &edit_distance_counts_swaps_as_one_edit_and_ignores_case),
-    harness::test("the_closest_name_within_a_third_of_the_longer_word_wins",
-                  &the_closest_name_within_a_third_of_the_longer_word_wins),
-    harness::test("matching_attaches_a_tip_and_keeps_kind_and_message",
-                  &matching_attaches_a_tip_and_keeps_kind_and_message),
-    harness::test("the_tip_renders_between_message_and_usage", &the_tip_renders_between_message_and_usage),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
