@@ -1,15 +1,17 @@
 // Extraction on match results built by hand: the frame's own failures, the
 // order in which missing fields are reported, and what absent fields become.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cli/values.hpp"
 #include "cmdline/matches.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/cli/value_text.hpp"
 
 namespace {
@@ -19,65 +21,13 @@ using cli::Commands;
 using cli::LiveCommands;
 using cmdline::Matches;
 using cmdline::ParseErrorKind;
-using harness::check;
-using harness::check_eq;
 
+// The error's kind and message, beside what the case calls it, so that a
+// failed row names itself.
 void check_error(const cmdline::ParseError& error, ParseErrorKind kind, std::string_view message,
                  std::string_view context = {}) {
-  check_eq(cmdline::kind_name(error.kind()), cmdline::kind_name(kind), context);
-  check_eq(error.message(), std::string(message), context);
-}
-
-void known_names_are_the_28_subcommand_names_only() {
-  for (std::string_view name :
-       {"setup", "poll", "send", "ring", "list", "whoami", "stop", "cleanup-session", "gsd-setup", "reboot",
-        "signoff", "stash", "reply", "session-resume", "plugin-session-start", "live", "new-alarm",
-        "hook-subagent-start", "hook-subagent-stop", "list-working", "_psyche-wrapper", "_spine-wrapper",
-        "_touch-wrapper", "hook-check", "hook-idle", "hook-prompt", "doctor", "_echo-commune"}) {
-    check(Commands::is_known_name(name), "known", name);
-  }
-  for (std::string_view name : {"deliver", "ask", "help", "Send", "", "send ", "start", "psyche-wrapper"}) {
-    check(!Commands::is_known_name(name), "not known", name);
-  }
-}
-
-void a_match_without_subcommand_gives_no_command() {
-  Matches root;
-  cmdline::Result<Cli> cli = Cli::from_matches(root);
-  check(cli.ok() && !cli.value().command.has_value(), "Cli with command absent");
-  Matches again;
-  cmdline::Result<Commands> commands = Commands::from_matches(again);
-  check(!commands.ok(), "Commands needs a subcommand");
-  check_error(commands.error(), ParseErrorKind::NoSubcommand, "a subcommand is required but one was not provided");
-}
-
-void an_unknown_name_is_left_alone_by_cli_and_refused_by_commands() {
-  Matches root;
-  root.set_subcommand("foobar");
-  cmdline::Result<Cli> cli = Cli::from_matches(root);
-  check(cli.ok() && !cli.value().command.has_value(), "Cli with command absent");
-  check(root.subcommand_name() == std::optional<std::string_view>("foobar"), "subcommand kept");
-  cmdline::Result<Commands> commands = Commands::from_matches(root);
-  check_error(commands.error(), ParseErrorKind::UnknownSubcommand, "the subcommand 'foobar' wasn't recognized");
-
-  Matches live_root;
-  live_root.set_subcommand("live").set_subcommand("setup");
-  check_error(Cli::from_matches(live_root).error(), ParseErrorKind::UnknownSubcommand,
-              "the subcommand 'setup' wasn't recognized", "a top-level name is no live name");
-}
-
-void free_words_under_the_empty_id_choose_no_variant() {
-  Matches root;
-  root.set_subcommand("whoami").add_text("", "extra");
-  check_error(Commands::from_matches(root).error(), ParseErrorKind::UnknownSubcommand,
-              "the subcommand 'whoami' wasn't recognized");
-}
-
-void live_without_a_live_subcommand_is_refused() {
-  Matches root;
-  root.set_subcommand("live");
-  check_error(Cli::from_matches(root).error(), ParseErrorKind::NoSubcommand,
-              "a subcommand is required but one was not provided");
+  HARNESS_CHECK(std::tuple(context, cmdline::kind_name(error.kind()), error.message()) ==
+                std::tuple(context, cmdline::kind_name(kind), message));
 }
 
 // A subcommand, the values its match holds, and the field that is reported
@@ -89,7 +39,64 @@ struct MissingRow {
   std::string_view missing;
 };
 
-void the_first_missing_field_in_declaration_order_is_reported() {
+}  // namespace
+
+HARNESS_CASE(known_names_are_the_28_subcommand_names_only) {
+  for (std::string_view name :
+       {"setup", "poll", "send", "ring", "list", "whoami", "stop", "cleanup-session", "gsd-setup", "reboot",
+        "signoff", "stash", "reply", "session-resume", "plugin-session-start", "live", "new-alarm",
+        "hook-subagent-start", "hook-subagent-stop", "list-working", "_psyche-wrapper", "_spine-wrapper",
+        "_touch-wrapper", "hook-check", "hook-idle", "hook-prompt", "doctor", "_echo-commune"}) {
+    HARNESS_CHECK(std::pair(name, Commands::is_known_name(name)) == std::pair(name, true));
+  }
+  for (std::string_view name : {"deliver", "ask", "help", "Send", "", "send ", "start", "psyche-wrapper"}) {
+    HARNESS_CHECK(std::pair(name, Commands::is_known_name(name)) == std::pair(name, false));
+  }
+}
+
+HARNESS_CASE(a_match_without_subcommand_gives_no_command) {
+  Matches root;
+  cmdline::Result<Cli> cli = Cli::from_matches(root);
+  HARNESS_REQUIRE(cli.ok());
+  HARNESS_CHECK(cli.value().command == std::optional<Commands>());
+  // Commands needs a subcommand.
+  Matches again;
+  cmdline::Result<Commands> commands = Commands::from_matches(again);
+  HARNESS_REQUIRE(!commands.ok());
+  check_error(commands.error(), ParseErrorKind::NoSubcommand, "a subcommand is required but one was not provided");
+}
+
+HARNESS_CASE(an_unknown_name_is_left_alone_by_cli_and_refused_by_commands) {
+  Matches root;
+  root.set_subcommand("foobar");
+  cmdline::Result<Cli> cli = Cli::from_matches(root);
+  HARNESS_REQUIRE(cli.ok());
+  HARNESS_CHECK(cli.value().command == std::optional<Commands>());
+  HARNESS_CHECK(root.subcommand_name() == "foobar");
+  cmdline::Result<Commands> commands = Commands::from_matches(root);
+  check_error(commands.error(), ParseErrorKind::UnknownSubcommand, "the subcommand 'foobar' wasn't recognized");
+
+  Matches live_root;
+  live_root.set_subcommand("live").set_subcommand("setup");
+  check_error(Cli::from_matches(live_root).error(), ParseErrorKind::UnknownSubcommand,
+              "the subcommand 'setup' wasn't recognized", "a top-level name is no live name");
+}
+
+HARNESS_CASE(free_words_under_the_empty_id_choose_no_variant) {
+  Matches root;
+  root.set_subcommand("whoami").add_text("", "extra");
+  check_error(Commands::from_matches(root).error(), ParseErrorKind::UnknownSubcommand,
+              "the subcommand 'whoami' wasn't recognized");
+}
+
+HARNESS_CASE(live_without_a_live_subcommand_is_refused) {
+  Matches root;
+  root.set_subcommand("live");
+  check_error(Cli::from_matches(root).error(), ParseErrorKind::NoSubcommand,
+              "a subcommand is required but one was not provided");
+}
+
+HARNESS_CASE(the_first_missing_field_in_declaration_order_is_reported) {
   const MissingRow rows[] = {
       {{"setup"}, {}, {}, "id"},
       {{"setup"}, {"id"}, {}, "mode"},
@@ -138,21 +145,21 @@ void the_first_missing_field_in_declaration_order_is_reported() {
   }
 }
 
-void absent_optional_fields_are_nothing_and_lists_empty() {
+HARNESS_CASE(absent_optional_fields_are_nothing_and_lists_empty) {
   Matches root;
   Matches& alarm = root.set_subcommand("new-alarm");
   alarm.add_text("self_id", "me");
   alarm.add_text("time_spec", "5m");
   cmdline::Result<Cli> got = Cli::from_matches(root);
-  check(got.ok(), "extracted");
-  check(got.value() == Cli{Commands{Commands::NewAlarm{"me", "5m", std::nullopt, {}}}}, "absent fields",
-        test_support::value_text(got.value()));
-  check(!root.subcommand_name().has_value(), "the subcommand is consumed");
+  HARNESS_REQUIRE(got.ok());
+  HARNESS_CHECK(got.value() == Cli{Commands{Commands::NewAlarm{"me", "5m", std::nullopt, {}}}});
+  // The subcommand is consumed.
+  HARNESS_CHECK(root.subcommand_name() == std::optional<std::string_view>());
   check_error(Commands::from_matches(root).error(), ParseErrorKind::NoSubcommand,
               "a subcommand is required but one was not provided", "a second extraction finds nothing");
 }
 
-void typed_values_are_taken_with_their_types() {
+HARNESS_CASE(typed_values_are_taken_with_their_types) {
   Matches root;
   Matches& wrapper = root.set_subcommand("_psyche-wrapper");
   wrapper.add_text("self_id", "me");
@@ -160,25 +167,7 @@ void typed_values_are_taken_with_their_types() {
   wrapper.add_number("gen", 4294967295u, cmdline::ValueType::U32);
   wrapper.add_text("session_name", "s");
   cmdline::Result<Cli> got = Cli::from_matches(root);
-  check(got.ok() && got.value() == Cli{Commands{Commands::PsycheWrapper{"me", 18446744073709551615u, 4294967295u, "s"}}},
-        "wrapper values", got.ok() ? test_support::value_text(got.value()) : got.error().message());
+  // A refusal shows its message.
+  HARNESS_REQUIRE((got.ok() ? std::string() : got.error().message()) == "");
+  HARNESS_CHECK(got.value() == Cli{Commands{Commands::PsycheWrapper{"me", 18446744073709551615u, 4294967295u, "s"}}});
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("known_names_are_the_28_subcommand_names_only", &known_names_are_the_28_subcommand_names_only),
-    harness::test("a_match_without_subcommand_gives_no_command", &a_match_without_subcommand_gives_no_command),
-    harness::test("an_unknown_name_is_left_alone_by_cli_and_refused_by_commands",
-                  &an_unknown_name_is_left_alone_by_cli_and_refused_by_commands),
-    harness::test("free_words_under_the_empty_id_choose_no_variant",
-                  &free_words_under_the_empty_id_choose_no_variant),
-    harness::test("live_without_a_live_subcommand_is_refused", &live_without_a_live_subcommand_is_refused),
-    harness::test("the_first_missing_field_in_declaration_order_is_reported",
-                  &the_first_missing_field_in_declaration_order_is_reported),
-    harness::test("absent_optional_fields_are_nothing_and_lists_empty",
-                  &absent_optional_fields_are_nothing_and_lists_empty),
-    harness::test("typed_values_are_taken_with_their_types", &typed_values_are_taken_with_their_types),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

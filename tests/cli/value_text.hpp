@@ -1,5 +1,5 @@
-// A one-line text of a command value, so that a failing row shows what the
-// grammar produced: `Send{target="t" from=Some("f") reply_to=None deferred=true}`.
+// A one-line text of a command value, so that a failing row or check shows
+// what the grammar produced: `Send{target="t" from=Some("f") reply_to=None deferred=true}`.
 #pragma once
 
 #include <cstdint>
@@ -53,3 +53,11 @@ inline std::string value_text(const cli::Cli& cli) {
 }
 
 }  // namespace test_support
+
+// The harness's checks show command values through the same text.
+namespace cli {
+
+inline std::string to_text(const Commands& command) { return test_support::value_text(command); }
+inline std::string to_text(const Cli& cli) { return test_support::value_text(cli); }
+
+}  // namespace cli
