@@ -41,6 +41,8 @@ std::span<const TestDescriptor> registered_cases() {
   return r.cases;
 }
 
+std::span<const TestDescriptor* const> enlisted_cases() { return registry().enlisted; }
+
 namespace detail {
 
 bool enlist(const TestDescriptor& test) {

@@ -30,6 +30,9 @@ class Bencher;
 // Every case declared with the macros below, in declaration order within a
 // file. Filled before main runs; the run sorts by name.
 std::span<const TestDescriptor> registered_cases();
+// The same cases as pointers to the macros' own descriptors, without a copy;
+// what the ready-made main hands to the run.
+std::span<const TestDescriptor* const> enlisted_cases();
 
 namespace detail {
 

@@ -3,4 +3,4 @@
 #include "harness/case.hpp"
 #include "harness/run_harness.hpp"
 
-int main(int argc, char** argv) { return harness::main(argc, argv, harness::registered_cases()); }
+int main(int argc, char** argv) { return harness::main(argc, argv, harness::enlisted_cases()); }

@@ -58,7 +58,22 @@ ReportStreams& report_streams() {
 
 std::span<const std::string> command_line() { return recorded_command_line(); }
 
+namespace {
+
+std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry) {
+  std::vector<const TestDescriptor*> pointers;
+  pointers.reserve(registry.size());
+  for (const TestDescriptor& test : registry) pointers.push_back(&test);
+  return pointers;
+}
+
+}  // namespace
+
 void run_harness(std::span<const std::string> args, std::span<const TestDescriptor> registry) {
+  run_harness(args, pointers_to(registry));
+}
+
+void run_harness(std::span<const std::string> args, std::span<const TestDescriptor* const> registry) {
   // A reader that goes away (`prog | head -1`) must show up as a write error.
   platform::ignore_broken_pipe();
   CommandLineOutcome outcome = read_command_line(args, process_environment());
@@ -81,6 +96,10 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
 }
 
 int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
+  return main(argc, argv, pointers_to(registry));
+}
+
+int main(int argc, char** argv, std::span<const TestDescriptor* const> registry) {
   std::vector<std::string>& args = recorded_command_line();
   args.assign(argv, argv + argc);
   name_current_thread("main", /*tell_system=*/false);

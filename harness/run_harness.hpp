@@ -14,6 +14,8 @@ namespace harness {
 // normally when every selected case passed, or when it only printed help or a
 // listing; in every other outcome it ends the process with status 101.
 void run_harness(std::span<const std::string> args, std::span<const TestDescriptor> registry);
+// The same for a registry held as pointers, such as `enlisted_cases()`.
+void run_harness(std::span<const std::string> args, std::span<const TestDescriptor* const> registry);
 
 // The command line recorded by `main` (empty before it runs): lets a case
 // start its own program again as a child process.
@@ -24,5 +26,6 @@ std::span<const std::string> command_line();
 // the error stream and ends with 101), flushes the standard output and returns
 // 0. Use as `int main(int argc, char** argv) { return harness::main(argc, argv, tests); }`.
 int main(int argc, char** argv, std::span<const TestDescriptor> registry);
+int main(int argc, char** argv, std::span<const TestDescriptor* const> registry);
 
 }  // namespace harness

@@ -90,6 +90,8 @@ std::string text_of(const T& value) {
     return value ? "true" : "false";
   } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
     return "nullptr";
+  } else if constexpr (std::is_same_v<T, std::nullopt_t>) {
+    return "nullopt";
   } else if constexpr (std::is_same_v<T, char>) {
     return quoted(value);
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {

@@ -8,11 +8,19 @@ namespace harness {
 
 std::optional<std::vector<TestDescriptor>> take_over_registry(
     std::span<const TestDescriptor> registry, std::string& problem) {
+  std::vector<const TestDescriptor*> pointers;
+  pointers.reserve(registry.size());
+  for (const TestDescriptor& test : registry) pointers.push_back(&test);
+  return take_over_registry(pointers, problem);
+}
+
+std::optional<std::vector<TestDescriptor>> take_over_registry(
+    std::span<const TestDescriptor* const> registry, std::string& problem) {
   // Sorted as pointers, then copied once in order: a descriptor is large, and
   // moving 10,000 of them around in a merge sort costs more than the sort.
-  std::vector<const TestDescriptor*> order;
-  order.reserve(registry.size());
-  for (const TestDescriptor& test : registry) {
+  std::vector<const TestDescriptor*> order(registry.begin(), registry.end());
+  for (const TestDescriptor* pointer : order) {
+    const TestDescriptor& test = *pointer;
     int functions = (test.function != nullptr) + (test.bench_function != nullptr) +
                     (test.row_function != nullptr);
     if (functions != 1) {
@@ -20,7 +28,6 @@ std::optional<std::vector<TestDescriptor>> take_over_registry(
                 " and a benchmark function";
       return std::nullopt;
     }
-    order.push_back(&test);
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; });

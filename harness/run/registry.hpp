@@ -19,5 +19,9 @@ namespace harness {
 // cases share a name (filters, reports and listings could not tell them apart).
 std::optional<std::vector<TestDescriptor>> take_over_registry(
     std::span<const TestDescriptor> registry, std::string& problem);
+// The same for a registry held as pointers (the case macros' registry), which
+// spares a contiguous copy of every descriptor.
+std::optional<std::vector<TestDescriptor>> take_over_registry(
+    std::span<const TestDescriptor* const> registry, std::string& problem);
 
 }  // namespace harness

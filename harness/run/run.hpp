@@ -31,5 +31,7 @@ struct RunContext {
 // not be created). Never exits the process.
 int run_with_options(const Options& options, std::span<const TestDescriptor> registry,
                      const RunContext& context);
+int run_with_options(const Options& options, std::span<const TestDescriptor* const> registry,
+                     const RunContext& context);
 
 }  // namespace harness

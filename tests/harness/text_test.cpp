@@ -40,6 +40,7 @@ HARNESS_CASE(values_show_in_their_natural_form) {
   HARNESS_CHECK(text_of(nullptr) == "nullptr");
   HARNESS_CHECK(text_of(shapes::Color::Red) == "3");
   HARNESS_CHECK(text_of(std::optional<int>()) == "nullopt");
+  HARNESS_CHECK(text_of(std::nullopt) == "nullopt");
   HARNESS_CHECK(text_of(std::optional<std::string>("x")) == "\"x\"");
   HARNESS_CHECK(text_of(std::pair(1, std::string("a"))) == "(1, \"a\")");
   HARNESS_CHECK(text_of(std::tuple(1, 'b', 2.5)) == "(1, 'b', 2.5)");
