@@ -12,6 +12,7 @@
 #include "harness/exit_status.hpp"
 #include "harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
+#include "harness/run/registry.hpp"
 #include "harness/platform/signals.hpp"
 #include "harness/platform/terminal.hpp"
 #include "harness/run/run.hpp"
@@ -57,17 +58,6 @@ ReportStreams& report_streams() {
 }  // namespace
 
 std::span<const std::string> command_line() { return recorded_command_line(); }
-
-namespace {
-
-std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry) {
-  std::vector<const TestDescriptor*> pointers;
-  pointers.reserve(registry.size());
-  for (const TestDescriptor& test : registry) pointers.push_back(&test);
-  return pointers;
-}
-
-}  // namespace
 
 void run_harness(std::span<const std::string> args, std::span<const TestDescriptor> registry) {
   run_harness(args, pointers_to(registry));

@@ -6,12 +6,16 @@
 
 namespace harness {
 
-std::optional<std::vector<TestDescriptor>> take_over_registry(
-    std::span<const TestDescriptor> registry, std::string& problem) {
+std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry) {
   std::vector<const TestDescriptor*> pointers;
   pointers.reserve(registry.size());
   for (const TestDescriptor& test : registry) pointers.push_back(&test);
-  return take_over_registry(pointers, problem);
+  return pointers;
+}
+
+std::optional<std::vector<TestDescriptor>> take_over_registry(
+    std::span<const TestDescriptor> registry, std::string& problem) {
+  return take_over_registry(pointers_to(registry), problem);
 }
 
 std::optional<std::vector<TestDescriptor>> take_over_registry(

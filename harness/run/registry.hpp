@@ -12,6 +12,9 @@
 
 namespace harness {
 
+// Pointers to the descriptors of `registry`, in its order.
+std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry);
+
 // Copies every descriptor of `registry` and sorts the copies by name (stable:
 // a registry already in name order keeps its order). Returns nothing and puts
 // the reason into `problem` when a descriptor holds no function or both a case

@@ -154,10 +154,8 @@ std::pair<std::vector<PlannedCase>, std::vector<PlannedCase>> plan_run(
 
 int run_with_options(const Options& options, std::span<const TestDescriptor> registry,
                      const RunContext& context) {
-  std::vector<const TestDescriptor*> pointers;
-  pointers.reserve(registry.size());
-  for (const TestDescriptor& test : registry) pointers.push_back(&test);
-  return run_with_options(options, std::span<const TestDescriptor* const>(pointers), context);
+  return run_with_options(options, std::span<const TestDescriptor* const>(pointers_to(registry)),
+                          context);
 }
 
 int run_with_options(const Options& options, std::span<const TestDescriptor* const> registry,
