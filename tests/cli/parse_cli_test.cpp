@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/cli/value_text.hpp"
 
 namespace {
@@ -33,6 +31,9 @@ std::string join(Words words) {
   return "[" + out + "]";
 }
 
+// Every check below compares beside the row's words, so that each bad row
+// shows and names itself and the loop goes on to the next.
+
 struct Accepted {
   Words words;
   Cli expected;
@@ -40,12 +41,11 @@ struct Accepted {
 
 void check_accepted(const std::vector<Accepted>& rows) {
   for (const Accepted& row : rows) {
-    cmdline::Result<Cli> got = cli::parse_cli(row.words);
-    if (!got) harness::fail(join(row.words) + ": refused with " + got.error().render());
-    if (!(got.value() == row.expected)) {
-      harness::fail(join(row.words) + ": values differ\n  actual: " + test_support::value_text(got.value()) +
-                    "\nexpected: " + test_support::value_text(row.expected));
-    }
+    const std::string what = join(row.words);
+    const cmdline::Result<Cli> got = cli::parse_cli(row.words);
+    // A refusal shows its rendered error.
+    HARNESS_CHECK(std::pair(what, got ? std::string() : got.error().render()) == std::pair(what, std::string()));
+    if (got) HARNESS_CHECK(std::pair(what, got.value()) == std::pair(what, row.expected));
   }
 }
 
@@ -54,16 +54,26 @@ struct Refused {
   ParseErrorKind kind;
 };
 
+// What a parse ended in: the kind of its failure, or the value it was
+// accepted as.
+std::string outcome(const cmdline::Result<Cli>& got) {
+  if (got) return "accepted as " + test_support::value_text(got.value());
+  return std::string(cmdline::kind_name(got.error().kind()));
+}
+
 void check_refused(std::initializer_list<Refused> rows) {
   for (const Refused& row : rows) {
-    cmdline::Result<Cli> got = cli::parse_cli(row.words);
-    if (got) harness::fail(join(row.words) + ": accepted as " + test_support::value_text(got.value()));
-    harness::check_eq(cmdline::kind_name(got.error().kind()), cmdline::kind_name(row.kind), join(row.words));
-    harness::check(!got.error().message().empty(), "an error has a message", join(row.words));
+    const std::string what = join(row.words);
+    const cmdline::Result<Cli> got = cli::parse_cli(row.words);
+    HARNESS_CHECK(std::pair(what, outcome(got)) == std::pair(what, std::string(cmdline::kind_name(row.kind))));
+    // An error has a message.
+    if (!got) HARNESS_CHECK(std::pair(what, got.error().message().empty()) == std::pair(what, false));
   }
 }
 
-void perch_and_messaging_commands_parse() {
+}  // namespace
+
+HARNESS_CASE(perch_and_messaging_commands_parse) {
   check_accepted({
       {{"zarn", "setup", "testid"}, top(Commands::Setup{"testid", "listen"})},
       {{"zarn", "setup", "testid", "wait"}, top(Commands::Setup{"testid", "wait"})},
@@ -110,7 +120,7 @@ void perch_and_messaging_commands_parse() {
   });
 }
 
-void alarm_hook_wrapper_and_maintenance_commands_parse() {
+HARNESS_CASE(alarm_hook_wrapper_and_maintenance_commands_parse) {
   check_accepted({
       {{"zarn", "new-alarm", "me", "5m"}, top(Commands::NewAlarm{"me", "5m", nullopt, {}})},
       {{"zarn", "new-alarm", "me", "5m", "wake", "up", "now"},
@@ -140,7 +150,7 @@ void alarm_hook_wrapper_and_maintenance_commands_parse() {
   });
 }
 
-void live_commands_parse() {
+HARNESS_CASE(live_commands_parse) {
   check_accepted({
       {{"zarn", "live", "start", "waffle"}, live(LiveCommands::Start{"waffle", nullopt})},
       {{"zarn", "live", "start", "waffle", "--period", "600"}, live(LiveCommands::Start{"waffle", 600})},
@@ -179,9 +189,9 @@ void live_commands_parse() {
 
 // "--" alone is a word: the command line is not bare, and since every later
 // word would be a plain value, it names no command.
-void end_of_options_alone_names_no_command() { check_accepted({{{"zarn", "--"}, Cli{}}}); }
+HARNESS_CASE(end_of_options_alone_names_no_command) { check_accepted({{{"zarn", "--"}, Cli{}}}); }
 
-void root_failures() {
+HARNESS_CASE(root_failures) {
   check_refused({
       {{}, K::HelpOnBareCommand},
       {{"zarn"}, K::HelpOnBareCommand},
@@ -209,7 +219,7 @@ void root_failures() {
   });
 }
 
-void command_failures() {
+HARNESS_CASE(command_failures) {
   check_refused({
       {{"zarn", "send"}, K::MissingArgument},
       {{"zarn", "setup"}, K::MissingArgument},
@@ -247,7 +257,7 @@ void command_failures() {
   });
 }
 
-void live_failures() {
+HARNESS_CASE(live_failures) {
   check_refused({
       {{"zarn", "live"}, K::HelpOnBareCommand},
       // "--" is a word, so `live` is not bare; it still needs its subcommand.
@@ -274,48 +284,38 @@ void live_failures() {
   });
 }
 
-void requests_carry_the_text_to_show() {
-  cmdline::Result<Cli> version = cli::parse_cli({"zarn", "--version"});
-  harness::check_eq(version.error().message(), std::string("zarn 1.9.3\n"));
-  harness::check_eq(version.error().render(), std::string("zarn 1.9.3\n"), "a request renders as its message");
-  cmdline::Result<Cli> named = cli::parse_cli({"/opt/tools/zarn-dev", "-V"});
-  harness::check_eq(named.error().message(), std::string("zarn-dev 1.9.3\n"), "item 0's last component");
-  cmdline::Result<Cli> help = cli::parse_cli({"zarn", "help", "live", "start"});
-  harness::check(help.error().message().rfind("Start a live agent\n\nUsage: zarn live start", 0) == 0,
-                 "help of the named subcommand", help.error().message());
+HARNESS_CASE(requests_carry_the_text_to_show) {
+  const cmdline::Result<Cli> version = cli::parse_cli({"zarn", "--version"});
+  HARNESS_REQUIRE(!version.ok());
+  HARNESS_CHECK(version.error().message() == "zarn 1.9.3\n");
+  // A request renders as its message.
+  HARNESS_CHECK(version.error().render() == "zarn 1.9.3\n");
+  // The program is named by the last component of argv[0].
+  const cmdline::Result<Cli> named = cli::parse_cli({"/opt/tools/zarn-dev", "-V"});
+  HARNESS_REQUIRE(!named.ok());
+  HARNESS_CHECK(named.error().message() == "zarn-dev 1.9.3\n");
+  // The help of the named subcommand.
+  const cmdline::Result<Cli> help = cli::parse_cli({"zarn", "help", "live", "start"});
+  HARNESS_REQUIRE(!help.ok());
+  const std::string_view start = "Start a live agent\n\nUsage: zarn live start";
+  HARNESS_CHECK(std::string_view(help.error().message()).substr(0, start.size()) == start);
 }
 
-void a_user_error_renders_with_the_usage_of_its_command() {
-  cmdline::Result<Cli> unknown = cli::parse_cli({"zarn", "foobar"});
-  harness::check_eq(unknown.error().render(), std::string(R"(error: the subcommand 'foobar' wasn't recognized
+HARNESS_CASE(a_user_error_renders_with_the_usage_of_its_command) {
+  const cmdline::Result<Cli> unknown = cli::parse_cli({"zarn", "foobar"});
+  HARNESS_REQUIRE(!unknown.ok());
+  HARNESS_CHECK(unknown.error().render() == R"(error: the subcommand 'foobar' wasn't recognized
 
 Usage: zarn [OPTIONS] <COMMAND>
 
 For more information, try '--help'.
-)"));
-  cmdline::Result<Cli> missing = cli::parse_cli({"zarn", "live", "start"});
-  harness::check_eq(missing.error().render(), std::string(R"(error: the following required argument was not provided: <ID>
+)");
+  const cmdline::Result<Cli> missing = cli::parse_cli({"zarn", "live", "start"});
+  HARNESS_REQUIRE(!missing.ok());
+  HARNESS_CHECK(missing.error().render() == R"(error: the following required argument was not provided: <ID>
 
 Usage: zarn live start [OPTIONS] <ID>
 
 For more information, try '--help'.
-)"));
+)");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("perch_and_messaging_commands_parse", &perch_and_messaging_commands_parse),
-    harness::test("alarm_hook_wrapper_and_maintenance_commands_parse",
-                  &alarm_hook_wrapper_and_maintenance_commands_parse),
-    harness::test("live_commands_parse", &live_commands_parse),
-    harness::test("end_of_options_alone_names_no_command", &end_of_options_alone_names_no_command),
-    harness::test("root_failures", &root_failures),
-    harness::test("command_failures", &command_failures),
-    harness::test("live_failures", &live_failures),
-    harness::test("requests_carry_the_text_to_show", &requests_carry_the_text_to_show),
-    harness::test("a_user_error_renders_with_the_usage_of_its_command",
-                  &a_user_error_renders_with_the_usage_of_its_command),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
