@@ -3,13 +3,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cmdline/match_words.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {
@@ -60,6 +59,22 @@ cmdline::Result<Matches> match(std::initializer_list<std::string_view> words) {
   return cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
 }
 
+// What matching ended in, for a row that expects it accepted: the dump, or
+// the failure with its message.
+std::string accepted_as(cmdline::Result<Matches>& got) {
+  if (got) return dump(got.value());
+  return "refused, " + std::string(cmdline::kind_name(got.error().kind())) + ": " + got.error().message();
+}
+
+// ... and for a row that expects it refused: the failure kind, or the dump.
+std::string refused_as(cmdline::Result<Matches>& got) {
+  if (got) return "accepted as " + dump(got.value());
+  return std::string(cmdline::kind_name(got.error().kind()));
+}
+
+// Every check below compares beside the row's words, so that each bad row
+// shows and names itself and the loop goes on to the next.
+
 struct Accepted {
   std::initializer_list<std::string_view> words;
   std::string_view expected;
@@ -67,9 +82,9 @@ struct Accepted {
 
 void check_accepted(std::initializer_list<Accepted> rows) {
   for (const Accepted& row : rows) {
+    const std::string what = join(row.words);
     cmdline::Result<Matches> got = match(row.words);
-    if (!got) harness::fail(join(row.words) + ": refused: " + got.error().message());
-    harness::check_eq(dump(got.value()), std::string(row.expected), join(row.words));
+    HARNESS_CHECK(std::tuple(what, accepted_as(got)) == std::tuple(what, row.expected));
   }
 }
 
@@ -81,18 +96,22 @@ struct Refused {
 
 void check_refused(std::initializer_list<Refused> rows) {
   for (const Refused& row : rows) {
+    const std::string what = join(row.words);
     cmdline::Result<Matches> got = match(row.words);
-    if (got) harness::fail(join(row.words) + ": accepted as " + dump(got.value()));
-    const cmdline::ParseError& error = got.error();
-    harness::check_eq(cmdline::kind_name(error.kind()), cmdline::kind_name(row.kind), join(row.words));
-    harness::check(error.message().find(row.message_holds) != std::string::npos, "message holds text",
-                   join(row.words) + ": \"" + std::string(row.message_holds) + "\" not in \"" + error.message() + "\"");
+    HARNESS_CHECK(std::tuple(what, refused_as(got)) == std::tuple(what, cmdline::kind_name(row.kind)));
+    if (got) continue;
+    const std::string_view message = got.error().message();
+    // A message without the expected text shows whole in its place.
+    const bool holds = message.find(row.message_holds) != std::string_view::npos;
+    HARNESS_CHECK(std::tuple(what, holds ? row.message_holds : message) == std::tuple(what, row.message_holds));
   }
 }
 
-// Rules 1 and 2: the first plain word names a subcommand, exactly; later words
+}  // namespace
+
+// The first plain word names a subcommand, exactly; later words
 // belong to it; aliases report the canonical name.
-void subcommands_are_chosen_by_exact_name_or_alias() {
+HARNESS_CASE(subcommands_are_chosen_by_exact_name_or_alias) {
   check_accepted({
       {{"run", "a"}, "run{target=a mode=fast name=anon verbose=false}"},
       {{"list"}, "list{all=false}"},
@@ -102,7 +121,7 @@ void subcommands_are_chosen_by_exact_name_or_alias() {
   });
 }
 
-void subcommand_words_fail_unless_exact() {
+HARNESS_CASE(subcommand_words_fail_unless_exact) {
   check_refused({
       {{"RUN"}, K::UnknownSubcommand, "'RUN'"},
       {{"ru"}, K::UnknownSubcommand, "'ru'"},
@@ -113,8 +132,8 @@ void subcommand_words_fail_unless_exact() {
   });
 }
 
-// Rules 3 to 6: option forms, words beginning with "-", flags, repeats.
-void options_take_values_in_every_form() {
+// Option forms, words beginning with "-", flags, repeats.
+HARNESS_CASE(options_take_values_in_every_form) {
   check_accepted({
       {{"run", "t", "--count", "5"}, "run{target=t count=5 mode=fast name=anon verbose=false}"},
       {{"run", "t", "--count=5"}, "run{target=t count=5 mode=fast name=anon verbose=false}"},
@@ -131,7 +150,7 @@ void options_take_values_in_every_form() {
   });
 }
 
-void option_words_fail_by_the_rules() {
+HARNESS_CASE(option_words_fail_by_the_rules) {
   check_refused({
       // A word beginning with "-" is read as an option, never as a value.
       {{"run", "t", "--name", "-x"}, K::UnexpectedArgument, "'-x'"},
@@ -157,7 +176,7 @@ void option_words_fail_by_the_rules() {
 }
 
 // Integer values through the parser, including the default text.
-void integer_values_are_checked_where_they_are_read() {
+HARNESS_CASE(integer_values_are_checked_where_they_are_read) {
   check_accepted({
       {{"run", "t", "--count", "+7"}, "run{target=t count=7 mode=fast name=anon verbose=false}"},
       {{"run", "t", "--count", "18446744073709551615"},
@@ -175,8 +194,8 @@ void integer_values_are_checked_where_they_are_read() {
   });
 }
 
-// Rule 7: positionals in order, lists, trailing lists.
-void positionals_fill_in_order_and_lists_take_the_rest() {
+// Positionals in order, lists, trailing lists.
+HARNESS_CASE(positionals_fill_in_order_and_lists_take_the_rest) {
   check_accepted({
       {{"run", "t", "m"}, "run{target=t mode=m name=anon verbose=false}"},
       {{"collect"}, "collect{}"},
@@ -195,8 +214,8 @@ void positionals_fill_in_order_and_lists_take_the_rest() {
   });
 }
 
-// Rule 8: "--" ends option parsing at its level.
-void double_hyphen_makes_later_words_values() {
+// "--" ends option parsing at its level.
+HARNESS_CASE(double_hyphen_makes_later_words_values) {
   check_accepted({
       {{"run", "--", "-t"}, "run{target=-t mode=fast name=anon verbose=false}"},
       {{"run", "t", "--", "--verbose"}, "run{target=t mode=--verbose name=anon verbose=false}"},
@@ -209,9 +228,9 @@ void double_hyphen_makes_later_words_values() {
   });
 }
 
-// Rules 9 and 10: defaults, flags stored false, required arguments, bare
+// Defaults, flags stored false, required arguments, bare
 // commands, required subcommands, parent checked before its subcommand.
-void levels_are_checked_when_their_words_are_done() {
+HARNESS_CASE(levels_are_checked_when_their_words_are_done) {
   check_refused({
       {{}, K::HelpOnBareCommand, "Does things"},
       // "--" is a word: the command is not bare, but a required subcommand
@@ -232,19 +251,20 @@ void levels_are_checked_when_their_words_are_done() {
   });
 }
 
-void a_default_passes_the_value_type_check() {
+HARNESS_CASE(a_default_passes_the_value_type_check) {
   static constexpr cmdline::Arg kArgs[] = {
       cmdline::Arg::option("n").long_name("n").value_type(cmdline::ValueType::U64).default_value("x1"),
   };
   cmdline::CommandTree tree;
   tree.root("tool").args(kArgs);
   cmdline::Result<Matches> got = cmdline::match_words(tree, {});
-  harness::check(!got.ok(), "a default that is no u64 fails");
-  harness::check_eq(cmdline::kind_name(got.error().kind()), std::string_view("BadValue"));
+  // A default that is no u64 fails.
+  HARNESS_REQUIRE(!got.ok());
+  HARNESS_CHECK(cmdline::kind_name(got.error().kind()) == "BadValue");
 }
 
-// Rule 11: help and version end matching as soon as they are read.
-void help_and_version_take_effect_when_read() {
+// Help and version end matching as soon as they are read.
+HARNESS_CASE(help_and_version_take_effect_when_read) {
   check_refused({
       {{"-h"}, K::HelpRequested, "Usage: tool [OPTIONS] <COMMAND>"},
       {{"--help"}, K::HelpRequested, "Does things"},
@@ -272,7 +292,7 @@ void help_and_version_take_effect_when_read() {
   });
 }
 
-void failures_carry_the_usage_of_the_command_concerned() {
+HARNESS_CASE(failures_carry_the_usage_of_the_command_concerned) {
   struct Row {
     std::initializer_list<std::string_view> words;
     std::string_view usage;
@@ -283,55 +303,36 @@ void failures_carry_the_usage_of_the_command_concerned() {
            Row{{"nest", "leaf", "a", "b"}, "Usage: tool nest leaf [OPTIONS] [X]"},
            Row{{"exec"}, "Usage: tool exec [OPTIONS] <PROGRAM> [REST]..."},
        }) {
+    const std::string what = join(row.words);
     cmdline::Result<Matches> got = match(row.words);
-    harness::check(!got.ok(), "refused", join(row.words));
-    harness::check_eq(got.error().usage(), std::string(row.usage), join(row.words));
+    const std::string usage = got ? "accepted as " + dump(got.value()) : got.error().usage();
+    HARNESS_CHECK(std::tuple(what, usage) == std::tuple(what, row.usage));
   }
 }
 
-void groups_place_no_constraint() {
+HARNESS_CASE(groups_place_no_constraint) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   const cmdline::CommandNode& run = tree.command(tree.find_subcommand(tree.root_id(), "run"));
-  harness::check_eq(run.group_id(), std::string_view("Run"));
-  harness::check_eq(run.group_members().size(), std::size_t{6}, "every argument of run is in its group");
+  HARNESS_CHECK(run.group_id() == "Run");
+  // Every argument of run is in its group.
+  HARNESS_CHECK(run.group_members().size() == 6u);
   check_accepted({{{"run", "t", "m", "-c1", "--level", "2", "--name", "n", "-v"},
                    "run{target=t mode=m count=1 level=2 name=n verbose=true}"}});
 }
 
-void completion_adds_help_last_and_once() {
+HARNESS_CASE(completion_adds_help_last_and_once) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   tree.complete();
   tree.complete();
   std::vector<std::string_view> names;
   for (cmdline::NodeId c : tree.children(tree.root_id())) names.push_back(tree.command(c).name());
-  harness::check_eq(names.size(), std::size_t{8});
-  harness::check_eq(names.back(), std::string_view("help"));
+  HARNESS_REQUIRE(names.size() == 8u);
+  HARNESS_CHECK(names.back() == "help");
+  // A nested command gets help; a command without subcommands gets none.
   const cmdline::NodeId nest = tree.find_subcommand(tree.root_id(), "nest");
-  harness::check(tree.find_subcommand(nest, "help") != cmdline::kNoNode, "nested command gets help");
+  HARNESS_CHECK(tree.find_subcommand(nest, "help") != cmdline::kNoNode);
   const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  harness::check(!tree.command(run).has_subcommands(), "commands without subcommands get none");
+  HARNESS_CHECK(!tree.command(run).has_subcommands());
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("subcommands_are_chosen_by_exact_name_or_alias", &subcommands_are_chosen_by_exact_name_or_alias),
-    harness::test("subcommand_words_fail_unless_exact", &subcommand_words_fail_unless_exact),
-    harness::test("options_take_values_in_every_form", &options_take_values_in_every_form),
-    harness::test("option_words_fail_by_the_rules", &option_words_fail_by_the_rules),
-    harness::test("integer_values_are_checked_where_they_are_read", &integer_values_are_checked_where_they_are_read),
-    harness::test("positionals_fill_in_order_and_lists_take_the_rest",
-                  &positionals_fill_in_order_and_lists_take_the_rest),
-    harness::test("double_hyphen_makes_later_words_values", &double_hyphen_makes_later_words_values),
-    harness::test("levels_are_checked_when_their_words_are_done", &levels_are_checked_when_their_words_are_done),
-    harness::test("a_default_passes_the_value_type_check", &a_default_passes_the_value_type_check),
-    harness::test("help_and_version_take_effect_when_read", &help_and_version_take_effect_when_read),
-    harness::test("failures_carry_the_usage_of_the_command_concerned",
-                  &failures_carry_the_usage_of_the_command_concerned),
-    harness::test("groups_place_no_constraint", &groups_place_no_constraint),
-    harness::test("completion_adds_help_last_and_once", &completion_adds_help_last_and_once),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
