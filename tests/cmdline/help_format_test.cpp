@@ -1,25 +1,26 @@
 // Help, usage and version texts of the fixture tree, compared as exact text.
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "cmdline/help_format.hpp"
 #include "cmdline/text_wrap.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {
 
 using cmdline::Arg;
 using cmdline::ValueType;
-using harness::check_eq;
 
-void root_help_lists_visible_commands_then_help() {
+}  // namespace
+
+HARNESS_CASE(root_help_lists_visible_commands_then_help) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   tree.complete();
-  check_eq(cmdline::help_text(tree, tree.root_id()), std::string(R"(Does things
+  HARNESS_CHECK(cmdline::help_text(tree, tree.root_id()) == R"(Does things
 
 Usage: tool [OPTIONS] <COMMAND>
 
@@ -35,15 +36,15 @@ Commands:
 Options:
   -h, --help     Print help
   -V, --version  Print version
-)"));
+)");
 }
 
-void subcommand_help_shows_arguments_options_and_defaults() {
+HARNESS_CASE(subcommand_help_shows_arguments_options_and_defaults) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   tree.complete();
   const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  check_eq(cmdline::help_text(tree, run), std::string(R"(Run a target
+  HARNESS_CHECK(cmdline::help_text(tree, run) == R"(Run a target
 
 Usage: tool run [OPTIONS] <TARGET> [MODE]
 
@@ -57,10 +58,10 @@ Options:
       --name <NAME>    A name [default: anon]
   -v, --verbose        Talk more
   -h, --help           Print help
-)"));
+)");
 }
 
-void usage_lines_follow_the_path_and_the_positionals() {
+HARNESS_CASE(usage_lines_follow_the_path_and_the_positionals) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   tree.complete();
@@ -78,24 +79,26 @@ void usage_lines_follow_the_path_and_the_positionals() {
            Row{tree.find_subcommand(nest, "leaf"), "Usage: tool nest leaf [OPTIONS] [X]"},
            Row{tree.find_subcommand(root, "help"), "Usage: tool help [OPTIONS] [COMMAND]..."},
        }) {
-    check_eq(cmdline::usage_line(tree, row.cmd), std::string(row.usage));
+    // The expected line names the row.
+    HARNESS_CHECK(cmdline::usage_line(tree, row.cmd) == row.usage);
   }
   tree.set_display_name("tool-9");
-  check_eq(cmdline::usage_line(tree, nest), std::string("Usage: tool-9 nest [OPTIONS] <COMMAND>"));
-  check_eq(cmdline::version_text(tree), std::string("tool-9 2.0\n"));
+  HARNESS_CHECK(cmdline::usage_line(tree, nest) == "Usage: tool-9 nest [OPTIONS] <COMMAND>");
+  HARNESS_CHECK(cmdline::version_text(tree) == "tool-9 2.0\n");
 }
 
-void hidden_commands_and_aliases_never_show() {
+HARNESS_CASE(hidden_commands_and_aliases_never_show) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   tree.complete();
   const std::string help = cmdline::help_text(tree, tree.root_id());
-  harness::check(help.find("secret") == std::string::npos, "hidden command in help");
-  harness::check(help.find("Hidden thing") == std::string::npos, "hidden about in help");
-  harness::check(help.find("  s ") == std::string::npos, "hidden alias in help");
+  // Neither the hidden command's name, its about text nor its alias.
+  HARNESS_CHECK(help.find("secret") == std::string::npos);
+  HARNESS_CHECK(help.find("Hidden thing") == std::string::npos);
+  HARNESS_CHECK(help.find("  s ") == std::string::npos);
 }
 
-void arguments_are_named_as_usage_shows_them() {
+HARNESS_CASE(arguments_are_named_as_usage_shows_them) {
   struct Row {
     Arg def;
     std::string_view shown;
@@ -109,11 +112,11 @@ void arguments_are_named_as_usage_shows_them() {
            Row{Arg::option("m").short_name('m').placeholder("MESSAGE"), "-m <MESSAGE>"},
            Row{Arg::flag("fix").long_name("fix").placeholder("FIX"), "--fix"},
        }) {
-    check_eq(cmdline::argument_display(row.def), std::string(row.shown));
+    HARNESS_CHECK(cmdline::argument_display(row.def) == row.shown);
   }
 }
 
-void descriptions_wrap_at_blanks_within_the_width() {
+HARNESS_CASE(descriptions_wrap_at_blanks_within_the_width) {
   struct Row {
     std::string_view name, text;
     std::size_t column, indent, width;
@@ -133,17 +136,17 @@ void descriptions_wrap_at_blanks_within_the_width() {
   for (const Row& row : rows) {
     std::string out;
     cmdline::append_wrapped(out, row.text, row.column, row.indent, row.width);
-    check_eq(out, std::string(row.expected), row.name);
+    HARNESS_CHECK(std::tuple(row.name, out) == std::tuple(row.name, row.expected));
   }
 }
 
-void help_wraps_to_the_trees_width() {
+HARNESS_CASE(help_wraps_to_the_trees_width) {
   cmdline::CommandTree tree;
   fixture::build(tree);
   tree.complete();
   tree.set_help_width(40);
   const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  check_eq(cmdline::help_text(tree, run), std::string(R"(Run a target
+  HARNESS_CHECK(cmdline::help_text(tree, run) == R"(Run a target
 
 Usage: tool run [OPTIONS] <TARGET> [MODE]
 
@@ -161,10 +164,10 @@ Options:
           Talk more
   -h, --help
           Print help
-)"));
+)");
   // The usage line never breaks; each section chooses its layout alone.
   tree.set_help_width(30);
-  check_eq(cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest")), std::string(R"(Nested
+  HARNESS_CHECK(cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest")) == R"(Nested
 
 Usage: tool nest [OPTIONS] <COMMAND>
 
@@ -179,20 +182,5 @@ Commands:
 Options:
   -h, --help
           Print help
-)"));
+)");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("descriptions_wrap_at_blanks_within_the_width", &descriptions_wrap_at_blanks_within_the_width),
-    harness::test("help_wraps_to_the_trees_width", &help_wraps_to_the_trees_width),
-    harness::test("root_help_lists_visible_commands_then_help", &root_help_lists_visible_commands_then_help),
-    harness::test("subcommand_help_shows_arguments_options_and_defaults",
-                  &subcommand_help_shows_arguments_options_and_defaults),
-    harness::test("usage_lines_follow_the_path_and_the_positionals", &usage_lines_follow_the_path_and_the_positionals),
-    harness::test("hidden_commands_and_aliases_never_show", &hidden_commands_and_aliases_never_show),
-    harness::test("arguments_are_named_as_usage_shows_them", &arguments_are_named_as_usage_shows_them),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
