@@ -5,25 +5,29 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli/cli.hpp"
 #include "cmdline/command_tree.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
 
 std::string help_of(std::initializer_list<std::string_view> words,
                     std::size_t width = cmdline::CommandTree::kDefaultHelpWidth) {
   cmdline::Result<cli::Cli> got = cli::parse_cli(std::span<const std::string_view>(words.begin(), words.size()), width);
-  harness::check(!got.ok() && got.error().is_request(), "a help request");
+  // A help request.
+  HARNESS_REQUIRE(!got.ok());
+  HARNESS_REQUIRE(got.error().is_request());
   return got.error().message();
 }
 
-void root_help_is_exact() {
-  harness::check_eq(help_of({"zarn", "--help"}), std::string(R"(Diruduv zarn messaging for Claude Code
+}  // namespace
+
+HARNESS_CASE(root_help_is_exact) {
+  HARNESS_CHECK(help_of({"zarn", "--help"}) == R"(Diruduv zarn messaging for Claude Code
 
 Usage: zarn [OPTIONS] <COMMAND>
 
@@ -54,12 +58,13 @@ Commands:
 Options:
   -h, --help     Print help
   -V, --version  Print version
-)"));
-  harness::check_eq(help_of({"zarn"}), help_of({"zarn", "help"}), "bare and `help` show the same text");
+)");
+  // Bare and `help` show the same text.
+  HARNESS_CHECK(help_of({"zarn"}) == help_of({"zarn", "help"}));
 }
 
-void poll_help_is_exact() {
-  harness::check_eq(help_of({"zarn", "poll", "-h"}), std::string(R"(Poll for incoming messages
+HARNESS_CASE(poll_help_is_exact) {
+  HARNESS_CHECK(help_of({"zarn", "poll", "-h"}) == R"(Poll for incoming messages
 
 Usage: zarn poll [OPTIONS] <ID> [MODE]
 
@@ -80,12 +85,12 @@ Options:
                                          PULSE_TRIGGER and exit after this many
                                          seconds with no message
   -h, --help                             Print help
-)"));
+)");
 }
 
 // Too narrow for the option column: descriptions move below their names.
-void poll_help_on_a_narrow_terminal() {
-  harness::check_eq(help_of({"zarn", "poll", "--help"}, 50), std::string(R"(Poll for incoming messages
+HARNESS_CASE(poll_help_on_a_narrow_terminal) {
+  HARNESS_CHECK(help_of({"zarn", "poll", "--help"}, 50) == R"(Poll for incoming messages
 
 Usage: zarn poll [OPTIONS] <ID> [MODE]
 
@@ -110,16 +115,16 @@ Options:
           seconds with no message
   -h, --help
           Print help
-)"));
+)");
   const std::string wide = help_of({"zarn", "--help"}, 200);
-  harness::check(wide.find("\n  new-alarm             Schedule a one-shot timed reminder (formerly the live-scoped "
-                           "timed-pulse subcommand; relocated under $ZARN because the Self listener owns firing. "
-                           "See Phase 18.7)\n") != std::string::npos,
-                 "a wide terminal keeps the long about on one line", wide);
+  // A wide terminal keeps the long about on one line.
+  HARNESS_CHECK_CONTAINS(wide, "\n  new-alarm             Schedule a one-shot timed reminder (formerly the live-scoped "
+                               "timed-pulse subcommand; relocated under $ZARN because the Self listener owns firing. "
+                               "See Phase 18.7)\n");
 }
 
-void live_signoff_help_shows_the_short_option() {
-  harness::check_eq(help_of({"zarn", "help", "live", "signoff"}), std::string(R"(Graceful signoff with INIT_SIGNOFF
+HARNESS_CASE(live_signoff_help_shows_the_short_option) {
+  HARNESS_CHECK(help_of({"zarn", "help", "live", "signoff"}) == R"(Graceful signoff with INIT_SIGNOFF
 
 Usage: zarn live signoff [OPTIONS] <ID> [HAS_PSYCHE]
 
@@ -130,8 +135,10 @@ Arguments:
 Options:
   -m, --message <MESSAGE>  Optional final commune message bundled with signoff
   -h, --help               Print help
-)"));
+)");
 }
+
+namespace {
 
 // The first word of every line of the "Commands:" section (lines that
 // continue a wrapped description are skipped).
@@ -148,38 +155,31 @@ std::vector<std::string> listed_commands(const std::string& help) {
   return names;
 }
 
-void hidden_commands_and_aliases_never_show() {
+}  // namespace
+
+HARNESS_CASE(hidden_commands_and_aliases_never_show) {
   const std::vector<std::string> root = listed_commands(help_of({"zarn", "help"}));
   for (std::string_view hidden : {"signoff", "stash", "reply", "hook-subagent-start", "hook-subagent-stop",
                                   "_psyche-wrapper", "_spine-wrapper", "_touch-wrapper", "hook-check",
                                   "hook-idle", "hook-prompt", "_echo-commune", "deliver", "ask"}) {
-    for (const std::string& name : root) harness::check(name != hidden, "listed in the root's help", hidden);
+    for (const std::string& name : root) HARNESS_CHECK(name != hidden);
   }
-  harness::check_eq(root.size(), std::size_t{17}, "16 shown commands and help");
-  harness::check_eq(listed_commands(help_of({"zarn", "live", "--help"})).size(), std::size_t{14},
-                    "13 live commands and help");
+  // 16 shown commands and help; 13 live commands and help.
+  HARNESS_CHECK(root.size() == 17u);
+  HARNESS_CHECK(listed_commands(help_of({"zarn", "live", "--help"})).size() == 14u);
   for (std::string_view shown : {"send", "ring", "live"}) {
     const std::string text = help_of({"zarn", "help", shown});
     for (std::string_view alias : {"deliver", "ask"}) {
       // An entry's name starts a line after two blanks; wrapped descriptions
       // start further in.
-      harness::check(text.find("\n  " + std::string(alias) + " ") == std::string::npos &&
-                         text.find(" " + std::string(alias) + " [") == std::string::npos,
-                     "alias listed or in the usage line", shown);
+      // Neither listed nor in the usage line; each check names the help and
+      // the alias, and shows where the alias was found.
+      const std::string listed = "\n  " + std::string(alias) + " ";
+      const std::string in_usage = " " + std::string(alias) + " [";
+      HARNESS_CHECK(std::tuple(shown, alias, text.find(listed)) == std::tuple(shown, alias, std::string::npos));
+      HARNESS_CHECK(std::tuple(shown, alias, text.find(in_usage)) == std::tuple(shown, alias, std::string::npos));
     }
-    harness::check(text.find("Hidden:") == std::string::npos && text.find("Deprecated:") == std::string::npos,
-                   "hidden command in help", shown);
+    HARNESS_CHECK(std::tuple(shown, text.find("Hidden:")) == std::tuple(shown, std::string::npos));
+    HARNESS_CHECK(std::tuple(shown, text.find("Deprecated:")) == std::tuple(shown, std::string::npos));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("root_help_is_exact", &root_help_is_exact),
-    harness::test("poll_help_is_exact", &poll_help_is_exact),
-    harness::test("poll_help_on_a_narrow_terminal", &poll_help_on_a_narrow_terminal),
-    harness::test("live_signoff_help_shows_the_short_option", &live_signoff_help_shows_the_short_option),
-    harness::test("hidden_commands_and_aliases_never_show", &hidden_commands_and_aliases_never_show),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
