@@ -18,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -25,16 +27,14 @@
 #include "cmdline/command_tree.hpp"
 #include "cmdline/completions.hpp"
 #include "cmdline/man_page.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/support/child_process.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using harness::check_eq;
 using test_support::ChildResult;
 using test_support::ChildRun;
 
@@ -81,11 +81,13 @@ std::vector<std::string> sorted_lines(const std::string& text) {
   return lines;
 }
 
-std::string listed(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
-  return "[" + out + "]";
+// A child's exit status, and beside it its error output when the status is
+// not 0, so that a failed check shows why the child failed.
+std::pair<int, std::string> status_of(const ChildResult& result) {
+  return {result.exit_status, result.exit_status == 0 ? std::string() : result.err};
 }
+
+const std::pair<int, std::string> kSucceeded{0, std::string()};
 
 // A scratch folder of this process, removed when it ends.
 struct ScratchFolder {
@@ -138,15 +140,18 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
+// Both checks name the shell and the line, so that every bad row shows.
 void expect_offers(const Row& row, const ChildResult& result, std::string_view shell) {
   const std::string what = std::string(shell) + ": " + row.line + "<Tab>";
-  check_eq(result.exit_status, 0, what + " (status; stderr: " + result.err + ")");
+  HARNESS_CHECK(std::tuple(what, status_of(result)) == std::tuple(what, kSucceeded));
   std::vector<std::string> expected = row.offers;
   std::sort(expected.begin(), expected.end());
-  check_eq(listed(sorted_lines(result.out)), listed(expected), what);
+  HARNESS_CHECK(std::tuple(what, sorted_lines(result.out)) == std::tuple(what, expected));
 }
 
-void bash_offers_what_each_level_has() {
+}  // namespace
+
+HARNESS_CASE(bash_offers_what_each_level_has) {
   for (const Row& row : rows()) {
     std::vector<std::string> args = {"bash", "--norc", "--noprofile", ZARN_COMPLETION_TESTS "/bash_complete.sh",
                                      ZARN_DOCS "/bash/zarn", "_zarn_complete"};
@@ -155,11 +160,11 @@ void bash_offers_what_each_level_has() {
   }
 }
 
-void zsh_offers_what_each_level_has() {
+HARNESS_CASE(zsh_offers_what_each_level_has) {
   std::vector<std::string> args = {"zsh", "-f", ZARN_COMPLETION_TESTS "/zsh_complete.zsh", ZARN_DOCS "/zsh"};
   for (const Row& row : rows()) args.push_back(row.line);
   const ChildResult result = in_work_folder(args);
-  check_eq(result.exit_status, 0, "zsh driver: " + result.err);
+  HARNESS_REQUIRE(status_of(result) == kSucceeded);
   // One block of matches per row, each closed by a line "--".
   std::vector<std::string> blocks(1);
   std::istringstream in(result.out);
@@ -171,13 +176,14 @@ void zsh_offers_what_each_level_has() {
       blocks.back() += line + "\n";
     }
   }
-  check_eq(blocks.size(), rows().size() + 1, "one block per row");
+  // One block per row.
+  HARNESS_REQUIRE(blocks.size() == rows().size() + 1);
   for (std::size_t i = 0; i < rows().size(); ++i) {
     expect_offers(rows()[i], ChildResult{0, blocks[i], {}}, "zsh");
   }
 }
 
-void fish_offers_what_each_level_has() {
+HARNESS_CASE(fish_offers_what_each_level_has) {
   for (const Row& row : rows()) {
     expect_offers(row,
                   in_work_folder({"fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
@@ -186,25 +192,27 @@ void fish_offers_what_each_level_has() {
   }
 }
 
-void the_manual_page_renders_without_warnings() {
+HARNESS_CASE(the_manual_page_renders_without_warnings) {
   const ChildResult groff = in_work_folder({"groff", "-man", "-ww", "-z", ZARN_DOCS "/man/zarn.1"});
-  check_eq(groff.exit_status, 0, "groff status");
-  check_eq(groff.err, std::string(), "groff warnings");
+  HARNESS_CHECK(groff.exit_status == 0);
+  HARNESS_CHECK(groff.err == "");  // no warnings
   const ChildResult man = in_work_folder({"man", "--warnings", "-l", ZARN_DOCS "/man/zarn.1"});
-  check_eq(man.exit_status, 0, "man status");
-  check_eq(man.err, std::string(), "man warnings");
+  HARNESS_CHECK(man.exit_status == 0);
+  HARNESS_CHECK(man.err == "");
   std::ifstream file(ZARN_DOCS "/man/zarn.1");
   const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   for (std::string_view part : {".SS \"zarn live signoff\"", "\\fB\\-\\-message\\-file\\fR <\\fIMESSAGE_FILE\\fR>",
                                 ".SH VERSION\n1.9.3\n"}) {
-    harness::check(page.find(part) != std::string::npos, "the page holds", part);
+    HARNESS_CHECK_CONTAINS(page, part);
   }
   for (std::string_view hidden : {"psyche\\-wrapper", "hook\\-check", "\\fBdeliver\\fR", "\\fBstash\\fR"}) {
-    harness::check(page.find(hidden) == std::string::npos, "a hidden name in the page", hidden);
+    HARNESS_CHECK(std::tuple(hidden, page.find(hidden)) == std::tuple(hidden, std::string::npos));
   }
 }
 
 // ---- Random trees -------------------------------------------------------------
+
+namespace {
 
 // Texts that shells and roff treat specially, mixed into random names.
 constexpr std::string_view kAwkward[] = {"'", "\"", "\\", "$", "`", "$(x)", "*", "?", "[", ";", "&", "|", "<",
@@ -283,7 +291,9 @@ class RandomTree {
   int counter_ = 0;
 };
 
-void random_trees_give_scripts_the_shells_parse() {
+}  // namespace
+
+HARNESS_CASE(random_trees_give_scripts_the_shells_parse) {
   // Apart from the work folder, whose listing the file completion rows check.
   const ScratchFolder scratch("zarn-random-trees-");
   const fs::path& folder = scratch.path;
@@ -315,15 +325,3 @@ void random_trees_give_scripts_the_shells_parse() {
     }
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("bash_offers_what_each_level_has", &bash_offers_what_each_level_has),
-    harness::test("zsh_offers_what_each_level_has", &zsh_offers_what_each_level_has),
-    harness::test("fish_offers_what_each_level_has", &fish_offers_what_each_level_has),
-    harness::test("the_manual_page_renders_without_warnings", &the_manual_page_renders_without_warnings),
-    harness::test("random_trees_give_scripts_the_shells_parse", &random_trees_give_scripts_the_shells_parse),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
