@@ -6,18 +6,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/support/child_process.hpp"
 
 namespace {
 
-using harness::check;
-using harness::check_eq;
 using test_support::ChildResult;
 using test_support::ChildRun;
 
@@ -41,11 +39,22 @@ std::string joined(const std::vector<std::string>& args) {
 // What the library answers for the same words: the program must show exactly it.
 std::string library_text(std::initializer_list<std::string_view> words) {
   cmdline::Result<cli::Cli> got = cli::parse_cli(words);
-  check(!got.ok(), "the library refuses", *words.begin());
+  HARNESS_REQUIRE(!got.ok());
   return got.error().is_request() ? got.error().message() : got.error().render();
 }
 
-void a_parsed_command_prints_as_one_line() {
+// `text` when it holds `part`, else nothing: a check that this is empty shows
+// the whole text when `part` turns up.
+std::string_view holding(std::string_view text, std::string_view part) {
+  return text.find(part) == std::string_view::npos ? std::string_view() : text;
+}
+
+}  // namespace
+
+// The table loops below check a row's status and streams in one tuple that
+// leads with its command line, so that every bad row shows and names itself.
+
+HARNESS_CASE(a_parsed_command_prints_as_one_line) {
   struct Row {
     std::vector<std::string> args;
     std::string_view out;
@@ -61,14 +70,14 @@ void a_parsed_command_prints_as_one_line() {
        "message: [\"say\", \"\\\"hi\\\"\"] }\n"},
   };
   for (const Row& row : rows) {
+    const std::string what = joined(row.args);
     const ChildResult result = test_support::run_child(zarn(row.args));
-    check_eq(result.exit_status, 0, joined(row.args));
-    check_eq(result.out, std::string(row.out), joined(row.args));
-    check_eq(result.err, std::string(), joined(row.args));
+    HARNESS_CHECK(std::tuple(what, result.exit_status, result.out, result.err) ==
+                  std::tuple(what, 0, row.out, ""));
   }
 }
 
-void help_and_version_go_to_the_standard_output() {
+HARNESS_CASE(help_and_version_go_to_the_standard_output) {
   struct Row {
     std::vector<std::string> args;
     std::initializer_list<std::string_view> words;
@@ -83,15 +92,15 @@ void help_and_version_go_to_the_standard_output() {
       {{"--version"}, {"zarn", "--version"}},
   };
   for (const Row& row : rows) {
+    const std::string what = joined(row.args);
     const ChildResult result = test_support::run_child(zarn(row.args));
-    check_eq(result.exit_status, 0, joined(row.args));
-    check_eq(result.out, library_text(row.words), joined(row.args));
-    check_eq(result.err, std::string(), joined(row.args));
+    HARNESS_CHECK(std::tuple(what, result.exit_status, result.out, result.err) ==
+                  std::tuple(what, 0, library_text(row.words), ""));
   }
-  check_eq(test_support::run_child(zarn({"-V"})).out, std::string("zarn 1.9.3\n"));
+  HARNESS_CHECK(test_support::run_child(zarn({"-V"})).out == "zarn 1.9.3\n");
 }
 
-void refusals_go_to_the_standard_error_with_status_2() {
+HARNESS_CASE(refusals_go_to_the_standard_error_with_status_2) {
   struct Row {
     std::vector<std::string> args;
     std::initializer_list<std::string_view> words;  // the library's words for the same text
@@ -105,60 +114,63 @@ void refusals_go_to_the_standard_error_with_status_2() {
       {{"poll", "myid", "--timeout", "abc"}, {"zarn", "poll", "myid", "--timeout", "abc"}},
   };
   for (const Row& row : rows) {
+    const std::string what = joined(row.args);
     const ChildResult result = test_support::run_child(zarn(row.args));
-    check_eq(result.exit_status, 2, joined(row.args));
-    check_eq(result.err, library_text(row.words), joined(row.args));
-    check_eq(result.out, std::string(), joined(row.args));
+    HARNESS_CHECK(std::tuple(what, result.exit_status, result.err, result.out) ==
+                  std::tuple(what, 2, library_text(row.words), ""));
   }
 }
 
-void a_mistyped_name_gets_a_tip() {
+HARNESS_CASE(a_mistyped_name_gets_a_tip) {
   const ChildResult sned = test_support::run_child(zarn({"sned"}));
-  check_eq(sned.exit_status, 2);
-  check_eq(sned.err, std::string(R"(error: the subcommand 'sned' wasn't recognized
+  HARNESS_CHECK(sned.exit_status == 2);
+  HARNESS_CHECK(sned.err == R"(error: the subcommand 'sned' wasn't recognized
 
   tip: a similar subcommand exists: 'send'
 
 Usage: zarn [OPTIONS] <COMMAND>
 
 For more information, try '--help'.
-)"));
+)");
   const ChildResult timeout = test_support::run_child(zarn({"poll", "myid", "--tiemout", "5"}));
-  check_eq(timeout.exit_status, 2);
-  check_eq(timeout.err, std::string(R"(error: unexpected argument '--tiemout' found
+  HARNESS_CHECK(timeout.exit_status == 2);
+  HARNESS_CHECK(timeout.err == R"(error: unexpected argument '--tiemout' found
 
   tip: a similar argument exists: '--timeout'
 
 Usage: zarn poll [OPTIONS] <ID> [MODE]
 
 For more information, try '--help'.
-)"));
+)");
   // Close to hidden commands and to aliases only: no tip gives them away.
   for (std::string word : {"stahs", "hook-chek", "delivr", "_echo-comune"}) {
     const ChildResult result = test_support::run_child(zarn({word}));
-    check(result.err.find("tip:") == std::string::npos, "no tip", result.err);
+    HARNESS_CHECK(std::tuple(word, holding(result.err, "tip:")) == std::tuple(word, ""));
   }
 }
 
-void colors_only_on_a_terminal_without_no_color() {
+HARNESS_CASE(colors_only_on_a_terminal_without_no_color) {
   ChildRun on_terminal = zarn({"sned"});
   on_terminal.on_terminal = true;
   const ChildResult colored = test_support::run_child(on_terminal);
-  check_eq(colored.exit_status, 2);
-  check(colored.out.rfind("\x1b[1;31merror:\x1b[0m the subcommand 'sned'", 0) == 0, "red error word", colored.out);
-  check(colored.out.find("'\x1b[32msend\x1b[0m'") != std::string::npos, "green suggestion", colored.out);
-  check(colored.out.find("\x1b[1;4mUsage:\x1b[0m zarn") != std::string::npos, "styled usage", colored.out);
+  HARNESS_CHECK(colored.exit_status == 2);
+  // A red error word first, a green suggestion, a styled usage line.
+  const std::string_view red_error = "\x1b[1;31merror:\x1b[0m the subcommand 'sned'";
+  HARNESS_CHECK(std::string_view(colored.out).substr(0, red_error.size()) == red_error);
+  HARNESS_CHECK_CONTAINS(colored.out, "'\x1b[32msend\x1b[0m'");
+  HARNESS_CHECK_CONTAINS(colored.out, "\x1b[1;4mUsage:\x1b[0m zarn");
 
   on_terminal.env = {{"NO_COLOR", "1"}};
   const ChildResult refused = test_support::run_child(on_terminal);
-  check_eq(refused.out, library_text({"zarn", "sned"}), "NO_COLOR set");
+  HARNESS_CHECK(refused.out == library_text({"zarn", "sned"}));
+  // An empty NO_COLOR refuses nothing.
   on_terminal.env = {{"NO_COLOR", ""}};
-  check_eq(test_support::run_child(on_terminal).out, colored.out, "an empty NO_COLOR refuses nothing");
+  HARNESS_CHECK(test_support::run_child(on_terminal).out == colored.out);
   // In a pipe the text is plain: refusals_go_to_the_standard_error_with_status_2
   // compares it byte for byte.
 }
 
-void help_fits_the_terminal() {
+HARNESS_CASE(help_fits_the_terminal) {
   for (unsigned short columns : {50, 80, 132}) {
     ChildRun run = zarn({"poll", "--help"});
     run.on_terminal = true;
@@ -166,11 +178,14 @@ void help_fits_the_terminal() {
     const ChildResult result = test_support::run_child(run);
     const std::string_view words[] = {"zarn", "poll", "--help"};
     cmdline::Result<cli::Cli> expected = cli::parse_cli(words, columns);
-    check_eq(result.out, expected.error().message(), std::to_string(columns) + " columns");
+    HARNESS_REQUIRE(!expected.ok());
+    HARNESS_CHECK(std::tuple(columns, result.out) == std::tuple(columns, expected.error().message()));
     std::size_t line_start = 0;
     for (std::size_t at = 0; at < result.out.size(); ++at) {
       if (result.out[at] != '\n') continue;
-      check(at - line_start <= columns, "line within the width", result.out.substr(line_start, at - line_start));
+      // Each line within the width, checked beside the width and the line.
+      const std::string line = result.out.substr(line_start, at - line_start);
+      HARNESS_CHECK(std::tuple(columns, line, line.size() <= columns) == std::tuple(columns, line, true));
       line_start = at + 1;
     }
   }
@@ -179,42 +194,29 @@ void help_fits_the_terminal() {
   bare.on_terminal = true;
   bare.terminal_columns = 60;
   const std::string_view words[] = {"zarn"};
-  check_eq(test_support::run_child(bare).out, cli::parse_cli(words, 60).error().message(), "bare zarn");
+  HARNESS_CHECK(test_support::run_child(bare).out == cli::parse_cli(words, 60).error().message());
 }
 
-void a_gone_reader_ends_quietly_with_status_1() {
+HARNESS_CASE(a_gone_reader_ends_quietly_with_status_1) {
   using test_support::BrokenPipeSignal;
   using test_support::StdoutMode;
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"send", "t"}, {"--version"}}) {
     ChildRun run = zarn(args);
     run.stdout_mode = StdoutMode::BrokenPipe;
     const ChildResult ignored = test_support::run_child(run);
-    check_eq(ignored.exit_status, 1, joined(args) + ", broken pipe ignored");
-    check_eq(ignored.err, std::string(), joined(args) + ", broken pipe ignored");
+    const std::string ignoring = joined(args) + ", broken pipe ignored";
+    HARNESS_CHECK(std::tuple(ignoring, ignored.exit_status, ignored.err) == std::tuple(ignoring, 1, ""));
 
     run.broken_pipe_signal = BrokenPipeSignal::Default;
     const ChildResult signalled = test_support::run_child(run);
-    check_eq(signalled.exit_status, kSignalEnded + kBrokenPipeSignal, joined(args) + ", broken pipe signalled");
-    check_eq(signalled.err, std::string(), joined(args) + ", broken pipe signalled");
+    const std::string signalling = joined(args) + ", broken pipe signalled";
+    HARNESS_CHECK(std::tuple(signalling, signalled.exit_status, signalled.err) ==
+                  std::tuple(signalling, kSignalEnded + kBrokenPipeSignal, ""));
 
     run.stdout_mode = StdoutMode::Closed;
     const ChildResult closed = test_support::run_child(run);
-    check_eq(closed.exit_status, 1, joined(args) + ", stdout closed");
-    check_eq(closed.err, std::string("zarn: cannot write to the standard output: Bad file descriptor\n"),
-             joined(args) + ", stdout closed");
+    const std::string closing = joined(args) + ", stdout closed";
+    HARNESS_CHECK(std::tuple(closing, closed.exit_status, closed.err) ==
+                  std::tuple(closing, 1, "zarn: cannot write to the standard output: Bad file descriptor\n"));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("a_parsed_command_prints_as_one_line", &a_parsed_command_prints_as_one_line),
-    harness::test("help_and_version_go_to_the_standard_output", &help_and_version_go_to_the_standard_output),
-    harness::test("refusals_go_to_the_standard_error_with_status_2", &refusals_go_to_the_standard_error_with_status_2),
-    harness::test("a_mistyped_name_gets_a_tip", &a_mistyped_name_gets_a_tip),
-    harness::test("colors_only_on_a_terminal_without_no_color", &colors_only_on_a_terminal_without_no_color),
-    harness::test("help_fits_the_terminal", &help_fits_the_terminal),
-    harness::test("a_gone_reader_ends_quietly_with_status_1", &a_gone_reader_ends_quietly_with_status_1),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
