@@ -9,20 +9,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/options/help_text.hpp"
 #include "harness/options/number_reader.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
 
-using harness::check;
-using harness::check_eq;
 using harness::Options;
 using Settings = std::map<std::string, std::string, std::less<>>;
 
@@ -91,6 +89,19 @@ std::string describe(const Options& o) {
          " seed=" + number(o.shuffle_seed) + " times=" + thresholds(o.time_thresholds);
 }
 
+// The settings of a row, as NAME=value words.
+std::string settings_text(const Settings& settings) {
+  std::string text;
+  for (const auto& [name, value] : settings) text += (text.empty() ? "" : " ") + name + "=" + value;
+  return "{" + text + "}";
+}
+
+// What the number reader gave: the number, or the error by its reason.
+std::string number_or_error(const std::variant<std::uint64_t, harness::NumberError>& read) {
+  if (const auto* number = std::get_if<std::uint64_t>(&read)) return std::to_string(*number);
+  return "error: " + std::string(harness::reason_text(std::get<harness::NumberError>(read)));
+}
+
 struct AcceptedRow {
   std::string_view name;
   std::vector<std::string> args;
@@ -98,18 +109,24 @@ struct AcceptedRow {
   std::function<void(Options&)> expect;  // changes from the defaults
 };
 
+// The checks in the row helpers lead with the row's name or words, so that
+// every bad row shows and names itself.
+
 void check_accepted(const AcceptedRow& row) {
   const harness::CommandLineOutcome outcome = read(row.args, row.settings);
+  HARNESS_CHECK(std::tuple(row.name, outcome_name(outcome)) == std::tuple(row.name, "Options"));
   const auto* options = std::get_if<Options>(&outcome);
-  check(options != nullptr, "read as options",
-        std::string(row.name) + ", got " + outcome_name(outcome));
+  if (options == nullptr) return;
   Options expected;
   row.expect(expected);
-  check_eq(describe(*options), describe(expected), row.name);
-  check(*options == expected, "options equal", row.name);
+  HARNESS_CHECK(std::tuple(row.name, describe(*options)) == std::tuple(row.name, describe(expected)));
+  // Every field, including any that describe() leaves out.
+  HARNESS_CHECK(std::tuple(row.name, *options == expected) == std::tuple(row.name, true));
 }
 
-void option_forms_are_read() {
+}  // namespace
+
+HARNESS_CASE(option_forms_are_read) {
   using harness::ColorChoice;
   using harness::OutputFormat;
   using harness::RunIgnored;
@@ -216,13 +233,15 @@ void option_forms_are_read() {
   for (const AcceptedRow& row : rows) check_accepted(row);
 }
 
-void empty_command_line_gives_defaults() {
+HARNESS_CASE(empty_command_line_gives_defaults) {
   const auto outcome = harness::read_command_line({}, fake_environment({}));
-  check(std::holds_alternative<Options>(outcome), "no arguments at all read as options");
-  check(std::get<Options>(outcome) == Options{}, "defaults");
+  // No arguments at all, not even the program's path.
+  HARNESS_REQUIRE(outcome_name(outcome) == "Options");
+  HARNESS_CHECK(describe(std::get<Options>(outcome)) == describe(Options{}));
+  HARNESS_CHECK(std::get<Options>(outcome) == Options{});
 }
 
-void settings_are_read_when_they_matter() {
+HARNESS_CASE(settings_are_read_when_they_matter) {
   const Settings kBadEverything = {{"HARNESS_SHUFFLE_SEED", "x"},
                                    {"HARNESS_TIME_UNIT", "x"},
                                    {"HARNESS_TIME_INTEGRATION", "x"},
@@ -297,7 +316,7 @@ void settings_are_read_when_they_matter() {
 }
 
 // Help wins over every later check, but not over words that cannot be read.
-void help_comes_before_value_checks() {
+HARNESS_CASE(help_comes_before_value_checks) {
   const std::vector<std::string> lines[] = {
       command_line({"-h"}),
       command_line({"--help"}),
@@ -310,14 +329,19 @@ void help_comes_before_value_checks() {
       command_line({"-h", "--", "--bogus"}),
   };
   for (const auto& args : lines) {
+    const std::string what = join(args);
     const auto outcome = read(args, {});
-    const auto* help = std::get_if<harness::ShowHelp>(&outcome);
-    check(help != nullptr, "help shown", join(args) + " gave " + outcome_name(outcome));
-    check_eq(help->text, harness::help_text("./suite"), join(args));
+    HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "ShowHelp"));
+    if (const auto* help = std::get_if<harness::ShowHelp>(&outcome)) {
+      HARNESS_CHECK(std::tuple(what, help->text) == std::tuple(what, harness::help_text("./suite")));
+    }
   }
+  // No words, no help.
   const auto outcome = harness::read_command_line(std::vector<std::string>{}, fake_environment({}));
-  check(std::holds_alternative<Options>(outcome), "no words, no help");
+  HARNESS_CHECK(outcome_name(outcome) == "Options");
 }
+
+namespace {
 
 struct RefusedRow {
   std::vector<std::string> args;
@@ -326,13 +350,17 @@ struct RefusedRow {
 };
 
 void check_refused(const RefusedRow& row) {
+  const std::string what = join(row.args);
   const auto outcome = read(row.args, row.settings);
-  const auto* refusal = std::get_if<harness::Refusal>(&outcome);
-  check(refusal != nullptr, "refused", join(row.args) + " gave " + outcome_name(outcome));
-  check_eq(refusal->message, row.message, join(row.args));
+  HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "Refusal"));
+  if (const auto* refusal = std::get_if<harness::Refusal>(&outcome)) {
+    HARNESS_CHECK(std::tuple(what, refusal->message) == std::tuple(what, row.message));
+  }
 }
 
-void malformed_words_are_refused() {
+}  // namespace
+
+HARNESS_CASE(malformed_words_are_refused) {
   const RefusedRow rows[] = {
       {command_line({"--bogus"}), {}, "Unrecognized option: 'bogus'"},
       {command_line({"--bogus=1"}), {}, "Unrecognized option: 'bogus'"},
@@ -363,7 +391,7 @@ void malformed_words_are_refused() {
   for (const RefusedRow& row : rows) check_refused(row);
 }
 
-void bad_values_are_refused_in_order() {
+HARNESS_CASE(bad_values_are_refused_in_order) {
   const std::string experimental_only =
       " is only accepted on the experimental build channel together with `-Z unstable-options`";
   const auto needs_channel = [&](std::string_view option) {
@@ -454,7 +482,7 @@ void bad_values_are_refused_in_order() {
   for (const RefusedRow& row : rows) check_refused(row);
 }
 
-void bad_settings_stop_the_reading() {
+HARNESS_CASE(bad_settings_stop_the_reading) {
   struct Row {
     std::vector<std::string> args;
     Settings settings;
@@ -503,14 +531,17 @@ void bad_settings_stop_the_reading() {
        "Test execution warn time should be less or equal to the critical time"},
   };
   for (const Row& row : rows) {
+    // The settings differ from row to row where the words do not: both name it.
+    const std::string what = join(row.args) + " " + settings_text(row.settings);
     const auto outcome = read(row.args, row.settings);
-    const auto* failure = std::get_if<harness::SettingFailure>(&outcome);
-    check(failure != nullptr, "setting failure", join(row.args) + " gave " + outcome_name(outcome));
-    check_eq(failure->message, row.message, join(row.args));
+    HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "SettingFailure"));
+    if (const auto* failure = std::get_if<harness::SettingFailure>(&outcome)) {
+      HARNESS_CHECK(std::tuple(what, failure->message) == std::tuple(what, row.message));
+    }
   }
 }
 
-void worker_count_setting_is_checked() {
+HARNESS_CASE(worker_count_setting_is_checked) {
   struct Row {
     std::optional<std::string> value;
     std::optional<std::size_t> count;  // when accepted
@@ -533,21 +564,21 @@ void worker_count_setting_is_checked() {
     if (row.value) settings.emplace("HARNESS_TEST_THREADS", *row.value);
     const auto read = harness::worker_count_setting(fake_environment(settings));
     const std::string context = "HARNESS_TEST_THREADS=" + row.value.value_or("(unset)");
-    if (row.accepted) {
-      const auto* count = std::get_if<std::optional<std::size_t>>(&read);
-      check(count != nullptr, "accepted", context);
-      check(*count == row.count, "count", context);
-    } else {
-      const auto* failure = std::get_if<harness::SettingFailure>(&read);
-      check(failure != nullptr, "refused", context);
-      check_eq(failure->message,
-               "HARNESS_TEST_THREADS is `" + *row.value + "`, should be a positive integer.",
-               context);
+    const auto* count = std::get_if<std::optional<std::size_t>>(&read);
+    const auto* failure = std::get_if<harness::SettingFailure>(&read);
+    const std::string_view verdict = count != nullptr ? "accepted" : "refused";
+    HARNESS_CHECK(std::tuple(context, verdict) == std::tuple(context, row.accepted ? "accepted" : "refused"));
+    if (row.accepted && count != nullptr) {
+      HARNESS_CHECK(std::tuple(context, *count) == std::tuple(context, row.count));
+    } else if (!row.accepted && failure != nullptr) {
+      HARNESS_CHECK(std::tuple(context, failure->message) ==
+                    std::tuple(context, "HARNESS_TEST_THREADS is `" + *row.value +
+                                            "`, should be a positive integer."));
     }
   }
 }
 
-void numbers_are_read_with_reasons() {
+HARNESS_CASE(numbers_are_read_with_reasons) {
   using harness::NumberError;
   struct Row {
     std::string_view text;
@@ -578,26 +609,10 @@ void numbers_are_read_with_reasons() {
   for (const Row& row : rows) {
     const auto read = harness::read_decimal(row.text, row.max);
     const std::string context = "'" + std::string(row.text) + "' up to " + std::to_string(row.max);
-    check_eq(read.index(), row.expected.index(), context + ": number or error");
-    check(read == row.expected, "same number or error", context);
+    HARNESS_CHECK(std::tuple(context, number_or_error(read)) == std::tuple(context, number_or_error(row.expected)));
+    HARNESS_CHECK(std::tuple(context, read == row.expected) == std::tuple(context, true));
   }
-  check_eq(harness::reason_text(NumberError::Empty), "cannot parse integer from empty string");
-  check_eq(harness::reason_text(NumberError::InvalidDigit), "invalid digit found in string");
-  check_eq(harness::reason_text(NumberError::TooLarge), "number too large to fit in target type");
+  HARNESS_CHECK(harness::reason_text(NumberError::Empty) == "cannot parse integer from empty string");
+  HARNESS_CHECK(harness::reason_text(NumberError::InvalidDigit) == "invalid digit found in string");
+  HARNESS_CHECK(harness::reason_text(NumberError::TooLarge) == "number too large to fit in target type");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("option_forms_are_read", &option_forms_are_read),
-    harness::test("empty_command_line_gives_defaults", &empty_command_line_gives_defaults),
-    harness::test("settings_are_read_when_they_matter", &settings_are_read_when_they_matter),
-    harness::test("help_comes_before_value_checks", &help_comes_before_value_checks),
-    harness::test("malformed_words_are_refused", &malformed_words_are_refused),
-    harness::test("bad_values_are_refused_in_order", &bad_values_are_refused_in_order),
-    harness::test("bad_settings_stop_the_reading", &bad_settings_stop_the_reading),
-    harness::test("worker_count_setting_is_checked", &worker_count_setting_is_checked),
-    harness::test("numbers_are_read_with_reasons", &numbers_are_read_with_reasons),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
