@@ -3,15 +3,13 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
-
-using harness::check_eq;
 
 // Note the trailing blank of rows whose names reach column 24: the help text then
 // starts on the next line, and the row keeps the blank that follows the names.
@@ -128,21 +126,23 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   }
 }
 
-// Line by line first, so that a difference names its line; then whole, so that
+}  // namespace
+
+// Line by line first, so that a difference shows beside its line number; then whole, so that
 // nothing after the last compared line (or a missing final line end) slips by.
-void help_matches_golden_copy() {
+HARNESS_CASE(help_matches_golden_copy) {
   const std::string help = harness::help_text("./suite");
   const auto actual = lines_of(help);
   const auto expected = lines_of(kGoldenHelp);
   for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-    check_eq(actual[i], expected[i], "help line " + std::to_string(i + 1));
+    HARNESS_CHECK(std::tuple(i + 1, actual[i]) == std::tuple(i + 1, expected[i]));
   }
-  check_eq(actual.size(), expected.size(), "number of help lines");
-  check_eq(help, kGoldenHelp, "whole help");
+  HARNESS_CHECK(actual.size() == expected.size());
+  HARNESS_CHECK(help == kGoldenHelp);
 }
 
 // The usage line shows the program's path exactly as it was given.
-void usage_line_shows_program_as_given() {
+HARNESS_CASE(usage_line_shows_program_as_given) {
   struct Row {
     std::string_view program;
     std::string_view usage;
@@ -154,11 +154,11 @@ void usage_line_shows_program_as_given() {
   };
   for (const Row& row : rows) {
     const std::string help = harness::help_text(row.program);
-    check_eq(lines_of(help).front(), row.usage, row.program);
+    HARNESS_CHECK(std::tuple(row.program, lines_of(help).front()) == std::tuple(row.program, row.usage));
   }
 }
 
-void packing_fills_lines_up_to_the_width() {
+HARNESS_CASE(packing_fills_lines_up_to_the_width) {
   struct Row {
     std::string_view name;
     std::string_view text;
@@ -178,19 +178,6 @@ void packing_fills_lines_up_to_the_width() {
   };
   for (const Row& row : rows) {
     const std::vector<std::string> packed = harness::pack_words(row.text, row.width);
-    check_eq(packed.size(), row.lines.size(), std::string(row.name) + ": line count");
-    for (std::size_t i = 0; i < packed.size() && i < row.lines.size(); ++i) {
-      check_eq(packed[i], row.lines[i], row.name);
-    }
+    HARNESS_CHECK(std::tuple(row.name, packed) == std::tuple(row.name, row.lines));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("help_matches_golden_copy", &help_matches_golden_copy),
-    harness::test("usage_line_shows_program_as_given", &usage_line_shows_program_as_given),
-    harness::test("packing_fills_lines_up_to_the_width", &packing_fills_lines_up_to_the_width),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

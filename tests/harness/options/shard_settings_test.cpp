@@ -4,13 +4,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/options/command_line.hpp"
 #include "harness/options/shard_settings.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
 
@@ -30,7 +33,26 @@ std::string describe(const Settings& settings) {
   return text.empty() ? "(none)" : text;
 }
 
-void shard_settings_are_read_and_checked() {
+// A refusal's message, or "" when the settings were accepted.
+std::string message_of(const std::optional<harness::SettingFailure>& failure) {
+  return failure ? failure->message : std::string();
+}
+
+// A shard as (index, total), so that a failed check shows it.
+std::optional<std::pair<std::size_t, std::size_t>> index_and_total(const std::optional<harness::Shard>& shard) {
+  if (!shard) return std::nullopt;
+  return std::pair(shard->index, shard->total);
+}
+
+// Which of the reading's outcomes a result holds, by name.
+std::string_view outcome_name(const harness::CommandLineOutcome& outcome) {
+  constexpr std::string_view names[] = {"Options", "ShowHelp", "Refusal", "SettingFailure"};
+  return names[outcome.index()];
+}
+
+}  // namespace
+
+HARNESS_CASE(shard_settings_are_read_and_checked) {
   struct Row {
     Settings settings;
     std::optional<harness::Shard> shard;  // when accepted
@@ -59,57 +81,52 @@ void shard_settings_are_read_and_checked() {
     const std::string context = describe(row.settings);
     harness::Options options;
     const auto failure = harness::read_shard_settings(environment(row.settings), options);
+    // Each check leads with the row's settings, so that every bad row shows.
+    HARNESS_CHECK(std::tuple(context, message_of(failure)) == std::tuple(context, row.failure));
     if (row.failure.empty()) {
-      harness::check(!failure.has_value(), "accepted", context);
-      harness::check(options.shard == row.shard, "the shard read", context);
+      HARNESS_CHECK(std::tuple(context, index_and_total(options.shard)) ==
+                    std::tuple(context, index_and_total(row.shard)));
     } else {
-      harness::check(failure.has_value(), "refused", context);
-      harness::check_eq(failure->message, row.failure, context);
-      harness::check(options == harness::Options{}, "options left unchanged", context);
+      // The options are left unchanged.
+      HARNESS_CHECK(std::tuple(context, options == harness::Options{}) == std::tuple(context, true));
     }
   }
 }
 
-void file_settings_are_taken_when_not_empty() {
+HARNESS_CASE(file_settings_are_taken_when_not_empty) {
   harness::Options options;
   auto failure = harness::read_shard_settings(
       environment({{"TEST_SHARD_STATUS_FILE", "status"}, {"XML_OUTPUT_FILE", "out/report.xml"}}),
       options);
-  harness::check(!failure.has_value(), "accepted");
-  harness::check_eq(options.shard_status_file.value_or("(none)"), std::string("status"));
-  harness::check_eq(options.junit_file.value_or("(none)"), std::string("out/report.xml"));
-  harness::check(!options.shard.has_value(), "no shard without its settings");
+  HARNESS_CHECK(message_of(failure) == "");
+  HARNESS_CHECK(options.shard_status_file == "status");
+  HARNESS_CHECK(options.junit_file == "out/report.xml");
+  // No shard without its settings.
+  HARNESS_CHECK(index_and_total(options.shard) == std::nullopt);
 
   harness::Options empty;
   failure = harness::read_shard_settings(
       environment({{"TEST_SHARD_STATUS_FILE", ""}, {"XML_OUTPUT_FILE", ""}}), empty);
-  harness::check(!failure.has_value() && empty == harness::Options{}, "empty values are unset");
+  // Empty values are unset.
+  HARNESS_CHECK(message_of(failure) == "");
+  HARNESS_CHECK(empty == harness::Options{});
 }
 
 // Read with the command line: a refused word still wins, a bad setting stops
 // the reading, and help needs neither.
-void shard_settings_are_read_with_the_command_line() {
+HARNESS_CASE(shard_settings_are_read_with_the_command_line) {
   const Settings bad = {{"TEST_TOTAL_SHARDS", "2"}, {"TEST_SHARD_INDEX", "2"}};
   auto read = [](std::vector<std::string> args, const Settings& settings) {
     args.insert(args.begin(), "prog");
     return harness::read_command_line(args, environment(settings));
   };
-  harness::check(std::holds_alternative<harness::Refusal>(read({"--bogus"}, bad)), "refusal first");
-  harness::check(std::holds_alternative<harness::ShowHelp>(read({"-h"}, bad)), "help needs no settings");
-  harness::check(std::holds_alternative<harness::SettingFailure>(read({"--list"}, bad)),
-                 "a bad shard stops a listing too");
+  HARNESS_CHECK(outcome_name(read({"--bogus"}, bad)) == "Refusal");
+  HARNESS_CHECK(outcome_name(read({"-h"}, bad)) == "ShowHelp");
+  // A bad shard stops a listing too.
+  HARNESS_CHECK(outcome_name(read({"--list"}, bad)) == "SettingFailure");
+  // The shard reaches the options.
   const auto good = read({"live"}, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "1"}});
   const auto* options = std::get_if<harness::Options>(&good);
-  harness::check(options != nullptr && options->shard == harness::Shard{1, 3}, "the shard reaches the options");
+  HARNESS_REQUIRE(options != nullptr);
+  HARNESS_CHECK(index_and_total(options->shard) == std::pair<std::size_t, std::size_t>(1, 3));
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("shard_settings_are_read_and_checked", &shard_settings_are_read_and_checked),
-    harness::test("file_settings_are_taken_when_not_empty", &file_settings_are_taken_when_not_empty),
-    harness::test("shard_settings_are_read_with_the_command_line",
-                  &shard_settings_are_read_with_the_command_line),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
