@@ -4,22 +4,22 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
+#include "harness/failure.hpp"
 #include "harness/report/markup/json_writer.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
 
-using harness::check;
-using harness::check_eq;
 using harness::markup::JsonWriter;
 
 std::string written(const std::function<void(JsonWriter&)>& build) {
@@ -42,7 +42,18 @@ nlohmann::json parse(const std::string& text, std::string_view row) {
   }
 }
 
-void writes_values_exactly() {
+// Whether `text` holds a control byte as it is, unescaped.
+bool holds_raw_control(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+}  // namespace
+
+// Each row's result is checked beside the row's name or input, so that every
+// bad row shows and names itself.
+
+HARNESS_CASE(json_writer_writes_values_exactly) {
   struct Row {
     std::string_view name;
     std::function<void(JsonWriter&)> build;
@@ -90,10 +101,12 @@ void writes_values_exactly() {
        R"({"n":1}{"n":2})"},
       {"keys are escaped too", [](JsonWriter& j) { j.object().field("a\"b\n", 1); }, R"({"a\"b\n":1})"},
   };
-  for (const Row& row : rows) check_eq(written(row.build), row.expected, row.name);
+  for (const Row& row : rows) {
+    HARNESS_CHECK(std::tuple(row.name, written(row.build)) == std::tuple(row.name, row.expected));
+  }
 }
 
-void escapes_specials_and_controls() {
+HARNESS_CASE(json_writer_escapes_specials_and_controls) {
   struct Row {
     std::string_view input;
     std::string_view expected;
@@ -105,19 +118,21 @@ void escapes_specials_and_controls() {
       {std::string_view("\0\x01\x1f\x7f", 4), R"(["\u0000\u0001\u001f\u007f"])"},
       {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80", "[\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80\"]"},
   };
-  for (const Row& row : rows) check_eq(string_value(row.input), row.expected, row.input);
+  for (const Row& row : rows) {
+    HARNESS_CHECK(std::tuple(row.input, string_value(row.input)) == std::tuple(row.input, row.expected));
+  }
 
   // Every ASCII byte alone reads back as itself, and none is left raw if it is a control.
   for (int byte = 0; byte < 0x80; ++byte) {
     const std::string input(1, static_cast<char>(byte));
     const std::string text = string_value(input);
     const std::string row = "byte " + std::to_string(byte);
-    check_eq(parse(text, row)[0].get<std::string>(), input, row);
-    for (char c : text) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "no raw control", row);
+    HARNESS_CHECK(std::tuple(row, parse(text, row)[0].get<std::string>()) == std::tuple(row, input));
+    HARNESS_CHECK(std::tuple(row, text, holds_raw_control(text)) == std::tuple(row, text, false));
   }
 }
 
-void replaces_ill_formed_utf8() {
+HARNESS_CASE(json_writer_replaces_ill_formed_utf8) {
   // n times U+FFFD
   const auto r = [](std::size_t n) {
     std::string text;
@@ -143,12 +158,13 @@ void replaces_ill_formed_utf8() {
   };
   for (const Row& row : rows) {
     const std::string text = string_value(row.input);
-    check_eq(parse(text, row.name)[0].get<std::string>(), row.expected, row.name);
+    HARNESS_CHECK(std::tuple(row.name, parse(text, row.name)[0].get<std::string>()) ==
+                  std::tuple(row.name, row.expected));
   }
 }
 
 // Arbitrary bytes, as a case may print them, always give JSON a parser accepts.
-void any_bytes_give_valid_json() {
+HARNESS_CASE(json_writer_any_bytes_give_valid_json) {
   std::uint32_t state = 12345;
   const auto next_byte = [&] {
     state = state * 1103515245u + 12345u;
@@ -160,17 +176,6 @@ void any_bytes_give_valid_json() {
     const std::string text = written([&](JsonWriter& j) { j.object().field(input, input); });
     const std::string row = "round " + std::to_string(round);
     const nlohmann::json value = parse(text, row);
-    check_eq(value.size(), std::size_t{1}, row);
+    HARNESS_CHECK(std::tuple(row, value.size()) == std::tuple(row, std::size_t{1}));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("json_writer_writes_values_exactly", &writes_values_exactly),
-    harness::test("json_writer_escapes_specials_and_controls", &escapes_specials_and_controls),
-    harness::test("json_writer_replaces_ill_formed_utf8", &replaces_ill_formed_utf8),
-    harness::test("json_writer_any_bytes_give_valid_json", &any_bytes_give_valid_json),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -6,17 +6,17 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
+#include "harness/failure.hpp"
 #include "harness/report/markup/xml_writer.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/harness/report/markup/xml_dom.hpp"
 
 namespace {
 
-using harness::check_eq;
 using harness::markup::XmlElement;
 using harness::markup::XmlWriter;
 using test_support::XmlNode;
@@ -44,7 +44,12 @@ std::string holding(std::string_view value) {
   });
 }
 
-void writes_documents_exactly() {
+}  // namespace
+
+// Each row's result is checked beside the row's name or input, so that every
+// bad row shows and names itself.
+
+HARNESS_CASE(xml_writer_writes_documents_exactly) {
   struct Row {
     std::string_view name;
     std::function<void(XmlWriter&)> build;
@@ -71,10 +76,12 @@ void writes_documents_exactly() {
        R"(<r><e/><t k="v">hi</t>tail<d><i/></d></r>)"},
       {"empty text still closes with an end tag", [](XmlWriter& x) { x.element("a").text(""); }, R"(<a></a>)"},
   };
-  for (const Row& row : rows) check_eq(written(row.build), row.expected, row.name);
+  for (const Row& row : rows) {
+    HARNESS_CHECK(std::tuple(row.name, written(row.build)) == std::tuple(row.name, row.expected));
+  }
 }
 
-void escapes_markup_characters() {
+HARNESS_CASE(xml_writer_escapes_markup_characters) {
   struct Row {
     std::string_view input;
     std::string_view expected;
@@ -87,13 +94,13 @@ void escapes_markup_characters() {
       {std::string_view("\0", 1), "<r v=\"\u2400\">\u2400</r>"},
   };
   for (const Row& row : rows) {
-    check_eq(written([&](XmlWriter& x) { x.element("r").attribute("v", row.input).text(row.input); }), row.expected,
-             row.input);
+    const std::string text = written([&](XmlWriter& x) { x.element("r").attribute("v", row.input).text(row.input); });
+    HARNESS_CHECK(std::tuple(row.input, text) == std::tuple(row.input, row.expected));
   }
 }
 
 // What a reader gets back for each ASCII byte and for the characters XML cannot hold.
-void text_survives_a_real_parser() {
+HARNESS_CASE(xml_writer_text_survives_a_real_parser) {
   const auto picture = [](int byte) { return std::string{'\xE2', '\x90', static_cast<char>(0x80 + byte)}; };
   const std::string fffd = "\xEF\xBF\xBD";
   for (int byte = 0; byte < 0x80; ++byte) {
@@ -102,8 +109,10 @@ void text_survives_a_real_parser() {
     const std::string expected = forbidden ? picture(byte) : input;
     const std::string row = "byte " + std::to_string(byte);
     const XmlNode root = parse(holding(input), row);
-    check_eq(root.attribute("value"), expected, row + " in an attribute");
-    check_eq(root.text, expected, row + " in text");
+    const std::string in_attribute = row + " in an attribute";
+    const std::string in_text = row + " in text";
+    HARNESS_CHECK(std::tuple(in_attribute, root.attribute("value")) == std::tuple(in_attribute, expected));
+    HARNESS_CHECK(std::tuple(in_text, root.text) == std::tuple(in_text, expected));
   }
 
   struct Row {
@@ -121,13 +130,15 @@ void text_survives_a_real_parser() {
   };
   for (const Row& row : rows) {
     const XmlNode root = parse(holding(row.input), row.name);
-    check_eq(root.attribute("value"), row.expected, std::string(row.name) + " in an attribute");
-    check_eq(root.text, row.expected, std::string(row.name) + " in text");
+    const std::string in_attribute = std::string(row.name) + " in an attribute";
+    const std::string in_text = std::string(row.name) + " in text";
+    HARNESS_CHECK(std::tuple(in_attribute, root.attribute("value")) == std::tuple(in_attribute, row.expected));
+    HARNESS_CHECK(std::tuple(in_text, root.text) == std::tuple(in_text, row.expected));
   }
 }
 
 // Arbitrary bytes, as a case may print them, always give a well-formed document.
-void any_bytes_give_well_formed_xml() {
+HARNESS_CASE(xml_writer_any_bytes_give_well_formed_xml) {
   std::uint32_t state = 987654321;
   const auto next_byte = [&] {
     state = state * 1103515245u + 12345u;
@@ -139,14 +150,3 @@ void any_bytes_give_well_formed_xml() {
     parse(holding(input), "round " + std::to_string(round));
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("xml_writer_writes_documents_exactly", &writes_documents_exactly),
-    harness::test("xml_writer_escapes_markup_characters", &escapes_markup_characters),
-    harness::test("xml_writer_text_survives_a_real_parser", &text_survives_a_real_parser),
-    harness::test("xml_writer_any_bytes_give_well_formed_xml", &any_bytes_give_well_formed_xml),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
