@@ -5,19 +5,18 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
+#include "harness/failure.hpp"
 #include "harness/report/json_reporter.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/harness/report/report_fixture.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-using harness::check;
-using harness::check_eq;
 using harness::Outcome;
 using nlohmann::json;
 namespace fx = report_fixture;
@@ -34,7 +33,28 @@ T member(const json& event, const char* key) {
   }
 }
 
-void plain_run_exactly() {
+// Each line of `text` parsed; fails at once when a line is no JSON.
+std::vector<json> parsed_lines(const std::string& text) {
+  // Every line ends.
+  HARNESS_REQUIRE(!text.empty());
+  HARNESS_REQUIRE(text.back() == '\n');
+  std::vector<json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    try {
+      lines.push_back(json::parse(line));
+    } catch (const json::exception& error) {
+      harness::fail(std::string("not JSON: ") + error.what() + "\n  line: " + line);
+    }
+    // One object per line.
+    HARNESS_CHECK(std::tuple(line, lines.back().is_object()) == std::tuple(line, true));
+  }
+  return lines;
+}
+
+}  // namespace
+
+HARNESS_CASE(json_reporter_plain_run_exactly) {
   std::ostringstream out;
   harness::JsonReporter report(out);
   report.run_started(3, 42);
@@ -51,7 +71,7 @@ void plain_run_exactly() {
   counts.filtered_out = 4;
   counts.elapsed = 1500ms;
   report.run_finished(counts, {});
-  check_eq(out.str(), R"({"type":"suite","event":"started","test_count":3,"shuffle_seed":42}
+  HARNESS_CHECK(out.str() == R"({"type":"suite","event":"started","test_count":3,"shuffle_seed":42}
 {"type":"test","event":"started","name":"plain::passes"}
 {"type":"test","name":"plain::passes","event":"ok"}
 {"type":"test","event":"started","name":"fails_loudly"}
@@ -61,7 +81,7 @@ void plain_run_exactly() {
 )");
 }
 
-void suite_event_follows_failures() {
+HARNESS_CASE(json_reporter_suite_event_follows_failures) {
   for (const std::size_t failed : {std::size_t{0}, std::size_t{2}}) {
     std::ostringstream out;
     harness::JsonReporter report(out);
@@ -73,28 +93,14 @@ void suite_event_follows_failures() {
     std::string started, finished;
     std::getline(lines, started);
     std::getline(lines, finished);
-    check_eq(started, R"({"type":"suite","event":"started","test_count":0})", "no shuffle seed");
-    check_eq(member<std::string>(json::parse(finished), "event"), failed == 0 ? "ok" : "failed",
-             "failed = " + std::to_string(failed));
+    // No shuffle seed.
+    HARNESS_CHECK(started == R"({"type":"suite","event":"started","test_count":0})");
+    HARNESS_CHECK(std::tuple(failed, member<std::string>(json::parse(finished), "event")) ==
+                  std::tuple(failed, failed == 0 ? "ok" : "failed"));
   }
 }
 
-std::vector<json> parsed_lines(const std::string& text) {
-  check(!text.empty() && text.back() == '\n', "every line ends", text);
-  std::vector<json> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    try {
-      lines.push_back(json::parse(line));
-    } catch (const json::exception& error) {
-      harness::fail(std::string("not JSON: ") + error.what() + "\n  line: " + line);
-    }
-    check(lines.back().is_object(), "one object per line", line);
-  }
-  return lines;
-}
-
-void hazardous_run_reads_back() {
+HARNESS_CASE(json_reporter_hazardous_run_reads_back) {
   const std::vector<harness::CaseResult> results = fx::hazardous_run();
   std::ostringstream out;
   harness::JsonReporter report(out);
@@ -106,48 +112,53 @@ void hazardous_run_reads_back() {
   report.run_finished(fx::hazardous_counts(), results);
 
   const std::vector<json> lines = parsed_lines(out.str());
-  check_eq(lines.size(), 2 + 2 * results.size(), "line count");
-  check_eq(member<std::size_t>(lines.front(), "test_count"), results.size(), "test_count");
-  check(!lines.front().contains("shuffle_seed"), "no seed without shuffling");
+  HARNESS_REQUIRE(lines.size() == 2 + 2 * results.size());
+  HARNESS_CHECK(member<std::size_t>(lines.front(), "test_count") == results.size());
+  // No seed without shuffling.
+  HARNESS_CHECK(!lines.front().contains("shuffle_seed"));
   for (std::size_t i = 0; i < results.size(); ++i) {
-  check_eq(member<std::string>(lines[1 + 2 * i], "event"), "started", "started line");
-  check_eq(member<std::string>(lines[1 + 2 * i], "name"), std::string(results[i].test->name), "started name");
+    const json& started = lines[1 + 2 * i];
+    HARNESS_CHECK(std::tuple(i, member<std::string>(started, "event"), member<std::string>(started, "name")) ==
+                  std::tuple(i, "started", results[i].test->name));
   }
 
   const json& passed = lines[2];
-  check_eq(member<std::string>(passed, "event"), "ok", "passed event");
-  check_eq(member<double>(passed, "exec_time"), 0.0015, "passed exec_time");
-  check_eq(member<std::string>(passed, "stdout"), "printed\n", "passed stdout");
+  HARNESS_CHECK(member<std::string>(passed, "event") == "ok");
+  HARNESS_CHECK(member<double>(passed, "exec_time") == 0.0015);
+  HARNESS_CHECK(member<std::string>(passed, "stdout") == "printed\n");
 
   const json& failed = lines[4];
-  check_eq(member<std::string>(failed, "event"), "failed", "failed event");
-  check_eq(member<std::string>(failed, "stdout"), fx::hazard().as_json_reads_it, "hazardous stdout");
-  check_eq(member<std::string>(failed, "message"), "left \"1\" != right \xEF\xBF\xBD\n", "failure message");
+  HARNESS_CHECK(member<std::string>(failed, "event") == "failed");
+  HARNESS_CHECK(member<std::string>(failed, "stdout") == fx::hazard().as_json_reads_it);
+  HARNESS_CHECK(member<std::string>(failed, "message") == "left \"1\" != right \xEF\xBF\xBD\n");
 
   const json& ignored = lines[6];
-  check_eq(member<std::string>(ignored, "event"), "ignored", "ignored event");
-  check_eq(member<std::string>(ignored, "name"), "skipped \"for now\"", "ignored name");
-  check_eq(member<std::string>(ignored, "message"), "needs <network> & \"time\"", "ignore message");
-  check(!ignored.contains("exec_time") && !ignored.contains("stdout"), "nothing unknown", ignored.dump());
+  HARNESS_CHECK(member<std::string>(ignored, "event") == "ignored");
+  HARNESS_CHECK(member<std::string>(ignored, "name") == "skipped \"for now\"");
+  HARNESS_CHECK(member<std::string>(ignored, "message") == "needs <network> & \"time\"");
+  // Nothing unknown: no time, no output.
+  HARNESS_CHECK(std::tuple(ignored.dump(), ignored.contains("exec_time"), ignored.contains("stdout")) ==
+                std::tuple(ignored.dump(), false, false));
 
   const json& timeout = lines[8];
-  check_eq(member<std::string>(timeout, "event"), "timeout", "time-limit event");
-  check_eq(member<double>(timeout, "exec_time"), 3.0, "time-limit exec_time");
+  HARNESS_CHECK(member<std::string>(timeout, "event") == "timeout");
+  HARNESS_CHECK(member<double>(timeout, "exec_time") == 3.0);
 
-  check_eq(member<std::string>(lines[10], "message"), "test did not fail as expected", "must-fail note");
+  // The must-fail case's note.
+  HARNESS_CHECK(member<std::string>(lines[10], "message") == "test did not fail as expected");
 
   const json& bench = lines[12];
-  check_eq(member<std::string>(bench, "type"), "bench", "bench type");
-  check_eq(member<std::uint64_t>(bench, "median"), std::uint64_t{1234}, "median");
-  check_eq(member<std::uint64_t>(bench, "deviation"), std::uint64_t{56}, "deviation");
+  HARNESS_CHECK(member<std::string>(bench, "type") == "bench");
+  HARNESS_CHECK(member<std::uint64_t>(bench, "median") == 1234u);
+  HARNESS_CHECK(member<std::uint64_t>(bench, "deviation") == 56u);
 
   const json expected_suite = {{"type", "suite"}, {"event", "failed"},      {"passed", 1},
                                {"failed", 3},     {"ignored", 1},          {"measured", 1},
                                {"filtered_out", 7}, {"exec_time", 2.5}};
-  check_eq(lines.back().dump(), expected_suite.dump(), "suite line");
+  HARNESS_CHECK(lines.back().dump() == expected_suite.dump());
 }
 
-void listing_exactly() {
+HARNESS_CASE(json_reporter_listing_exactly) {
   std::ostringstream out;
   harness::JsonReporter report(out);
   report.list_started();
@@ -155,21 +166,10 @@ void listing_exactly() {
   report.list_case(fx::kIgnored);
   report.list_case(fx::kBench);
   report.list_finished(2, 1, 1);
-  check_eq(out.str(), R"({"type":"suite","event":"discovery"}
+  HARNESS_CHECK(out.str() == R"({"type":"suite","event":"discovery"}
 {"type":"test","event":"discovered","name":"plain::passes","ignore":false,"ignore_message":"","source_path":"tests/plain.cpp","start_line":10,"start_col":5,"end_line":10,"end_col":18}
 {"type":"test","event":"discovered","name":"skipped \"for now\"","ignore":true,"ignore_message":"needs <network> & \"time\"","source_path":"tests/plain.cpp","start_line":12,"start_col":5,"end_line":12,"end_col":9}
 {"type":"bench","event":"discovered","name":"bench_sum","ignore":false,"ignore_message":"","source_path":"bench/sum.cpp","start_line":3,"start_col":1,"end_line":3,"end_col":10}
 {"type":"suite","event":"completed","tests":2,"benchmarks":1,"total":3,"ignored":1}
 )");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("json_reporter_plain_run_exactly", &plain_run_exactly),
-    harness::test("json_reporter_suite_event_follows_failures", &suite_event_follows_failures),
-    harness::test("json_reporter_hazardous_run_reads_back", &hazardous_run_reads_back),
-    harness::test("json_reporter_listing_exactly", &listing_exactly),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -2,23 +2,25 @@
 // outcome and hostile output a document a real XML parser accepts, holding the
 // counts, the cases and the captured text.
 #include <chrono>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
+#include "harness/failure.hpp"
 #include "harness/report/junit_reporter.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/harness/report/report_fixture.hpp"
 #include "tests/harness/report/markup/xml_dom.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-using harness::check;
-using harness::check_eq;
 using harness::Outcome;
 using test_support::XmlNode;
 namespace fx = report_fixture;
@@ -32,30 +34,10 @@ std::string report_of(const std::vector<harness::CaseResult>& results, const har
     report.case_started(*result.test);
     report.case_finished(result);
   }
-  check_eq(out.str(), "", "nothing is written before the run ends");
+  // Nothing is written before the run ends.
+  HARNESS_CHECK(out.str() == "");
   report.run_finished(counts, results);
   return out.str();
-}
-
-void plain_run_exactly() {
-  const std::vector<harness::CaseResult> results = {
-      fx::result(fx::kPasses, Outcome::Passed, {}, {}, 1250ms),
-      fx::result(fx::kFails, Outcome::Failed, "boom", "out & <err>\n", 2ms),
-      fx::result(fx::kIgnored, Outcome::Ignored),
-  };
-  harness::RunCounts counts;
-  counts.passed = 1;
-  counts.failed = 1;
-  counts.ignored = 1;
-  check_eq(report_of(results, counts),
-           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" failures="1" tests="3" skipped="1">)"
-           R"(<testcase classname="plain" name="passes" time="1.250"/>)"
-           R"(<testcase classname="test" name="fails_loudly" time="0.002">)"
-           R"(<failure type="assert" message="boom">out &amp; &lt;err&gt;)" "\n</failure></testcase>"
-           R"(<testcase classname="test" name="skipped &quot;for now&quot;" time="0.000">)"
-           R"(<skipped message="needs &lt;network&gt; &amp; &quot;time&quot;"/></testcase>)"
-           R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
 }
 
 XmlNode parse(const std::string& document) {
@@ -66,26 +48,52 @@ XmlNode parse(const std::string& document) {
   return std::get<XmlNode>(std::move(parsed));
 }
 
+// The one child of `parent` named `name`; ends the case when there is not
+// exactly one.
 const XmlNode& only(const XmlNode& parent, std::string_view name) {
   const std::vector<const XmlNode*> found = parent.all(name);
-  check_eq(found.size(), std::size_t{1}, "one <" + std::string(name) + "> in <" + parent.name + ">");
+  HARNESS_REQUIRE(std::tuple(parent.name, name, found.size()) == std::tuple(parent.name, name, 1u));
   return *found.front();
 }
 
-void hazardous_run_reads_back() {
+}  // namespace
+
+HARNESS_CASE(junit_reporter_plain_run_exactly) {
+  const std::vector<harness::CaseResult> results = {
+      fx::result(fx::kPasses, Outcome::Passed, {}, {}, 1250ms),
+      fx::result(fx::kFails, Outcome::Failed, "boom", "out & <err>\n", 2ms),
+      fx::result(fx::kIgnored, Outcome::Ignored),
+  };
+  harness::RunCounts counts;
+  counts.passed = 1;
+  counts.failed = 1;
+  counts.ignored = 1;
+  HARNESS_CHECK(report_of(results, counts) ==
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" failures="1" tests="3" skipped="1">)"
+                R"(<testcase classname="plain" name="passes" time="1.250"/>)"
+                R"(<testcase classname="test" name="fails_loudly" time="0.002">)"
+                R"(<failure type="assert" message="boom">out &amp; &lt;err&gt;)" "\n</failure></testcase>"
+                R"(<testcase classname="test" name="skipped &quot;for now&quot;" time="0.000">)"
+                R"(<skipped message="needs &lt;network&gt; &amp; &quot;time&quot;"/></testcase>)"
+                R"(<system-out/><system-err/></testsuite></testsuites>)" "\n");
+}
+
+HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
   const std::vector<harness::CaseResult> results = fx::hazardous_run();
   const XmlNode root = parse(report_of(results, fx::hazardous_counts()));
-  check_eq(root.name, "testsuites", "root");
+  HARNESS_CHECK(root.name == "testsuites");
   const XmlNode& suite = only(root, "testsuite");
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"errors", "0"}, {"failures", "3"}, {"tests", "6"}, {"skipped", "1"}}) {
-    check_eq(suite.attribute(name), value, name);
+    HARNESS_CHECK(std::tuple(name, suite.attribute(name)) == std::tuple(name, value));
   }
   only(suite, "system-out");
   only(suite, "system-err");
 
   const std::vector<const XmlNode*> cases = suite.all("testcase");
-  check_eq(cases.size(), results.size(), "one testcase per result");
+  // One testcase per result.
+  HARNESS_REQUIRE(cases.size() == results.size());
   struct Expected {
     std::string classname, name, time;
   };
@@ -95,41 +103,34 @@ void hazardous_run_reads_back() {
       {"test", "must_fail_case", "0.001"}, {"test", "bench_sum", "0.020"},
   };
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const std::string row(results[i].test->name);
-    check_eq(cases[i]->attributes.at("classname"), expected[i].classname, row);
-    check_eq(cases[i]->attributes.at("name"), expected[i].name, row);
-    check_eq(cases[i]->attributes.at("time"), expected[i].time, row);
+    const std::string_view row = results[i].test->name;
+    const std::map<std::string, std::string>& got = cases[i]->attributes;
+    HARNESS_CHECK(std::tuple(row, got.at("classname"), got.at("name"), got.at("time")) ==
+                  std::tuple(row, expected[i].classname, expected[i].name, expected[i].time));
   }
 
-  check_eq(only(*cases[0], "system-out").text, "printed\n", "passing case's output");
-  check(cases[0]->all("failure").empty(), "a passing case has no failure");
+  // The passing case's output, and no failure.
+  HARNESS_CHECK(only(*cases[0], "system-out").text == "printed\n");
+  HARNESS_CHECK(cases[0]->all("failure").size() == 0u);
 
   const XmlNode& failure = only(*cases[1], "failure");
-  check_eq(failure.attribute("type"), "assert", "failure type");
-  check_eq(failure.attribute("message"), "left \"1\" != right \xEF\xBF\xBD\n", "failure message");
-  check_eq(failure.text, fx::hazard().as_xml_reads_it, "hazardous captured output");
+  HARNESS_CHECK(failure.attribute("type") == "assert");
+  HARNESS_CHECK(failure.attribute("message") == "left \"1\" != right \xEF\xBF\xBD\n");
+  HARNESS_CHECK(failure.text == fx::hazard().as_xml_reads_it);
 
-  check_eq(only(*cases[2], "skipped").attribute("message"), "needs <network> & \"time\"", "ignore message");
-  check_eq(only(*cases[3], "failure").attribute("message"), "time limit exceeded", "time-limit failure");
-  check_eq(only(*cases[4], "failure").attribute("message"), "test did not fail as expected", "must-fail note");
-  check(cases[5]->children.empty(), "a measured benchmark passes");
+  // The ignore message, the time-limit failure, the must-fail note.
+  HARNESS_CHECK(only(*cases[2], "skipped").attribute("message") == "needs <network> & \"time\"");
+  HARNESS_CHECK(only(*cases[3], "failure").attribute("message") == "time limit exceeded");
+  HARNESS_CHECK(only(*cases[4], "failure").attribute("message") == "test did not fail as expected");
+  // A measured benchmark passes.
+  HARNESS_CHECK(cases[5]->children.size() == 0u);
 }
 
-void listing_writes_an_empty_document() {
+HARNESS_CASE(junit_reporter_listing_writes_an_empty_document) {
   std::ostringstream out;
   harness::JunitReporter report(out);
   report.list_started();
   report.list_case(fx::kPasses);
   report.list_finished(1, 0, 0);
-  check_eq(out.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites/>\n");
+  HARNESS_CHECK(out.str() == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites/>\n");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("junit_reporter_plain_run_exactly", &plain_run_exactly),
-    harness::test("junit_reporter_hazardous_run_reads_back", &hazardous_run_reads_back),
-    harness::test("junit_reporter_listing_writes_an_empty_document", &listing_writes_an_empty_document),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
