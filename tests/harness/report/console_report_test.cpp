@@ -3,13 +3,14 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/report/pretty_reporter.hpp"
 #include "harness/report/terse_reporter.hpp"
-#include "harness/run_harness.hpp"
 
 namespace {
 
@@ -81,7 +82,9 @@ std::string report(ConsoleSettings settings, const std::vector<CaseResult>& resu
   return out.str();
 }
 
-void pretty_run_with_failures_and_must_fail() {
+}  // namespace
+
+HARNESS_CASE(pretty_run_with_failures_and_must_fail) {
   std::vector<CaseResult> results = {
       result(kGamma, Outcome::Failed, "gamma says hi\n\nthread 'gamma' (3) failed at x.cpp:1:2:\nboom\n"),
       result(kAlpha, Outcome::Passed, "alpha output\n"),
@@ -90,7 +93,7 @@ void pretty_run_with_failures_and_must_fail() {
       result(kIgnoredWithReason, Outcome::Ignored),
   };
   std::string text = report<harness::PrettyReporter>({false, true, false}, results, counts(1, 3, 1, 2));
-  harness::check_eq(text, std::string_view(R"(
+  HARNESS_CHECK(text == R"(
 running 5 tests
 test gamma ... FAILED
 test alpha ... ok
@@ -116,15 +119,15 @@ failures:
 
 test result: FAILED. 1 passed; 3 failed; 1 ignored; 0 measured; 2 filtered out; finished in 0.02s
 
-)"));
+)");
 }
 
-void pretty_show_output_time_limits_and_singular_test() {
+HARNESS_CASE(pretty_show_output_time_limits_and_singular_test) {
   // One case: singular "test"; --show-output lists it under successes.
   std::vector<CaseResult> one = {result(kAlpha, Outcome::Passed, "alpha output\n")};
-  harness::check_eq(report<harness::PrettyReporter>({false, false, true}, one, counts(1, 0, 0, 42),
-                                                    std::uint64_t{7}),
-                    std::string_view(R"(
+  const std::string shown = report<harness::PrettyReporter>({false, false, true}, one, counts(1, 0, 0, 42),
+                                                           std::uint64_t{7});
+  HARNESS_CHECK(shown == R"(
 running 1 test (shuffle seed: 7)
 test alpha ... ok
 
@@ -139,8 +142,7 @@ successes:
 
 test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 42 filtered out; finished in 0.02s
 
-)"),
-                    "show output");
+)");
 
   // A passing case that printed nothing still has its name listed; a
   // time-limit failure gets its own section and outcome words, with its time.
@@ -150,8 +152,7 @@ test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 42 filtered out; fin
   CaseResult quick = result(kAlpha, Outcome::Passed);
   quick.exec_time = std::chrono::microseconds(12345);
   std::vector<CaseResult> timed = {quick, slow};
-  harness::check_eq(report<harness::PrettyReporter>({false, false, true, true}, timed, counts(1, 1, 0)),
-                    std::string_view(R"(
+  HARNESS_CHECK(report<harness::PrettyReporter>({false, false, true, true}, timed, counts(1, 1, 0)) == R"(
 running 2 tests
 test alpha ... ok <0.012s>
 test beta ... FAILED (time limit exceeded) <1.234s>
@@ -172,14 +173,12 @@ failures (time limit exceeded):
 
 test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.02s
 
-)"),
-                    "time limits");
+)");
 }
 
-void pretty_lone_ignored_case_shows_its_message() {
+HARNESS_CASE(pretty_lone_ignored_case_shows_its_message) {
   std::vector<CaseResult> results = {result(kIgnoredWithReason, Outcome::Ignored)};
-  harness::check_eq(report<harness::PrettyReporter>({false, true, false}, results, counts(0, 0, 1)),
-                    std::string_view(R"(
+  HARNESS_CHECK(report<harness::PrettyReporter>({false, true, false}, results, counts(0, 0, 1)) == R"(
 running 1 test
 test slow_roundtrip ... ignored, takes a minute
 
@@ -187,10 +186,10 @@ test result: ok. 0 passed; 0 failed; 1 ignored; 0 measured; 0 filtered out; fini
 
 test: slow_roundtrip, ignore_message: takes a minute
 
-)"));
+)");
 }
 
-void pretty_lines_with_one_or_several_workers() {
+HARNESS_CASE(pretty_lines_with_one_or_several_workers) {
   // With one worker the line is begun when the case starts, so a reader sees
   // which case is running; with several it is written whole at the end.
   struct Row {
@@ -202,17 +201,17 @@ void pretty_lines_with_one_or_several_workers() {
     std::ostringstream out;
     harness::PrettyReporter reporter(out, {false, row.serial, false});
     reporter.case_started(kAlpha);
-    harness::check_eq(out.str(), row.after_start, row.serial ? "one worker" : "several workers");
+    HARNESS_CHECK(std::tuple(row.serial, out.str()) == std::tuple(row.serial, row.after_start));
     reporter.case_finished(result(kAlpha, Outcome::Passed));
-    harness::check_eq(out.str(), std::string_view("test alpha ... ok\n"));
+    HARNESS_CHECK(std::tuple(row.serial, out.str()) == std::tuple(row.serial, "test alpha ... ok\n"));
   }
   std::ostringstream out;
   harness::PrettyReporter reporter(out, {false, false, false});
   reporter.case_still_running(kBeta, 60);
-  harness::check_eq(out.str(), std::string_view("test beta has been running for over 60 seconds\n"));
+  HARNESS_CHECK(out.str() == "test beta has been running for over 60 seconds\n");
 }
 
-void colors_wrap_outcome_words_and_summary() {
+HARNESS_CASE(colors_wrap_outcome_words_and_summary) {
   CaseResult warn = result(kAlpha, Outcome::Passed);
   warn.exec_time = std::chrono::milliseconds(70);
   warn.time_class = harness::TimeClass::Warn;
@@ -225,16 +224,14 @@ void colors_wrap_outcome_words_and_summary() {
       "test slow_roundtrip ... \x1b[33mignored, takes a minute\x1b[0m\n",
       "test result: \x1b[31mFAILED\x1b[0m. 1 passed",
   };
-  for (std::string_view part : parts) {
-    harness::check(text.find(part) != std::string::npos, "colored text present", part);
-  }
+  for (std::string_view part : parts) HARNESS_CHECK_CONTAINS(text, part);
   std::string passing = report<harness::PrettyReporter>({true, false, false},
                                                         {result(kAlpha, Outcome::Passed)}, counts(1, 0, 0));
-  harness::check(passing.find("test result: \x1b[32mok\x1b[0m. ") != std::string::npos,
-                 "green ok in the summary");
+  // A green ok in the summary.
+  HARNESS_CHECK_CONTAINS(passing, "test result: \x1b[32mok\x1b[0m. ");
 }
 
-void listings_in_both_formats() {
+HARNESS_CASE(listings_in_both_formats) {
   TestDescriptor bench;
   bench.name = "bench_parse";
   bench.bench_function = [](harness::Bencher&) {};
@@ -261,23 +258,22 @@ void listings_in_both_formats() {
     }
     pretty.list_finished(row.tests, row.benchmarks, 0);
     terse.list_finished(row.tests, row.benchmarks, 0);
-    harness::check_eq(pretty_out.str(), row.pretty, "pretty listing");
-    harness::check_eq(terse_out.str(), row.terse, "terse listing");
+    // Each listing beside the other, so that a failed row shows both.
+    HARNESS_CHECK(std::tuple(pretty_out.str(), terse_out.str()) == std::tuple(row.pretty, row.terse));
   }
 }
 
-void terse_lines_end_after_87_marks() {
+HARNESS_CASE(terse_lines_end_after_87_marks) {
   // 87 passes fill a line, which the progress mark ends; the 88th starts the next.
   std::vector<CaseResult> results(88, result(kAlpha, Outcome::Passed));
   results[5] = result(kIgnoredWithReason, Outcome::Ignored);
   std::string expected = "\nrunning 88 tests\n" + std::string(5, '.') + "i" + std::string(81, '.') +
                          " 87/88\n.\ntest result: ok. 87 passed; 0 failed; 1 ignored; 0 measured; "
                          "0 filtered out; finished in 0.02s\n\n";
-  harness::check_eq(report<harness::TerseReporter>({false, false, false}, results, counts(87, 0, 1)),
-                    expected);
+  HARNESS_CHECK(report<harness::TerseReporter>({false, false, false}, results, counts(87, 0, 1)) == expected);
 }
 
-void terse_failed_cases_get_their_own_line() {
+HARNESS_CASE(terse_failed_cases_get_their_own_line) {
   // A failure ends a line holding marks with the progress mark first; one at
   // the start of a line (or right after another failure) needs no mark.
   std::vector<CaseResult> results = {
@@ -285,8 +281,7 @@ void terse_failed_cases_get_their_own_line() {
       result(kAlpha, Outcome::Passed), result(kGamma, Outcome::Failed, "gamma output\n"),
       result(kMustFail, Outcome::FailedTimeLimit), result(kAlpha, Outcome::Passed),
   };
-  harness::check_eq(report<harness::TerseReporter>({false, false, false}, results, counts(3, 3, 0)),
-                    std::string_view(R"(
+  HARNESS_CHECK(report<harness::TerseReporter>({false, false, false}, results, counts(3, 3, 0)) == R"(
 running 6 tests
 beta --- FAILED
 .. 3/6
@@ -310,10 +305,10 @@ failures (time limit exceeded):
 
 test result: FAILED. 3 passed; 3 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.02s
 
-)"));
+)");
 }
 
-void measured_benchmarks_show_their_time_per_iteration() {
+HARNESS_CASE(measured_benchmarks_show_their_time_per_iteration) {
   TestDescriptor bench;
   bench.name = "bench_parse";
   bench.bench_function = [](harness::Bencher&) {};
@@ -323,23 +318,5 @@ void measured_benchmarks_show_their_time_per_iteration() {
   std::ostringstream out;
   harness::PrettyReporter reporter(out, {false, false, false});
   reporter.case_finished(measured);
-  harness::check_eq(out.str(), std::string_view("test bench_parse ... bench:   1,234,567 ns/iter (+/- 8,901)\n"));
+  HARNESS_CHECK(out.str() == "test bench_parse ... bench:   1,234,567 ns/iter (+/- 8,901)\n");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("pretty_run_with_failures_and_must_fail", &pretty_run_with_failures_and_must_fail),
-    harness::test("pretty_show_output_time_limits_and_singular_test",
-                  &pretty_show_output_time_limits_and_singular_test),
-    harness::test("pretty_lone_ignored_case_shows_its_message", &pretty_lone_ignored_case_shows_its_message),
-    harness::test("pretty_lines_with_one_or_several_workers", &pretty_lines_with_one_or_several_workers),
-    harness::test("colors_wrap_outcome_words_and_summary", &colors_wrap_outcome_words_and_summary),
-    harness::test("listings_in_both_formats", &listings_in_both_formats),
-    harness::test("terse_lines_end_after_87_marks", &terse_lines_end_after_87_marks),
-    harness::test("terse_failed_cases_get_their_own_line", &terse_failed_cases_get_their_own_line),
-    harness::test("measured_benchmarks_show_their_time_per_iteration",
-                  &measured_benchmarks_show_their_time_per_iteration),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -7,16 +7,14 @@
 #include <string>
 #include <variant>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
+#include "harness/failure.hpp"
 #include "harness/report/logfile.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/harness/report/report_fixture.hpp"
 
 namespace {
 
-using harness::check;
-using harness::check_eq;
 using harness::LogFile;
 using harness::Outcome;
 namespace fs = std::filesystem;
@@ -41,7 +39,9 @@ LogFile opened(const fs::path& path) {
   return std::get<LogFile>(std::move(log));
 }
 
-void records_one_line_per_case() {
+}  // namespace
+
+HARNESS_CASE(logfile_records_one_line_per_case) {
   constexpr harness::TestDescriptor kIgnoredQuietly = fx::ignored(fx::declared("quiet", "t.cpp", 1, 1, 6), {});
   constexpr harness::TestDescriptor kIgnoredMultiline =
       fx::ignored(fx::declared("multi", "t.cpp", 2, 1, 6), "first\nsecond");
@@ -60,49 +60,42 @@ void records_one_line_per_case() {
     log.record(fx::result(fx::kIgnored, Outcome::Ignored));
     log.record(fx::result(kIgnoredMultiline, Outcome::Ignored));
     log.record(fx::result(fx::kBench, Outcome::Measured));
-    check(!log.failed(), "writes succeeded");
+    // The writes succeeded.
+    HARNESS_CHECK(!log.failed());
     // Each line is in the file as soon as it is recorded.
-    check_eq(contents(path).substr(0, 17), "ok plain::passes\n", "flushed at once");
+    HARNESS_CHECK(contents(path).substr(0, 17) == "ok plain::passes\n");
   }
-  check_eq(contents(path),
-           "ok plain::passes\n"
-           "failed fails_loudly\n"
-           "failed: did not fail as expected must_fail_case\n"
-           "failed must_fail_case\n"
-           "failed (time limit exceeded) slow::suite::one\n"
-           "ignored quiet\n"
-           "ignored: needs <network> & \"time\" skipped \"for now\"\n"
-           "ignored: first second multi\n"
-           "ok bench_sum\n");
+  HARNESS_CHECK(contents(path) ==
+                "ok plain::passes\n"
+                "failed fails_loudly\n"
+                "failed: did not fail as expected must_fail_case\n"
+                "failed must_fail_case\n"
+                "failed (time limit exceeded) slow::suite::one\n"
+                "ignored quiet\n"
+                "ignored: needs <network> & \"time\" skipped \"for now\"\n"
+                "ignored: first second multi\n"
+                "ok bench_sum\n");
   fs::remove(path);
 }
 
-void open_empties_an_existing_file() {
+HARNESS_CASE(logfile_open_empties_an_existing_file) {
   const fs::path path = scratch_path("empties");
   std::ofstream(path) << "old line\nanother\n";
   {
     LogFile log = opened(path);
-    check_eq(contents(path), "", "emptied on open");
+    // Emptied on open.
+    HARNESS_CHECK(contents(path) == "");
     log.record(fx::result(fx::kPasses, Outcome::Passed));
   }
-  check_eq(contents(path), "ok plain::passes\n");
+  HARNESS_CHECK(contents(path) == "ok plain::passes\n");
   fs::remove(path);
 }
 
-void open_reports_why_it_failed() {
+HARNESS_CASE(logfile_open_reports_why_it_failed) {
   const fs::path missing_dir = scratch_path("no_such_dir") / "log.txt";
   auto log = LogFile::open(missing_dir.string());
   const std::string* error = std::get_if<std::string>(&log);
-  check(error != nullptr, "a path in a missing folder cannot be created");
-  check(error->find(missing_dir.string()) != std::string::npos, "the error names the path", *error);
+  // A path in a missing folder cannot be created, and the error names it.
+  HARNESS_REQUIRE(error != nullptr);
+  HARNESS_CHECK_CONTAINS(*error, missing_dir.string());
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("logfile_records_one_line_per_case", &records_one_line_per_case),
-    harness::test("logfile_open_empties_an_existing_file", &open_empties_an_existing_file),
-    harness::test("logfile_open_reports_why_it_failed", &open_reports_why_it_failed),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
