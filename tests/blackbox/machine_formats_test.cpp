@@ -6,12 +6,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -46,25 +46,28 @@ const json& find_event(const std::vector<json>& events, std::string_view type, s
   harness::fail("no " + std::string(type) + " event " + std::string(event) + " " + std::string(name));
 }
 
-void json_run_of_the_suite() {
+}  // namespace
+
+HARNESS_CASE(json_run_of_the_suite) {
   std::vector<json> events = json_lines(Program::Suite, {}, 0);
-  harness::check_eq(events.front().value("event", ""), std::string("started"), "first event");
-  harness::check_eq(events.front().value("test_count", -1), 43, "test_count");
+  HARNESS_CHECK(events.front().value("event", "") == "started");
+  HARNESS_CHECK(events.front().value("test_count", -1) == 43);
   std::size_t ok = 0;
   for (const json& e : events) {
     if (e.value("type", "") != "test" || e.value("event", "") != "ok") continue;
     ++ok;
-    harness::check(e.contains("exec_time"), "a result event carries its running time", e.dump());
+    // A result event carries its running time.
+    HARNESS_CHECK(std::tuple(e.dump(), e.contains("exec_time")) == std::tuple(e.dump(), true));
   }
-  harness::check_eq(ok, std::size_t{43}, "ok events");
+  HARNESS_CHECK(ok == 43u);
   const json& last = events.back();
-  harness::check_eq(last.value("event", ""), std::string("ok"), "closing event");
-  harness::check_eq(last.value("passed", -1), 43, "passed");
-  harness::check_eq(last.value("filtered_out", -1), 0, "filtered_out");
-  harness::check(last.contains("exec_time"), "the closing event has exec_time");
+  HARNESS_CHECK(last.value("event", "") == "ok");
+  HARNESS_CHECK(last.value("passed", -1) == 43);
+  HARNESS_CHECK(last.value("filtered_out", -1) == 0);
+  HARNESS_CHECK(last.contains("exec_time"));
 }
 
-void json_survives_odd_output() {
+HARNESS_CASE(json_survives_odd_output) {
   std::vector<json> events = json_lines(Program::Fixture, {"--test-threads", "1"}, 101);
   const json& odd = find_event(events, "test", "failed", "fails_with_odd_output");
   std::string out = odd.value("stdout", "");
@@ -72,30 +75,32 @@ void json_survives_odd_output() {
   blackbox::expect_contains(out, "markup: <tag attr='x'>&amp; ]]> done", "odd stdout");
   blackbox::expect_contains(out, "caf\xc3\xa9 \xe2\x9c\x93", "odd stdout");
   const json& ignored = find_event(events, "test", "ignored", "ignored_with_reason");
-  harness::check_eq(ignored.value("message", ""), std::string("needs a network"), "ignore message");
+  HARNESS_CHECK(ignored.value("message", "") == "needs a network");
   const json& last = events.back();
-  harness::check_eq(last.value("event", ""), std::string("failed"), "closing event");
-  harness::check_eq(last.value("passed", -1), 2, "passed");
-  harness::check_eq(last.value("failed", -1), 3, "failed");
-  harness::check_eq(last.value("ignored", -1), 2, "ignored");
+  HARNESS_CHECK(last.value("event", "") == "failed");
+  HARNESS_CHECK(last.value("passed", -1) == 2);
+  HARNESS_CHECK(last.value("failed", -1) == 3);
+  HARNESS_CHECK(last.value("ignored", -1) == 2);
 }
 
-void json_listing_has_descriptor_fields() {
+HARNESS_CASE(json_listing_has_descriptor_fields) {
   std::vector<json> events = json_lines(Program::Suite, {"--list"}, 0);
-  harness::check_eq(events.front().value("event", ""), std::string("discovery"), "first listing event");
+  HARNESS_CHECK(events.front().value("event", "") == "discovery");
   const json& list = find_event(events, "test", "discovered", "parse_list");
-  harness::check_eq(list.value("start_line", -1), 223, "start_line");
-  harness::check_eq(list.value("start_col", -1), 4, "start_col");
-  harness::check_eq(list.value("end_col", -1), 14, "end_col");
-  harness::check_eq(list.value("source_path", ""), std::string("tests\\cli_parse.cpp"), "source_path");
-  harness::check_eq(list.value("ignore", true), false, "ignore");
+  HARNESS_CHECK(list.value("start_line", -1) == 223);
+  HARNESS_CHECK(list.value("start_col", -1) == 4);
+  HARNESS_CHECK(list.value("end_col", -1) == 14);
+  HARNESS_CHECK(list.value("source_path", "") == "tests\\cli_parse.cpp");
+  HARNESS_CHECK(list.value("ignore", true) == false);
   const json& done = events.back();
-  harness::check_eq(done.value("event", ""), std::string("completed"), "closing listing event");
-  harness::check_eq(done.value("tests", -1), 43, "tests");
-  harness::check_eq(done.value("benchmarks", -1), 0, "benchmarks");
-  harness::check_eq(done.value("total", -1), 43, "total");
-  harness::check_eq(done.value("ignored", -1), 0, "ignored");
+  HARNESS_CHECK(done.value("event", "") == "completed");
+  HARNESS_CHECK(done.value("tests", -1) == 43);
+  HARNESS_CHECK(done.value("benchmarks", -1) == 0);
+  HARNESS_CHECK(done.value("total", -1) == 43);
+  HARNESS_CHECK(done.value("ignored", -1) == 0);
 }
+
+namespace {
 
 // What the expat callbacks collect from a JUnit document.
 struct JunitSummary {
@@ -133,33 +138,24 @@ test_support::ChildResult run_junit(Program program, int status) {
   return result;
 }
 
-void junit_run_of_the_suite() {
-  JunitSummary s = parse_junit(run_junit(Program::Suite, 0).out);
-  harness::check_eq(s.element_counts["testsuites"], 1, "testsuites elements");
-  harness::check_eq(s.element_counts["testsuite"], 1, "testsuite elements");
-  harness::check_eq(s.element_counts["testcase"], 43, "testcase elements");
-  harness::check_eq(s.element_counts["failure"], 0, "failure elements");
-  harness::check_eq(s.testsuite_attributes["tests"], std::string("43"), "tests attribute");
-  harness::check_eq(s.testsuite_attributes["failures"], std::string("0"), "failures attribute");
-  harness::check_eq(s.testcase_names.front(), std::string("parse_ask_alias"), "first testcase");
-}
-
-void junit_survives_odd_output() {
-  JunitSummary s = parse_junit(run_junit(Program::Fixture, 101).out);
-  harness::check_eq(s.element_counts["testcase"], 7, "testcase elements");
-  harness::check_eq(s.element_counts["failure"], 3, "failure elements");
-  harness::check_eq(s.testsuite_attributes["failures"], std::string("3"), "failures attribute");
-  harness::check_eq(s.testsuite_attributes["skipped"], std::string("2"), "skipped attribute");
-}
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("json_run_of_the_suite", &json_run_of_the_suite),
-    harness::test("json_survives_odd_output", &json_survives_odd_output),
-    harness::test("json_listing_has_descriptor_fields", &json_listing_has_descriptor_fields),
-    harness::test("junit_run_of_the_suite", &junit_run_of_the_suite),
-    harness::test("junit_survives_odd_output", &junit_survives_odd_output),
-};
-
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+HARNESS_CASE(junit_run_of_the_suite) {
+  JunitSummary s = parse_junit(run_junit(Program::Suite, 0).out);
+  HARNESS_CHECK(s.element_counts["testsuites"] == 1);
+  HARNESS_CHECK(s.element_counts["testsuite"] == 1);
+  HARNESS_CHECK(s.element_counts["testcase"] == 43);
+  HARNESS_CHECK(s.element_counts["failure"] == 0);
+  HARNESS_CHECK(s.testsuite_attributes["tests"] == "43");
+  HARNESS_CHECK(s.testsuite_attributes["failures"] == "0");
+  HARNESS_REQUIRE(!s.testcase_names.empty());
+  HARNESS_CHECK(s.testcase_names.front() == "parse_ask_alias");
+}
+
+HARNESS_CASE(junit_survives_odd_output) {
+  JunitSummary s = parse_junit(run_junit(Program::Fixture, 101).out);
+  HARNESS_CHECK(s.element_counts["testcase"] == 7);
+  HARNESS_CHECK(s.element_counts["failure"] == 3);
+  HARNESS_CHECK(s.testsuite_attributes["failures"] == "3");
+  HARNESS_CHECK(s.testsuite_attributes["skipped"] == "2");
+}

@@ -8,13 +8,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
 
+#include "harness/case.hpp"
 #include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -47,7 +47,9 @@ bool live_but_not_commune(std::string_view name) {
   return name.find("live") != std::string_view::npos && name.find("commune") == std::string_view::npos;
 }
 
-void shards_split_the_selection_exactly() {
+}  // namespace
+
+HARNESS_CASE(shards_split_the_selection_exactly) {
   struct Row {
     std::vector<std::string> filters;
     bool (*selects)(std::string_view name);  // what the filters keep
@@ -77,7 +79,7 @@ void shards_split_the_selection_exactly() {
         std::vector<std::string> expected;
         for (std::size_t at = index; at < selected.size(); at += total) expected.push_back(selected[at]);
         const std::vector<std::string> ran = cases_run(result.out);
-        harness::check_eq(joined(ran), joined(expected), what);
+        HARNESS_CHECK(std::tuple(what, ran) == std::tuple(what, expected));
         blackbox::expect_contains(
             result.out, std::to_string(blackbox::kSuiteNames.size() - expected.size()) + " filtered out",
             what);
@@ -85,11 +87,13 @@ void shards_split_the_selection_exactly() {
       }
       // Together the shards ran every selected case, none twice.
       std::sort(seen.begin(), seen.end());
-      harness::check_eq(joined(seen), joined(selected), joined(row.filters) + "union of " +
-                                                             std::to_string(total) + " shards");
+      const std::string all = joined(row.filters) + "union of " + std::to_string(total) + " shards";
+      HARNESS_CHECK(std::tuple(all, seen) == std::tuple(all, selected));
     }
   }
 }
+
+namespace {
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -98,7 +102,9 @@ std::string read_file(const std::filesystem::path& path) {
   return content.str();
 }
 
-void status_and_junit_files_are_written() {
+}  // namespace
+
+HARNESS_CASE(status_and_junit_files_are_written) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("sharding_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -113,16 +119,18 @@ void status_and_junit_files_are_written() {
   const test_support::ChildResult result = blackbox::run({Program::Suite, {"parse_send"}, env});
   blackbox::expect_status(result, 0, "sharded run with files");
   blackbox::expect_contains(result.out, "running 2 tests", "the console report stays");
-  harness::check(std::filesystem::exists(status), "the status file was touched");
+  // The status file was touched.
+  HARNESS_CHECK(std::filesystem::exists(status));
   const std::string xml = read_file(junit);
   std::filesystem::remove_all(dir);
   blackbox::expect_contains(xml, "tests=\"2\"", "JUnit totals");
   blackbox::expect_contains(xml, "name=\"parse_send_deferred\"", "JUnit case");
   blackbox::expect_contains(xml, "name=\"parse_send_without_from\"", "JUnit case");
-  harness::check(xml.find("name=\"parse_send\"") == std::string::npos, "other shard's case left out");
+  // The other shard's case is left out.
+  HARNESS_CHECK(xml.find("name=\"parse_send\"") == std::string::npos);
 }
 
-void bad_settings_stop_the_run_before_any_case() {
+HARNESS_CASE(bad_settings_stop_the_run_before_any_case) {
   struct Row {
     std::map<std::string, std::string> env;
     std::string message;
@@ -148,13 +156,3 @@ void bad_settings_stop_the_run_before_any_case() {
     blackbox::expect_contains(result.err, row.message, "the failure notice");
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("shards_split_the_selection_exactly", &shards_split_the_selection_exactly),
-    harness::test("status_and_junit_files_are_written", &status_and_junit_files_are_written),
-    harness::test("bad_settings_stop_the_run_before_any_case", &bad_settings_stop_the_run_before_any_case),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
