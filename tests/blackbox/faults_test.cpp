@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
+#include "harness/case.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -22,10 +21,12 @@ struct DyingCase {
   int signal;  // the signal that ends the process
 };
 
+}  // namespace
+
 // The dying case and a bystander run side by side; the process ends by the
 // signal, after both cases' output and a line naming the case and the signal
 // reached the standard output.
-void fatal_signals_flush_every_running_case() {
+HARNESS_CASE(fatal_signals_flush_every_running_case) {
   const DyingCase rows[] = {
       {"dies_by_segmentation_fault", SIGSEGV},
       {"dies_by_bus_error", SIGBUS},
@@ -52,7 +53,7 @@ void fatal_signals_flush_every_running_case() {
 
 // A write error on the standard output ends the run with status 101 and an
 // error line, while running and while listing, in every report format.
-void closed_output_ends_with_status_101() {
+HARNESS_CASE(closed_output_ends_with_status_101) {
   const std::vector<std::vector<std::string>> formats = {
       {}, {"-q"}, {"-Zunstable-options", "--format", "json"}, {"-Zunstable-options", "--format", "junit"}};
   for (StdoutMode mode : {StdoutMode::BrokenPipe, StdoutMode::Closed}) {
@@ -71,7 +72,7 @@ void closed_output_ends_with_status_101() {
 }
 
 // A log file that cannot be created stops the run before any case runs.
-void unwritable_log_file_ends_with_status_101() {
+HARNESS_CASE(unwritable_log_file_ends_with_status_101) {
   const std::filesystem::path missing_folder =
       std::filesystem::temp_directory_path() / "harness-no-such-folder" / "log.txt";
   for (const std::string& path : {missing_folder.string(), std::string("/")}) {
@@ -81,13 +82,3 @@ void unwritable_log_file_ends_with_status_101() {
     if (result.out.find("test parse_") != std::string::npos) harness::fail("cases ran without their log file");
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("fatal_signals_flush_every_running_case", &fatal_signals_flush_every_running_case),
-    harness::test("closed_output_ends_with_status_101", &closed_output_ends_with_status_101),
-    harness::test("unwritable_log_file_ends_with_status_101", &unwritable_log_file_ends_with_status_101),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
+#include "harness/case.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -25,9 +24,11 @@ void expect_absent(std::string_view text, std::string_view part, std::string_vie
   harness::fail(std::string(what) + ": did not expect to find\n  " + std::string(part) + "\nin\n" + std::string(text));
 }
 
+}  // namespace
+
 // Failed cases show up as FAILED, with their captured output and notice in the
 // failures section, and turn the exit status to 101.
-void failures_are_reported_with_their_output() {
+HARNESS_CASE(failures_are_reported_with_their_output) {
   test_support::ChildResult result = run_fixture({"--test-threads", "1"});
   blackbox::expect_status(result, 101, "fixture run");
   std::string out = blackbox::mask_times(result.out);
@@ -57,7 +58,7 @@ void failures_are_reported_with_their_output() {
 }
 
 // --show-output adds the passing cases' output under "successes:".
-void show_output_lists_successes() {
+HARNESS_CASE(show_output_lists_successes) {
   test_support::ChildResult result = run_fixture({"--test-threads", "1", "--show-output", "prints_and_passes"});
   blackbox::expect_status(result, 0, "--show-output");
   blackbox::expect_text(blackbox::mask_times(result.out),
@@ -69,7 +70,7 @@ void show_output_lists_successes() {
 }
 
 // Without capture a case prints straight through, from the flag or the setting.
-void capture_can_be_turned_off() {
+HARNESS_CASE(capture_can_be_turned_off) {
   struct Row {
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
@@ -94,7 +95,7 @@ void capture_can_be_turned_off() {
 }
 
 // Must-fail cases can be left out; --fail-fast stops after the first failure.
-void run_control_options() {
+HARNESS_CASE(run_control_options) {
   test_support::ChildResult result = run_fixture({"-Zunstable-options", "--exclude-must-fail", "--test-threads", "1"},
                                                  kUnstable);
   blackbox::expect_contains(blackbox::mask_times(result.out),
@@ -110,7 +111,7 @@ void run_control_options() {
 
 // A write error on the standard output is an error of the run: status 101 and
 // a line on the error stream, whether the pipe is broken or stdout is closed.
-void write_errors_end_with_status_101() {
+HARNESS_CASE(write_errors_end_with_status_101) {
   for (StdoutMode mode : {StdoutMode::BrokenPipe, StdoutMode::Closed}) {
     const char* what = mode == StdoutMode::Closed ? "stdout closed" : "broken pipe";
     test_support::ChildResult result = blackbox::run({Program::Suite, {}, {}, mode});
@@ -123,21 +124,8 @@ void write_errors_end_with_status_101() {
 }
 
 // A case that ends the process at once still gets its captured output written.
-void terminate_flushes_captured_output() {
+HARNESS_CASE(terminate_flushes_captured_output) {
   test_support::ChildResult result = run_fixture({"--ignored", "--exact", "terminates_process"});
   if (result.exit_status == 0) harness::fail("a terminated process reported success");
   blackbox::expect_contains(result.out, "last words before terminate", "terminate");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("failures_are_reported_with_their_output", &failures_are_reported_with_their_output),
-    harness::test("show_output_lists_successes", &show_output_lists_successes),
-    harness::test("capture_can_be_turned_off", &capture_can_be_turned_off),
-    harness::test("run_control_options", &run_control_options),
-    harness::test("write_errors_end_with_status_101", &write_errors_end_with_status_101),
-    harness::test("terminate_flushes_captured_output", &terminate_flushes_captured_output),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

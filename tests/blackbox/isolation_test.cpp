@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
+#include "harness/case.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -24,10 +23,12 @@ void expect_absent(std::string_view text, std::string_view part, std::string_vie
                 "\nin\n" + std::string(text));
 }
 
+}  // namespace
+
 // Each case starts with fresh formatting and error state on std::cout and
 // std::cerr, and the report is written through a stream no case can touch:
 // hex, fill, width, precision, a grouping locale and bad bits stay behind.
-void stream_state_does_not_leak() {
+HARNESS_CASE(stream_state_does_not_leak) {
   test_support::ChildResult result =
       run_isolation({"--test-threads", "1", "--show-output", "stream_"});
   blackbox::expect_status(result, 0, "stream cases");
@@ -42,7 +43,7 @@ void stream_state_does_not_leak() {
 
 // Output of threads that a case starts belongs to that case: a std::thread, a
 // raw pthread, a pool the case makes and a thread started by a pool worker.
-void output_of_threads_a_case_starts_is_captured() {
+HARNESS_CASE(output_of_threads_a_case_starts_is_captured) {
   const char* helper_texts[] = {"from a std::thread helper\n", "from a raw pthread helper\n",
                                 "pool job one\n", "pool job two, nested\n"};
   for (const char* workers : {"1", "3"}) {
@@ -70,7 +71,7 @@ void output_of_threads_a_case_starts_is_captured() {
 }
 
 // Cases run and list in name order whatever the declaration order.
-void cases_are_sorted_by_name() {
+HARNESS_CASE(cases_are_sorted_by_name) {
   test_support::ChildResult result = run_isolation({"--list"});
   blackbox::expect_status(result, 0, "listing");
   std::vector<std::string> lines = blackbox::lines_of(result.out);
@@ -93,7 +94,7 @@ void cases_are_sorted_by_name() {
 
 // A case whose thread the system refuses was never started: no half-written
 // "test NAME ... " line comes before the failure.
-void refused_thread_leaves_no_started_line() {
+HARNESS_CASE(refused_thread_leaves_no_started_line) {
   test_support::ChildResult result = run_isolation(
       {"--test-threads", "1", "--exact", "sort_a"}, {{"HARNESS_MIN_STACK", "1000000000000000"}});
   blackbox::expect_status(result, 101, "refused thread");
@@ -103,23 +104,10 @@ void refused_thread_leaves_no_started_line() {
 
 // The stack-size setting is read once, with the command line: a bad value
 // stops the run before any case, like every other bad setting.
-void bad_stack_size_setting_is_refused() {
+HARNESS_CASE(bad_stack_size_setting_is_refused) {
   test_support::ChildResult result = run_isolation({}, {{"HARNESS_MIN_STACK", "big"}});
   blackbox::expect_status(result, 101, "bad stack size");
   blackbox::expect_contains(result.err, "HARNESS_MIN_STACK is `big`, should be a number of bytes.",
                             "bad stack size");
   expect_absent(result.out, "running", "bad stack size");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("bad_stack_size_setting_is_refused", &bad_stack_size_setting_is_refused),
-    harness::test("cases_are_sorted_by_name", &cases_are_sorted_by_name),
-    harness::test("output_of_threads_a_case_starts_is_captured",
-                  &output_of_threads_a_case_starts_is_captured),
-    harness::test("refused_thread_leaves_no_started_line", &refused_thread_leaves_no_started_line),
-    harness::test("stream_state_does_not_leak", &stream_state_does_not_leak),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

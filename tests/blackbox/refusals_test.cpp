@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "harness/case.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -20,8 +19,10 @@ struct ExactRefusal {
   std::string stderr_text;
 };
 
+}  // namespace
+
 // Refusals whose whole text is fixed: "error: " + message, nothing on stdout.
-void refusals_have_their_exact_text() {
+HARNESS_CASE(refusals_have_their_exact_text) {
   const std::vector<ExactRefusal> rows = {
       {{"--bogus"}, {}, "error: Unrecognized option: 'bogus'\n"},
       {{"-h", "--bogus"}, {}, "error: Unrecognized option: 'bogus'\n"},
@@ -55,7 +56,7 @@ void refusals_have_their_exact_text() {
 
 // Options of the experimental channel are refused without -Z unstable-options;
 // the wording is ours, but it names the option and how to enable it.
-void experimental_options_need_the_unstable_switch() {
+HARNESS_CASE(experimental_options_need_the_unstable_switch) {
   const std::vector<std::vector<std::string>> rows = {
       {"--force-run-in-process"}, {"--exclude-must-fail"}, {"--fail-fast"}, {"--report-time"},
       {"--ensure-time"},          {"--shuffle"},           {"--shuffle-seed", "3"},
@@ -86,7 +87,7 @@ struct SettingRow {
 
 // Bad environment settings stop the run with a failure notice (status 101);
 // settings that are not consulted are not checked.
-void environment_settings_are_checked_when_read() {
+HARNESS_CASE(environment_settings_are_checked_when_read) {
   const std::vector<SettingRow> rows = {
       {{}, {{"HARNESS_TEST_THREADS", "0"}}, 101,
        {"HARNESS_TEST_THREADS", "`0`", "should be a positive integer."}},
@@ -119,7 +120,7 @@ void environment_settings_are_checked_when_read() {
 }
 
 // Help comes before every value check and ends with status 0.
-void help_wins_over_value_errors() {
+HARNESS_CASE(help_wins_over_value_errors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-h", "--test-threads", "0"}, {"--help", "--color", "purple"}, {"-hq"}}) {
     test_support::ChildResult result = blackbox::run({Program::Suite, args, {}});
@@ -129,14 +130,3 @@ void help_wins_over_value_errors() {
     blackbox::expect_text(result.err, "", args[0]);
   }
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("refusals_have_their_exact_text", &refusals_have_their_exact_text),
-    harness::test("experimental_options_need_the_unstable_switch", &experimental_options_need_the_unstable_switch),
-    harness::test("environment_settings_are_checked_when_read", &environment_settings_are_checked_when_read),
-    harness::test("help_wins_over_value_errors", &help_wins_over_value_errors),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }

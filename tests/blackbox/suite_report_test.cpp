@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
+#include "harness/case.hpp"
 #include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {
@@ -59,15 +58,17 @@ void expect_run(const std::vector<std::string>& args, const std::string& expecte
   blackbox::expect_text(result.err, "", what + " (stderr)");
 }
 
+}  // namespace
+
 // With one worker the lines come in registry order and the output is fixed.
-void one_worker_run_is_golden() {
+HARNESS_CASE(one_worker_run_is_golden) {
   expect_run({"--test-threads", "1"}, start_line(43) + case_lines(kSuiteNames, "ok") + summary(43, 0, 0));
   expect_run({"--test-threads=1", "parse_list"},
              "\nrunning 1 test\ntest parse_list ... ok\n" + summary(1, 0, 42));
 }
 
 // With several workers lines come in finishing order: the same lines, sorted.
-void parallel_run_reports_every_case_once() {
+HARNESS_CASE(parallel_run_reports_every_case_once) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--test-threads", "4"}}) {
     test_support::ChildResult result = run_suite(args);
     blackbox::expect_status(result, 0, "parallel run");
@@ -82,7 +83,7 @@ void parallel_run_reports_every_case_once() {
 
 // Filters select by substring (any of them), --exact by equality, --skip drops;
 // the counts add up to the registry's 43.
-void filters_select_and_count() {
+HARNESS_CASE(filters_select_and_count) {
   auto live = names_where([](std::string_view n) { return n.find("live") != std::string_view::npos; });
   if (live.size() != 16) harness::fail("the filter live should select 16 names, not " + std::to_string(live.size()));
   expect_run({"--test-threads", "1", "live"}, start_line(16) + case_lines(live, "ok") + summary(16, 0, 27));
@@ -109,7 +110,7 @@ void filters_select_and_count() {
 }
 
 // --list prints the selection instead of running it; terse lists names only.
-void listing_is_golden() {
+HARNESS_CASE(listing_is_golden) {
   std::string lines;
   for (std::string_view name : kSuiteNames) lines += std::string(name) + ": test\n";
   expect_run({"--list"}, lines + "\n43 tests, 0 benchmarks\n");
@@ -119,7 +120,7 @@ void listing_is_golden() {
 }
 
 // Terse form: one character per case; with --bench every case is ignored.
-void terse_and_bench_are_golden() {
+HARNESS_CASE(terse_and_bench_are_golden) {
   expect_run({"--test-threads", "1", "-q"}, start_line(43) + std::string(43, '.') + "\n" +
                                                 summary(43, 0, 0).substr(1));
   expect_run({"--test-threads", "1", "--bench"}, start_line(43) + case_lines(kSuiteNames, "ignored") +
@@ -127,7 +128,7 @@ void terse_and_bench_are_golden() {
 }
 
 // The same seed gives the same order, another seed another; the seed is shown.
-void shuffle_is_deterministic_per_seed() {
+HARNESS_CASE(shuffle_is_deterministic_per_seed) {
   auto order = [](std::vector<std::string> args, std::map<std::string, std::string> env) {
     args.insert(args.begin(), {"-Zunstable-options", "--test-threads", "1"});
     env.insert(kUnstable.begin(), kUnstable.end());
@@ -150,7 +151,7 @@ void shuffle_is_deterministic_per_seed() {
 
 // --report-time appends each case's time; --ensure-time fails cases at or over
 // the critical threshold with their own outcome and section.
-void time_reporting_and_limits() {
+HARNESS_CASE(time_reporting_and_limits) {
   std::map<std::string, std::string> env = kUnstable;
   expect_run({"-Zunstable-options", "--report-time", "--test-threads", "1", "--exact", "parse_list"},
              "\nrunning 1 test\ntest parse_list ... ok <T>\n" + summary(1, 0, 42), env);
@@ -167,7 +168,7 @@ void time_reporting_and_limits() {
 }
 
 // Colors: always colors the outcome words, never and auto (on a pipe) do not.
-void colors_follow_the_choice() {
+HARNESS_CASE(colors_follow_the_choice) {
   test_support::ChildResult colored = run_suite({"--color", "always", "--test-threads", "1", "--exact", "parse_list"});
   blackbox::expect_status(colored, 0, "--color always");
   blackbox::expect_contains(colored.out, "\x1b[", "--color always");
@@ -178,7 +179,7 @@ void colors_follow_the_choice() {
 }
 
 // --logfile warns on stdout (no line end) and writes one line per case.
-void logfile_gets_one_line_per_case() {
+HARNESS_CASE(logfile_gets_one_line_per_case) {
   std::filesystem::path path = std::filesystem::temp_directory_path() /
                                ("cli_parse_log_" + std::to_string(::getpid()) + ".txt");
   expect_run({"--logfile", path.string(), "--test-threads", "1", "parse_setup"},
@@ -190,19 +191,3 @@ void logfile_gets_one_line_per_case() {
   std::filesystem::remove(path);
   blackbox::expect_text(content.str(), "ok parse_setup\nok parse_setup_with_mode\n", "log file");
 }
-
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("one_worker_run_is_golden", &one_worker_run_is_golden),
-    harness::test("parallel_run_reports_every_case_once", &parallel_run_reports_every_case_once),
-    harness::test("filters_select_and_count", &filters_select_and_count),
-    harness::test("listing_is_golden", &listing_is_golden),
-    harness::test("terse_and_bench_are_golden", &terse_and_bench_are_golden),
-    harness::test("shuffle_is_deterministic_per_seed", &shuffle_is_deterministic_per_seed),
-    harness::test("time_reporting_and_limits", &time_reporting_and_limits),
-    harness::test("colors_follow_the_choice", &colors_follow_the_choice),
-    harness::test("logfile_gets_one_line_per_case", &logfile_gets_one_line_per_case),
-};
-
-}  // namespace
-
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
