@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "cmdline/arg.hpp"
+#include "cmdline/letter_set.hpp"
 #include "cmdline/same_text.hpp"
 
 namespace cmdline {
@@ -30,7 +31,7 @@ class Command {
  public:
   static constexpr std::size_t kMaxAliases = 2;
 
-  constexpr explicit Command(std::string_view name) : name_(name) {}
+  constexpr explicit Command(std::string_view name) : name_(name), name_letters_(letter_set(name)) {}
 
   constexpr Command about(std::string_view text) const { Command c = *this; c.about_ = text; return c; }
   // A command with a version answers -V and --version.
@@ -68,6 +69,10 @@ class Command {
   constexpr Command help_if_bare() const { Command c = *this; c.help_if_bare_ = true; return c; }
 
   constexpr std::string_view name() const { return name_; }
+  // The characters of the name as a set (cmdline/letter_set.hpp), worked out
+  // once, so that searching for a name like a mistyped word reads no name the
+  // set already rules out.
+  constexpr std::uint32_t name_letters() const { return name_letters_; }
   constexpr std::string_view about() const { return about_; }
   // Empty unless set.
   constexpr std::string_view version() const { return version_; }
@@ -109,6 +114,7 @@ class Command {
   std::string_view group_id_;
   std::array<std::string_view, kMaxAliases> aliases_{};
   const Arg* args_ = nullptr;
+  std::uint32_t name_letters_;
   std::uint16_t arg_count_ = 0;
   std::uint16_t group_begin_ = 0;
   std::uint8_t alias_count_ = 0;

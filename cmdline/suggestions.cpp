@@ -3,16 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cmdline/letter_set.hpp"
+
 namespace cmdline {
-
-namespace {
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
   // No alignment of two texts needs fewer edits than their lengths differ by.
@@ -22,15 +20,14 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
   // are cheap to count. Counting in 32 buckets lets different characters
   // cancel, which only lowers the count, so it stays a bound; most names are
   // ruled out here before any alignment.
-  const auto bucket = [](char c) { return static_cast<unsigned char>(fold(c)) & 31u; };
   std::array<std::ptrdiff_t, 32> balance{};
-  for (char c : a) ++balance[bucket(c)];
-  for (char c : b) --balance[bucket(c)];
+  for (char c : a) ++balance[letter_bucket(c)];
+  for (char c : b) --balance[letter_bucket(c)];
   // Every bucket where `a` has more holds a character of `a`; what `b` has
   // more follows from the lengths.
   std::size_t surplus = 0;
   for (char c : a) {
-    std::ptrdiff_t& count = balance[bucket(c)];
+    std::ptrdiff_t& count = balance[letter_bucket(c)];
     if (count > 0) surplus += static_cast<std::size_t>(count);
     count = 0;
   }
@@ -54,8 +51,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
   }
   char* const folded_a = texts;
   char* const folded_b = texts + a.size();
-  for (std::size_t i = 0; i < a.size(); ++i) folded_a[i] = fold(a[i]);
-  for (std::size_t j = 0; j < b.size(); ++j) folded_b[j] = fold(b[j]);
+  for (std::size_t i = 0; i < a.size(); ++i) folded_a[i] = fold_ascii_case(a[i]);
+  for (std::size_t j = 0; j < b.size(); ++j) folded_b[j] = fold_ascii_case(b[j]);
 
   std::size_t* before = rows;
   std::size_t* previous = rows + (b.size() + 1);
@@ -90,14 +87,24 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
 
 namespace {
 
-// The closest candidate seen so far, by the rules of closest_name.
+// The closest candidate seen so far, by the rules of closest_name. Most names
+// are nowhere near the word: their length or their set of characters rules
+// them out in a few instructions, before any counting.
 class Closest {
  public:
-  explicit Closest(std::string_view word) : word_(word) {}
+  explicit Closest(std::string_view word) : word_(word), word_letters_(letter_set(word)) {}
 
-  void consider(std::string_view name) {
-    if (name == word_) return;
+  void consider(std::string_view name) { consider(name, letter_set(name)); }
+  // `letters` is letter_set(name), worked out beforehand.
+  void consider(std::string_view name, std::uint32_t letters) {
     const std::size_t allowed = std::max<std::size_t>(1, std::max(word_.size(), name.size()) / 3);
+    const std::size_t gap = word_.size() > name.size() ? word_.size() - name.size() : name.size() - word_.size();
+    if (gap > allowed) return;
+    const auto missing = [](std::uint32_t from, std::uint32_t in) {
+      return static_cast<std::size_t>(std::popcount(from & ~in));
+    };
+    if (missing(word_letters_, letters) > allowed || missing(letters, word_letters_) > allowed) return;
+    if (name == word_) return;
     const std::size_t distance = edit_distance(word_, name, allowed);
     if (distance > allowed) return;
     if (best_.empty() || distance < best_distance_) {
@@ -109,6 +116,7 @@ class Closest {
 
  private:
   std::string_view word_;
+  std::uint32_t word_letters_;
   std::string_view best_;
   std::size_t best_distance_ = 0;
 };
@@ -124,7 +132,8 @@ std::string_view closest_name(std::string_view word, std::span<const std::string
 std::string_view similar_subcommand(const CommandTree& tree, NodeId cmd, std::string_view word) {
   Closest closest(word);
   for (NodeId child : tree.children(cmd)) {
-    if (!tree.command(child).is_hidden()) closest.consider(tree.command(child).name());
+    const CommandNode& node = tree.command(child);
+    if (!node.is_hidden()) closest.consider(node.name(), node.declaration().name_letters());
   }
   return closest.best();
 }

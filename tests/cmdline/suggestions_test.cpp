@@ -78,6 +78,9 @@ HARNESS_CASE(the_closest_name_within_a_third_of_the_longer_word_wins) {
       {"clenaup-sesion", {"cleanup-session"}, "cleanup-session"},
       {"send", {"send"}, ""},                           // the word itself is no suggestion
       {"", {"a"}, "a"},
+      {"SNED", {"setup", "send"}, "send"},              // case is ignored
+      {"rebxyt", {"reboot"}, "reboot"},                 // two letters it lacks: still within reach
+      {"rexyzt", {"reboot"}, ""},                       // three: out of reach
   };
   for (const Row& row : rows) {
     const std::vector<std::string_view> names(row.names);
