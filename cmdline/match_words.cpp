@@ -14,7 +14,13 @@ namespace cmdline {
 
 namespace {
 
-using Failure = std::optional<ParseError>;
+// Whether a step of matching failed. The failure itself is built once, in
+// the matcher, and moved out only when matching returns: an error value holds
+// several texts, and moving it through every step that passes it up would
+// cost more than building it.
+using Failure = bool;
+constexpr Failure kFailed = true;
+constexpr Failure kGoOn = false;
 
 constexpr std::string_view kEndOfOptions = "--";
 
@@ -30,11 +36,14 @@ class Matcher {
     Matches root(arena_);
     enter(tree_.root_id(), root);
     for (next_ = 0; next_ < words_.size(); ++next_) {
-      if (Failure failure = read_word()) return std::move(*failure);
+      if (read_word() == kFailed) return std::move(*failure_);
       if (level_.help_words_from) return help_for_words();
     }
-    if (level_.pending) return missing_value(*level_.pending);
-    if (Failure failure = finish_level(/*descending=*/false)) return std::move(*failure);
+    if (level_.pending) {
+      missing_value(*level_.pending);
+      return std::move(*failure_);
+    }
+    if (finish_level(/*descending=*/false) == kFailed) return std::move(*failure_);
     return Result<Matches>(std::move(root));
   }
 
@@ -95,15 +104,15 @@ class Matcher {
         if (pending) return missing_value(*pending);
         level_.escaped = true;
         level_.any_word = true;
-        return std::nullopt;
+        return kGoOn;
       }
       if (looks_like_option(word)) {
         level_.any_word = true;
         level_.pending = nullptr;
-        if (Failure failure = read_option(word)) return failure;
+        if (read_option(word) == kFailed) return kFailed;
         // The option before this word wanted it as its value.
         if (pending) return missing_value(*pending);
-        return std::nullopt;
+        return kGoOn;
       }
     }
     level_.any_word = true;
@@ -119,12 +128,12 @@ class Matcher {
     if (child == kNoNode) return fail(unknown_subcommand(level_.cmd, word));
     if (tree_.command(child).is_help_command()) {
       level_.help_words_from = child;
-      return std::nullopt;
+      return kGoOn;
     }
-    if (Failure failure = finish_level(/*descending=*/true)) return failure;
+    if (finish_level(/*descending=*/true) == kFailed) return kFailed;
     Matches& sub = level_.matches->set_subcommand(tree_.command(child).name());
     enter(child, sub);
-    return std::nullopt;
+    return kGoOn;
   }
 
   Failure read_positional(std::string_view word) {
@@ -132,10 +141,10 @@ class Matcher {
     const std::size_t at = level_.next_positional;
     if (at >= args.size()) return fail(ParseError::unexpected_argument(word));
     const Arg& def = args[at];
-    if (Failure failure = store(def, word)) return failure;
+    if (store(def, word) == kFailed) return kFailed;
     if (def.is_trailing()) level_.trailing = true;
     if (!def.is_many()) level_.next_positional = next_positional_from(level_.cmd, at + 1);
-    return std::nullopt;
+    return kGoOn;
   }
 
   // Reads an option word: "--name", "--name=value", "-c", "-cvalue", "-c=value".
@@ -165,10 +174,10 @@ class Matcher {
     }
     if (help || version) {
       if (attached) return fail(ParseError::unexpected_value(*attached, name));
-      if (help) return ParseError::help_requested(help_text(tree_, level_.cmd));
-      return ParseError::version_requested(version_text(tree_));
+      if (help) return request(ParseError::help_requested(help_text(tree_, level_.cmd)));
+      return request(ParseError::version_requested(version_text(tree_)));
     }
-    if (!def) return fail(unknown_option(name));
+    if (!def) return unknown_option(name);
     return read_option_value(*def, attached);
   }
 
@@ -179,7 +188,7 @@ class Matcher {
       if (given(def)) return fail(ParseError::repeated_argument(argument_display(def)));
       matches.add_flag(def.id(), true);
       mark_given(def);
-      return std::nullopt;
+      return kGoOn;
     }
     if (!def.is_many() && given(def)) {
       return fail(ParseError::repeated_argument(argument_display(def)));
@@ -191,7 +200,7 @@ class Matcher {
       // Read the next word as the option it looks like; if that succeeds this
       // option still lacks its value.
       level_.pending = &def;
-      return std::nullopt;
+      return kGoOn;
     }
     next_ = value_at;
     return store(def, words_[value_at]);
@@ -211,7 +220,7 @@ class Matcher {
           matches.add_word(def.id(), word, def.value_type());
         }
         mark_given(def);
-        return std::nullopt;
+        return kGoOn;
       case ValueType::U64:
       case ValueType::U32: {
         const IntegerReading number =
@@ -219,13 +228,13 @@ class Matcher {
         if (!number.ok) return fail(ParseError::bad_value(word, argument_display(def), number.problem));
         matches.add_number(def.id(), number.value, def.value_type());
         mark_given(def);
-        return std::nullopt;
+        return kGoOn;
       }
       case ValueType::Bool:
         break;
     }
     assert(false && "a value-taking argument has a Bool type");
-    return std::nullopt;
+    return kGoOn;
   }
 
   // The checks of a level whose words are done: bare command, required
@@ -233,7 +242,7 @@ class Matcher {
   Failure finish_level(bool descending) {
     const CommandNode& node = tree_.command(level_.cmd);
     if (node.help_if_bare() && !level_.any_word) {
-      return ParseError::help_on_bare_command(help_text(tree_, level_.cmd));
+      return request(ParseError::help_on_bare_command(help_text(tree_, level_.cmd)));
     }
     Matches& matches = *level_.matches;
     for (const Arg& def : tree_.args(level_.cmd)) {
@@ -242,11 +251,11 @@ class Matcher {
       if (def.kind() == ArgKind::Flag) {
         matches.add_flag(def.id(), false);
       } else if (def.has_default()) {
-        if (Failure failure = store(def, def.default_value())) return failure;
+        if (store(def, def.default_value()) == kFailed) return kFailed;
       }
     }
     if (!descending && node.subcommand_required()) return fail(ParseError::no_subcommand());
-    return std::nullopt;
+    return kGoOn;
   }
 
   // `zarn help [COMMAND]...`: the words after `help` walk down the tree from
@@ -263,10 +272,16 @@ class Matcher {
       }
       if (!escaped && looks_like_option(word)) {
         if (word == "-h" || word == "--help") return ParseError::help_requested(help_text(tree_, help_cmd));
-        return ParseError::unexpected_argument(word).with_usage(usage_line(tree_, help_cmd));
+        ParseError error = ParseError::unexpected_argument(word);
+        error.set_usage(usage_line(tree_, help_cmd));
+        return error;
       }
       const NodeId child = tree_.find_subcommand(target, word);
-      if (child == kNoNode) return unknown_subcommand(target, word).with_usage(usage_line(tree_, target));
+      if (child == kNoNode) {
+        ParseError error = unknown_subcommand(target, word);
+        error.set_usage(usage_line(tree_, target));
+        return error;
+      }
       target = child;
     }
     return ParseError::help_requested(help_text(tree_, target));
@@ -276,27 +291,33 @@ class Matcher {
   ParseError unknown_subcommand(NodeId cmd, std::string_view word) const {
     ParseError error = ParseError::unknown_subcommand(word);
     const std::string_view similar = similar_subcommand(tree_, cmd, word);
-    if (similar.empty()) return error;
-    return std::move(error).with_similar_subcommand(similar);
+    if (!similar.empty()) error.suggest_subcommand(similar);
+    return error;
   }
 
   // An option the command does not define ("--tiemout", "-x"); a long one gets
   // the closest long option of the command entered last.
-  ParseError unknown_option(std::string_view name) const {
+  Failure unknown_option(std::string_view name) {
     ParseError error = ParseError::unexpected_argument(name);
-    if (name.size() < 3 || name[1] != '-') return error;
-    const std::string_view similar = similar_long_option(tree_, level_.cmd, name.substr(2));
-    if (similar.empty()) return error;
-    return std::move(error).with_similar_argument("--" + std::string(similar));
+    if (name.size() >= 3 && name[1] == '-') {
+      const std::string_view similar = similar_long_option(tree_, level_.cmd, name.substr(2));
+      if (!similar.empty()) error.suggest_argument("--" + std::string(similar));
+    }
+    return fail(std::move(error));
   }
 
-  ParseError missing_value(const Arg& def) const {
-    return fail(ParseError::missing_value(argument_display(def)));
-  }
+  Failure missing_value(const Arg& def) { return fail(ParseError::missing_value(argument_display(def))); }
 
-  // A failure of the user, shown against the command entered last.
-  ParseError fail(ParseError error) const {
-    return std::move(error).with_usage(usage_line(tree_, level_.cmd));
+  // A failure of the user, shown against the command entered last; kept as
+  // the failure that matching returns.
+  Failure fail(ParseError&& error) {
+    failure_.emplace(std::move(error)).set_usage(usage_line(tree_, level_.cmd));
+    return kFailed;
+  }
+  // A request for help or the version: the failure matching returns, as it is.
+  Failure request(ParseError&& answer) {
+    failure_.emplace(std::move(answer));
+    return kFailed;
   }
 
   const CommandTree& tree_;
@@ -304,6 +325,7 @@ class Matcher {
   std::pmr::memory_resource* arena_;
   std::size_t next_ = 0;
   Level level_;
+  std::optional<ParseError> failure_;
 };
 
 }  // namespace

@@ -79,7 +79,7 @@ class ParseError {
 
   // The same error, shown against the command whose usage line this is.
   ParseError with_usage(std::string usage) && {
-    usage_ = std::move(usage);
+    set_usage(std::move(usage));
     return std::move(*this);
   }
   // The same error with a tip naming a subcommand, or an argument as
@@ -87,6 +87,13 @@ class ParseError {
   // user typed. The message stays as it was: the tip is shown beside it.
   ParseError with_similar_subcommand(std::string_view name) &&;
   ParseError with_similar_argument(std::string_view arg) &&;
+
+  // The same three, changing this error where it stands: for a parser that
+  // builds its error once, in the place it is returned from, rather than
+  // moving it through each step.
+  void set_usage(std::string usage) { usage_ = std::move(usage); }
+  void suggest_subcommand(std::string_view name);
+  void suggest_argument(std::string_view arg);
 
   ParseErrorKind kind() const { return kind_; }
   // The bare message: a diagnostic, or the help or version text.

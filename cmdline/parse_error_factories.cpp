@@ -67,15 +67,23 @@ ParseError ParseError::repeated_argument(std::string_view arg) {
 }
 
 ParseError ParseError::with_similar_subcommand(std::string_view name) && {
-  suggestion_ = name;
-  suggests_subcommand_ = true;
+  suggest_subcommand(name);
   return std::move(*this);
 }
 
 ParseError ParseError::with_similar_argument(std::string_view arg) && {
+  suggest_argument(arg);
+  return std::move(*this);
+}
+
+void ParseError::suggest_subcommand(std::string_view name) {
+  suggestion_ = name;
+  suggests_subcommand_ = true;
+}
+
+void ParseError::suggest_argument(std::string_view arg) {
   suggestion_ = arg;
   suggests_subcommand_ = false;
-  return std::move(*this);
 }
 
 std::string_view ParseError::tip_lead() const {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,10 +99,7 @@ class Closest {
     const std::size_t allowed = std::max<std::size_t>(1, std::max(word_.size(), name.size()) / 3);
     const std::size_t gap = word_.size() > name.size() ? word_.size() - name.size() : name.size() - word_.size();
     if (gap > allowed) return;
-    const auto missing = [](std::uint32_t from, std::uint32_t in) {
-      return static_cast<std::size_t>(std::popcount(from & ~in));
-    };
-    if (missing(word_letters_, letters) > allowed || missing(letters, word_letters_) > allowed) return;
+    if (lacks_more_than(word_letters_, letters, allowed) || lacks_more_than(letters, word_letters_, allowed)) return;
     if (name == word_) return;
     const std::size_t distance = edit_distance(word_, name, allowed);
     if (distance > allowed) return;
@@ -115,6 +111,15 @@ class Closest {
   std::string_view best() const { return best_; }
 
  private:
+  // Whether more than `count` characters of set `from` are missing from set
+  // `in`. Clears one missing character per step, so it stops after at most
+  // count + 1 steps, and needs no population count instruction.
+  static bool lacks_more_than(std::uint32_t from, std::uint32_t in, std::size_t count) {
+    std::uint32_t missing = from & ~in;
+    for (std::size_t i = 0; i < count && missing != 0; ++i) missing &= missing - 1;
+    return missing != 0;
+  }
+
   std::string_view word_;
   std::uint32_t word_letters_;
   std::string_view best_;
