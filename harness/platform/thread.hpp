@@ -4,41 +4,47 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace harness::platform {
 
+// What a new thread runs: `entry(argument)`. Owned by the caller, which keeps
+// it alive and unchanged until the thread has ended; starting a thread
+// therefore allocates nothing of its own.
+struct ThreadStart {
+  void (*entry)(void* argument) = nullptr;
+  void* argument = nullptr;
+};
+
 // A started thread that must be joined exactly once.
 class ThreadHandle {
  public:
-  ThreadHandle();
-  ThreadHandle(ThreadHandle&&) noexcept;
-  ThreadHandle& operator=(ThreadHandle&&) noexcept;
+  ThreadHandle() = default;
+  ThreadHandle(ThreadHandle&& other) noexcept;
+  ThreadHandle& operator=(ThreadHandle&& other) noexcept;
   ThreadHandle(const ThreadHandle&) = delete;
   ThreadHandle& operator=(const ThreadHandle&) = delete;
   // A handle still joinable here is joined: a thread is never left running
   // with nobody to wait for it.
   ~ThreadHandle();
 
-  bool joinable() const;
+  bool joinable() const { return joinable_; }
   // Waits until the thread has ended. Does nothing on an empty handle.
   void join();
 
-  struct State;
-
  private:
-  std::unique_ptr<State> state_;
-  friend bool start_thread(ThreadHandle&, std::function<void()>, std::size_t, std::string&);
+  std::uintptr_t native_ = 0;  // the system's handle of the thread
+  bool joinable_ = false;
+  friend bool start_thread(ThreadHandle&, const ThreadStart&, std::size_t, std::string&);
 };
 
-// Starts `body` on a new thread whose stack holds at least `stack_size` bytes
-// (0: the system's default). On success fills `handle` and returns true; on
-// refusal leaves `handle` empty, puts the system's reason into `reason` and
-// returns false. Never throws for a refusal by the system.
-bool start_thread(ThreadHandle& handle, std::function<void()> body, std::size_t stack_size,
+// Starts `start` on a new thread whose stack holds at least `stack_size`
+// bytes (0: the system's default). On success fills `handle` and returns
+// true; on refusal leaves `handle` empty, puts the system's reason into
+// `reason` and returns false. Never throws for a refusal by the system.
+bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size,
                   std::string& reason);
 
 // Gives the calling thread `name` for the system's tools (debuggers, process

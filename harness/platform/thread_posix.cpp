@@ -10,16 +10,13 @@
 
 namespace harness::platform {
 
-struct ThreadHandle::State {
-  pthread_t thread{};
-  bool joinable = false;
-};
+static_assert(sizeof(pthread_t) <= sizeof(std::uintptr_t), "a thread handle holds a pthread_t");
 
 namespace {
 
 void* thread_entry(void* raw) {
-  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
-  (*body)();
+  const ThreadStart& start = *static_cast<const ThreadStart*>(raw);
+  start.entry(start.argument);
   return nullptr;
 }
 
@@ -29,35 +26,50 @@ std::string describe_error(int code) {
   return text;
 }
 
+pthread_t native_of(std::uintptr_t stored) {
+  pthread_t thread{};
+  std::memcpy(&thread, &stored, sizeof thread);
+  return thread;
+}
+
+std::uintptr_t stored_of(pthread_t thread) {
+  std::uintptr_t stored = 0;
+  std::memcpy(&stored, &thread, sizeof thread);
+  return stored;
+}
+
 }  // namespace
 
-ThreadHandle::ThreadHandle() = default;
-ThreadHandle::ThreadHandle(ThreadHandle&&) noexcept = default;
+ThreadHandle::ThreadHandle(ThreadHandle&& other) noexcept
+    : native_(other.native_), joinable_(std::exchange(other.joinable_, false)) {}
+
 ThreadHandle& ThreadHandle::operator=(ThreadHandle&& other) noexcept {
   if (this != &other) {
     join();
-    state_ = std::move(other.state_);
+    native_ = other.native_;
+    joinable_ = std::exchange(other.joinable_, false);
   }
   return *this;
 }
+
 ThreadHandle::~ThreadHandle() { join(); }
 
-bool ThreadHandle::joinable() const { return state_ && state_->joinable; }
-
 void ThreadHandle::join() {
-  if (!joinable()) return;
-  pthread_join(state_->thread, nullptr);
-  state_->joinable = false;
+  if (!joinable_) return;
+  pthread_join(native_of(native_), nullptr);
+  joinable_ = false;
 }
 
-bool start_thread(ThreadHandle& handle, std::function<void()> body, std::size_t stack_size,
+bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size,
                   std::string& reason) {
   pthread_attr_t attributes;
-  if (int code = pthread_attr_init(&attributes); code != 0) {
-    reason = describe_error(code);
-    return false;
-  }
+  pthread_attr_t* chosen = nullptr;  // the defaults need no attributes at all
   if (stack_size != 0) {
+    if (int code = pthread_attr_init(&attributes); code != 0) {
+      reason = describe_error(code);
+      return false;
+    }
+    chosen = &attributes;
     // The system refuses sizes below its minimum; round up rather than fail.
     std::size_t size = std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN);
     if (int code = pthread_attr_setstacksize(&attributes, size); code != 0) {
@@ -66,18 +78,17 @@ bool start_thread(ThreadHandle& handle, std::function<void()> body, std::size_t 
       return false;
     }
   }
-  auto owned = std::make_unique<std::function<void()>>(std::move(body));
-  auto state = std::make_unique<ThreadHandle::State>();
-  int code = pthread_create(&state->thread, &attributes, &thread_entry, owned.get());
-  pthread_attr_destroy(&attributes);
+  pthread_t thread{};
+  int code = pthread_create(&thread, chosen, &thread_entry,
+                            const_cast<void*>(static_cast<const void*>(&start)));
+  if (chosen != nullptr) pthread_attr_destroy(chosen);
   if (code != 0) {
     reason = describe_error(code);
     return false;
   }
-  owned.release();  // the thread owns its body now
-  state->joinable = true;
   handle.join();
-  handle.state_ = std::move(state);
+  handle.native_ = stored_of(thread);
+  handle.joinable_ = true;
   return true;
 }
 

@@ -24,6 +24,8 @@ namespace harness {
 // a share, since they may outlive it.
 class CaseOutput : public std::enable_shared_from_this<CaseOutput> {
  public:
+  // `case_name` is not copied: it must outlive the output (case names live
+  // as long as the program).
   explicit CaseOutput(std::string_view case_name);
   // Unlists the output and frees its chunks.
   ~CaseOutput();
@@ -41,7 +43,7 @@ class CaseOutput : public std::enable_shared_from_this<CaseOutput> {
   // a large output is not held twice for long.
   std::string close();
 
-  const std::string& name() const { return name_; }
+  std::string_view name() const { return name_; }
 
  private:
   struct Chunk;
@@ -49,7 +51,7 @@ class CaseOutput : public std::enable_shared_from_this<CaseOutput> {
   void unlist();
   void write_in_handler() const;
 
-  std::string name_;
+  std::string_view name_;
   std::mutex mutex_;  // among appending threads; the rescue never takes it
   std::atomic<Chunk*> head_{nullptr};
   Chunk* tail_ = nullptr;

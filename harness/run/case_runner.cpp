@@ -118,16 +118,21 @@ TimeClass classify_time(std::chrono::nanoseconds elapsed, const TimeThreshold& t
 }
 
 CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings) {
-  CaseResult result;
-  result.test = &test;
   std::shared_ptr<CaseOutput> output;
   if (settings.capture) output = std::make_shared<CaseOutput>(test.name);
+  return run_case(test, mode, settings, output.get());
+}
+
+CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings,
+                    CaseOutput* output) {
+  CaseResult result;
+  result.test = &test;
   reset_standard_streams();
   Attempt attempt;
   auto start = std::chrono::steady_clock::now();
   CheckLog checks;
   {
-    SinkScope sink(output.get());
+    SinkScope sink(output);
     CheckLogScope check_log(checks);
     attempt = call_case(test, mode);
     // A captured case's writes are in its sink already; only the real

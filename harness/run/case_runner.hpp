@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "harness/options/options.hpp"
+#include "harness/run/case_output.hpp"
 #include "harness/report/case_result.hpp"
 #include "harness/test_descriptor.hpp"
 
@@ -40,5 +41,12 @@ TimeClass classify_time(std::chrono::nanoseconds elapsed, const TimeThreshold& t
 // otherwise it goes straight through and the notice to the error stream.
 // Never throws: a failure of any kind raised by the case becomes its outcome.
 CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings);
+
+// The same, capturing into `output` made by the caller when it is not null
+// (`settings.capture` is not looked at), so that the caller can make and free
+// it on another thread: a case that prints nothing and passes then allocates
+// nothing on its own thread.
+CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings,
+                    CaseOutput* output);
 
 }  // namespace harness

@@ -1,5 +1,5 @@
-// Copying the registry, checking each descriptor's function kind and names,
-// and putting the cases in name order.
+// Checking each descriptor's function kind and names, and putting the cases
+// in name order.
 #include "harness/run/registry.hpp"
 
 #include <algorithm>
@@ -13,15 +13,13 @@ std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> r
   return pointers;
 }
 
-std::optional<std::vector<TestDescriptor>> take_over_registry(
+std::optional<std::vector<const TestDescriptor*>> take_over_registry(
     std::span<const TestDescriptor> registry, std::string& problem) {
   return take_over_registry(pointers_to(registry), problem);
 }
 
-std::optional<std::vector<TestDescriptor>> take_over_registry(
+std::optional<std::vector<const TestDescriptor*>> take_over_registry(
     std::span<const TestDescriptor* const> registry, std::string& problem) {
-  // Sorted as pointers, then copied once in order: a descriptor is large, and
-  // moving 10,000 of them around in a merge sort costs more than the sort.
   std::vector<const TestDescriptor*> order(registry.begin(), registry.end());
   for (const TestDescriptor* pointer : order) {
     const TestDescriptor& test = *pointer;
@@ -33,8 +31,12 @@ std::optional<std::vector<TestDescriptor>> take_over_registry(
       return std::nullopt;
     }
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; });
+  auto by_name = [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; };
+  // Registries are usually declared in name order already; checking costs one
+  // pass, sorting a large one far more.
+  if (!std::is_sorted(order.begin(), order.end(), by_name)) {
+    std::stable_sort(order.begin(), order.end(), by_name);
+  }
   auto twin = std::adjacent_find(order.begin(), order.end(),
                                  [](const TestDescriptor* a, const TestDescriptor* b) {
                                    return a->name == b->name;
@@ -44,10 +46,7 @@ std::optional<std::vector<TestDescriptor>> take_over_registry(
               "'; every case needs a name of its own";
     return std::nullopt;
   }
-  std::vector<TestDescriptor> cases;
-  cases.reserve(order.size());
-  for (const TestDescriptor* test : order) cases.push_back(*test);
-  return cases;
+  return order;
 }
 
 }  // namespace harness

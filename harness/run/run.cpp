@@ -108,7 +108,7 @@ ConsoleSettings console_settings(const Options& options, const RunContext& conte
   return settings;
 }
 
-int list(const std::vector<TestDescriptor>& cases, const Options& options,
+int list(const std::vector<const TestDescriptor*>& cases, const Options& options,
          const RunContext& context) {
   std::unique_ptr<Reporter> reporter =
       make_reporter(options.format, context.out, console_settings(options, context, 1));
@@ -116,10 +116,10 @@ int list(const std::vector<TestDescriptor>& cases, const Options& options,
   std::size_t benchmarks = 0;
   std::size_t ignored = 0;
   reporter->list_started();
-  for (const TestDescriptor& test : cases) {
-    reporter->list_case(test);
-    ++(test.is_benchmark() ? benchmarks : tests);
-    if (test.ignore) ++ignored;
+  for (const TestDescriptor* test : cases) {
+    reporter->list_case(*test);
+    ++(test->is_benchmark() ? benchmarks : tests);
+    if (test->ignore) ++ignored;
   }
   reporter->list_finished(tests, benchmarks, ignored);
   context.out.flush();
@@ -130,21 +130,22 @@ int list(const std::vector<TestDescriptor>& cases, const Options& options,
 // Tests first, in the selected order; measured benchmarks after them, one at
 // a time, so that they do not disturb each other's timings.
 std::pair<std::vector<PlannedCase>, std::vector<PlannedCase>> plan_run(
-    const std::vector<TestDescriptor>& cases, const Options& options) {
+    const std::vector<const TestDescriptor*>& cases, const Options& options) {
   std::vector<PlannedCase> tests;
   std::vector<PlannedCase> benchmarks;
-  for (const TestDescriptor& test : cases) {
-    if (test.ignore) {
-      tests.push_back({&test, PlannedCase::Plan::ReportIgnored});
-    } else if (test.is_benchmark()) {
+  tests.reserve(cases.size());
+  for (const TestDescriptor* test : cases) {
+    if (test->ignore) {
+      tests.push_back({test, PlannedCase::Plan::ReportIgnored});
+    } else if (test->is_benchmark()) {
       if (options.bench) {
-        benchmarks.push_back({&test, PlannedCase::Plan::Measure});
+        benchmarks.push_back({test, PlannedCase::Plan::Measure});
       } else {
-        tests.push_back({&test, PlannedCase::Plan::Run});  // run once, as a test
+        tests.push_back({test, PlannedCase::Plan::Run});  // run once, as a test
       }
     } else {
       bool runs = options.run_tests;
-      tests.push_back({&test, runs ? PlannedCase::Plan::Run : PlannedCase::Plan::ReportIgnored});
+      tests.push_back({test, runs ? PlannedCase::Plan::Run : PlannedCase::Plan::ReportIgnored});
     }
   }
   return {std::move(tests), std::move(benchmarks)};
@@ -176,9 +177,10 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   }
 
   std::string problem;
-  std::optional<std::vector<TestDescriptor>> cases = take_over_registry(registry, problem);
+  std::optional<std::vector<const TestDescriptor*>> cases = take_over_registry(registry, problem);
   if (!cases) return harness_failure(context, problem);
-  Selection selection = select_cases(std::move(*cases), options);
+  Selection selection = select_cases(*cases, options);
+  cases.reset();
   if (options.list) return list(selection.cases, options, context);
 
   std::optional<std::uint64_t> seed;

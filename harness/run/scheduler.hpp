@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,7 +67,7 @@ class Scheduler {
   explicit Scheduler(ScheduleSettings settings) : settings_(std::move(settings)) {}
   // Waits for every case thread still running (after a stop) to end; their
   // outcomes are dropped.
-  ~Scheduler() = default;
+  ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
@@ -83,27 +82,44 @@ class Scheduler {
   const std::string& spawn_error() const { return spawn_error_; }
 
  private:
-  struct Running {
+  // Where one case at a time runs: what its thread needs, and what it hands
+  // back. Lanes are made once and reused, so that starting a case allocates
+  // no bookkeeping, and its thread, which finds everything here, allocates
+  // nothing for the harness (a trivial case's thread allocates nothing at all).
+  struct Lane {
+    Scheduler* owner = nullptr;
+    std::size_t index = 0;  // in lanes_
+    platform::ThreadStart start;
+    // Set by the coordinating thread before the case's thread starts.
     const TestDescriptor* test = nullptr;
+    CaseMode mode = CaseMode::Run;
+    bool gated = false;
+    std::shared_ptr<CaseOutput> output;  // while capturing
+    // Opened once the case has been reported as started, when starts show.
+    std::atomic<bool> gate{false};
+    // Written by the case's thread before it announces the end.
+    CaseResult result;
+    // Kept by the coordinating thread.
     std::chrono::steady_clock::time_point started;
+    bool busy = false;       // a case runs here or its outcome is not yet taken
+    bool abandoned = false;  // its case belongs to a run that stopped early
     bool noticed = false;
-    // Opened once the case has been reported as started; its thread waits for
-    // it. None when the start shows nothing.
-    std::shared_ptr<std::atomic<bool>> gate;
     platform::ThreadHandle thread;
   };
 
-  bool start(const PlannedCase& planned, std::size_t slot, bool gated);
+  static void run_in_lane(void* lane);
+  Lane& free_lane();
+  bool start(Lane& lane, const PlannedCase& planned, bool gated);
+  void release(Lane& lane);
   std::chrono::steady_clock::time_point next_notice_deadline(std::size_t workers) const;
   void notice_slow_cases(ScheduleObserver& observer);
 
   ScheduleSettings settings_;
   std::string spawn_error_;
-  std::size_t next_slot_ = 0;
-  // Declared before the threads so that it outlives them: a thread still
-  // running when the scheduler goes away pushes its outcome here.
+  // Declared before the lanes so that it outlives their threads.
   FinishedQueue queue_;
-  std::map<std::size_t, Running> running_;
+  std::vector<std::unique_ptr<Lane>> lanes_;  // never shrinks; each lane stays where it is
+  std::vector<std::size_t> free_lanes_;
 };
 
 }  // namespace harness

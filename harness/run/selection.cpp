@@ -31,17 +31,27 @@ bool selected(const TestDescriptor& test, const Options& options) {
 
 }  // namespace
 
-Selection select_cases(std::vector<TestDescriptor> cases, const Options& options) {
+Selection select_cases(const std::vector<const TestDescriptor*>& cases, const Options& options) {
   Selection selection;
-  std::size_t total = cases.size();
+  selection.cases.reserve(cases.size());
   std::size_t position = 0;  // among the cases the filters keep
-  for (TestDescriptor& test : cases) {
-    if (!selected(test, options)) continue;
+  std::size_t to_adjust = 0;
+  for (const TestDescriptor* test : cases) {
+    if (!selected(*test, options)) continue;
     if (options.shard && position++ % options.shard->total != options.shard->index) continue;
-    if (options.run_ignored != RunIgnored::No) test.ignore = false;
     selection.cases.push_back(test);
+    if (options.run_ignored != RunIgnored::No && test->ignore) ++to_adjust;
   }
-  selection.filtered_out = total - selection.cases.size();
+  selection.filtered_out = cases.size() - selection.cases.size();
+  if (to_adjust != 0) {
+    selection.adjusted.reserve(to_adjust);
+    for (const TestDescriptor*& test : selection.cases) {
+      if (!test->ignore) continue;
+      TestDescriptor& copy = selection.adjusted.emplace_back(*test);
+      copy.ignore = false;
+      test = &copy;
+    }
+  }
   return selection;
 }
 

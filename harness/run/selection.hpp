@@ -10,8 +10,14 @@
 namespace harness {
 
 struct Selection {
-  std::vector<TestDescriptor> cases;  // in the order of the input
-  std::size_t filtered_out = 0;       // input size minus the number kept
+  // In the order of the input: the registry's descriptors, or for a case the
+  // selection adjusted, its copy in `adjusted`.
+  std::vector<const TestDescriptor*> cases;
+  // The copies of the cases that run as not ignored although their
+  // descriptor says ignored (with --ignored or --include-ignored). Made at
+  // their exact number, so the pointers into them stay valid.
+  std::vector<TestDescriptor> adjusted;
+  std::size_t filtered_out = 0;  // input size minus the number kept
 };
 
 // Keeps, in order, the cases of `cases` that the options select:
@@ -23,7 +29,8 @@ struct Selection {
 //   5. with a shard, of the cases kept so far only those at its positions
 //      stay (index, index + total, ...), so that the shards of one run split
 //      it exactly. Dropped cases count as filtered out.
-// Pure: looks at nothing but its arguments.
-Selection select_cases(std::vector<TestDescriptor> cases, const Options& options);
+// Pure: looks at nothing but its arguments. The descriptors must outlive the
+// selection.
+Selection select_cases(const std::vector<const TestDescriptor*>& cases, const Options& options);
 
 }  // namespace harness

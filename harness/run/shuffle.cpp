@@ -2,7 +2,6 @@
 #include "harness/run/shuffle.hpp"
 
 #include <chrono>
-#include <utility>
 
 namespace harness {
 
@@ -19,14 +18,6 @@ std::uint64_t SplitMix64::below(std::uint64_t bound) {
   std::uint64_t value = next();
   while (value >= limit) value = next();
   return value % bound;
-}
-
-void shuffle_cases(std::vector<TestDescriptor>& cases, std::uint64_t seed) {
-  SplitMix64 generator(seed);
-  for (std::size_t i = cases.size(); i > 1; --i) {
-    std::size_t j = static_cast<std::size_t>(generator.below(i));
-    std::swap(cases[i - 1], cases[j]);
-  }
 }
 
 std::uint64_t seed_from_clock() {

@@ -3,10 +3,10 @@
 // every standard library: a seed printed by one run repeats its order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
-
-#include "harness/test_descriptor.hpp"
 
 namespace harness {
 
@@ -22,8 +22,16 @@ class SplitMix64 {
   std::uint64_t state_;
 };
 
-// Reorders `cases` by a Fisher-Yates shuffle driven by `seed`.
-void shuffle_cases(std::vector<TestDescriptor>& cases, std::uint64_t seed);
+// Reorders `cases` (descriptors, or pointers to them) by a Fisher-Yates
+// shuffle driven by `seed`.
+template <class Case>
+void shuffle_cases(std::vector<Case>& cases, std::uint64_t seed) {
+  SplitMix64 generator(seed);
+  for (std::size_t i = cases.size(); i > 1; --i) {
+    std::size_t j = static_cast<std::size_t>(generator.below(i));
+    std::swap(cases[i - 1], cases[j]);
+  }
+}
 
 // A seed for a run that asked for shuffling without giving one: the current
 // time in nanoseconds.

@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "harness/platform/signals.hpp"
 #include "harness/run/capture.hpp"
@@ -16,14 +16,14 @@ namespace {
 
 std::atomic<std::terminate_handler> g_previous{nullptr};
 
-void write_text(const char* text) { platform::write_stdout_in_handler(text, std::strlen(text)); }
+void write_text(std::string_view text) { platform::write_stdout_in_handler(text.data(), text.size()); }
 
 // Runs inside a signal handler: async-signal-safe calls only.
 void on_fatal_signal(const char* signal_name) {
   rescue_running_output();
   if (const CaseOutput* sink = current_sink()) {
     write_text("\nerror: test '");
-    write_text(sink->name().c_str());
+    write_text(sink->name());
     write_text("' ended the process with signal ");
   } else {
     write_text("\nerror: the process ended with signal ");

@@ -8,13 +8,14 @@
 namespace harness {
 
 namespace {
-thread_local std::string tl_name;
+// Trivially destructible, so that a thread's end runs no destructor for it.
+thread_local std::string_view tl_name;
 thread_local std::uint64_t tl_number = 0;
 std::atomic<std::uint64_t> g_last_number{0};
 }  // namespace
 
 void name_current_thread(std::string_view name, bool tell_system) {
-  tl_name.assign(name);
+  tl_name = name;
   current_thread_number();  // named threads are numbered from the start
   if (tell_system) platform::set_os_thread_name(name);
 }

@@ -12,7 +12,9 @@ namespace harness {
 // Gives the calling thread `name` (a case's name, or "main"), in full for
 // failure notices and, with `tell_system`, as far as the system allows for the
 // system's tools too. The process's main thread keeps its system name, which
-// process listings show as the program's name.
+// process listings show as the program's name. The text is not copied: it
+// must outlive the thread (case names live as long as the program). So naming
+// a thread allocates nothing and leaves nothing to destroy when it ends.
 void name_current_thread(std::string_view name, bool tell_system = true);
 
 // The calling thread's name, or an empty text when it was never named.

@@ -28,18 +28,19 @@ constexpr TestDescriptor kRegistry[] = {
     harness::test("reject_unknown", &no_op),
 };
 
-std::string names_of(const std::vector<TestDescriptor>& cases) {
+std::string name_of(const TestDescriptor& test) {
+  return std::string(test.name) + (test.ignore ? "(ignored)" : "");
+}
+std::string name_of(const TestDescriptor* test) { return name_of(*test); }
+
+template <class Case>
+std::string names_of(const std::vector<Case>& cases) {
   std::string names;
-  for (const TestDescriptor& test : cases) {
+  for (const Case& test : cases) {
     if (!names.empty()) names += ' ';
-    names += test.name;
-    if (test.ignore) names += "(ignored)";
+    names += name_of(test);
   }
   return names;
-}
-
-std::vector<TestDescriptor> registry_copy() {
-  return std::vector<TestDescriptor>(std::begin(kRegistry), std::end(kRegistry));
 }
 
 void selection_table() {
@@ -75,7 +76,7 @@ void selection_table() {
       {"only ignored", with([](Options& o) { o.run_ignored = harness::RunIgnored::Only; }), "parse_poll_slow", 5},
   };
   for (const Row& row : rows) {
-    harness::Selection selection = harness::select_cases(registry_copy(), row.options);
+    harness::Selection selection = harness::select_cases(harness::pointers_to(kRegistry), row.options);
     harness::check_eq(names_of(selection.cases), row.kept, row.what);
     harness::check_eq(selection.filtered_out, row.filtered_out, row.what);
   }
