@@ -17,6 +17,7 @@
 #include "harness/platform/terminal.hpp"
 #include "harness/run/run.hpp"
 #include "harness/run/thread_identity.hpp"
+#include "harness/report/report_buffer.hpp"
 #include "harness/report/write_error.hpp"
 
 namespace harness {
@@ -28,11 +29,13 @@ std::vector<std::string>& recorded_command_line() {
   return args;
 }
 
-// The report's own streams, on the process's standard output and error
-// buffers. Cases print through std::cout and std::cerr and may leave them in
-// any formatting or error state; no case can reach these.
+// The report's own streams: its own buffer on the standard output, and the
+// process's standard error buffer. Cases print through std::cout and std::cerr
+// and may leave them in any formatting or error state; no case can reach
+// these.
 struct ReportStreams {
-  std::ostream out{std::cout.rdbuf()};
+  ReportBuffer buffer;
+  std::ostream out{&buffer};
   std::ostream err{std::cerr.rdbuf()};
   ReportStreams() { err.tie(&out); }
 };
@@ -80,7 +83,7 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
 
   ReportStreams& streams = report_streams();
   RunContext context{streams.out, streams.err, process_environment(),
-                     platform::stdout_is_terminal()};
+                     platform::stdout_is_terminal(), &streams.buffer};
   int status = run_with_options(std::get<Options>(outcome), registry, context);
   if (status != kExitSuccess) end_process(status);
 }
@@ -92,7 +95,7 @@ int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
 int main(int argc, char** argv, std::span<const TestDescriptor* const> registry) {
   std::vector<std::string>& args = recorded_command_line();
   args.assign(argv, argv + argc);
-  name_current_thread("main", /*tell_system=*/false);
+  name_current_thread("main");
   report_streams();  // made around the standard buffers before any capture replaces them
   forget_last_error();
   try {

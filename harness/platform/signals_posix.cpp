@@ -2,10 +2,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 
 #include "harness/platform/signals.hpp"
+#include "harness/platform/standard_output.hpp"
 
 namespace harness::platform {
 
@@ -56,16 +56,6 @@ void restore_fatal_signals() {
   for (std::size_t i = 0; i < kCount; ++i) sigaction(kFatalSignals[i].number, &g_previous[i], nullptr);
 }
 
-void write_stdout_in_handler(const char* text, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
+void write_stdout_in_handler(const char* text, std::size_t size) { write_stdout(text, size); }
 
 }  // namespace harness::platform

@@ -38,6 +38,7 @@ class ThreadHandle {
   std::uintptr_t native_ = 0;  // the system's handle of the thread
   bool joinable_ = false;
   friend bool start_thread(ThreadHandle&, const ThreadStart&, std::size_t, std::string&);
+  friend void set_os_thread_name(ThreadHandle&, std::string_view);
 };
 
 // Starts `start` on a new thread whose stack holds at least `stack_size`
@@ -47,8 +48,9 @@ class ThreadHandle {
 bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size,
                   std::string& reason);
 
-// Gives the calling thread `name` for the system's tools (debuggers, process
-// listings). The system may keep only a prefix of it.
-void set_os_thread_name(std::string_view name);
+// Gives the running thread of `thread` `name` for the system's tools
+// (debuggers, process listings). The system may keep only a prefix of it.
+// Does nothing on an empty handle, or when the thread has just ended.
+void set_os_thread_name(ThreadHandle& thread, std::string_view name);
 
 }  // namespace harness::platform

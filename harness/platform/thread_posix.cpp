@@ -92,12 +92,15 @@ bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t st
   return true;
 }
 
-void set_os_thread_name(std::string_view name) {
+void set_os_thread_name(ThreadHandle& thread, std::string_view name) {
+  if (!thread.joinable_) return;
   // The system keeps at most 15 bytes and refuses longer names outright.
   char shortened[16] = {};
   std::size_t length = std::min<std::size_t>(name.size(), sizeof shortened - 1);
   std::memcpy(shortened, name.data(), length);
-  pthread_setname_np(pthread_self(), shortened);
+  // Not yet joined, so the handle is still valid even if the thread has ended
+  // (then the system refuses, and there is nothing left to name).
+  pthread_setname_np(native_of(thread.native_), shortened);
 }
 
 }  // namespace harness::platform

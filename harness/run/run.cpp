@@ -14,6 +14,7 @@
 #include "harness/run/registry.hpp"
 #include "harness/report/junit_file.hpp"
 #include "harness/report/logfile.hpp"
+#include "harness/report/report_buffer.hpp"
 #include "harness/report/reporter_factory.hpp"
 #include "harness/report/tee_reporter.hpp"
 #include "harness/options/run_settings.hpp"
@@ -46,8 +47,9 @@ int write_failure(const RunContext& context, std::string_view what) {
 // logs, and notices when the report can no longer be written.
 class Coordinator : public ScheduleObserver {
  public:
-  Coordinator(Reporter& reporter, std::ostream& out, LogFile* log)
-      : reporter_(reporter), out_(out), log_(log) {}
+  // `held`: the buffer behind `out` while it holds lines back, or nullptr.
+  Coordinator(Reporter& reporter, std::ostream& out, LogFile* log, ReportBuffer* held)
+      : reporter_(reporter), out_(out), log_(log), held_(held) {}
 
   void started(const TestDescriptor& test) override {
     reporter_.case_started(test);
@@ -77,6 +79,10 @@ class Coordinator : public ScheduleObserver {
     return !out_.fail() && (log_ == nullptr || !log_->failed());
   }
 
+  void quiet() override {
+    if (held_ != nullptr && !held_->write_held()) out_.setstate(std::ios_base::badbit);
+  }
+
   RunCounts& counts() { return counts_; }
   const std::vector<CaseResult>& results() const { return results_; }
 
@@ -94,8 +100,35 @@ class Coordinator : public ScheduleObserver {
   Reporter& reporter_;
   std::ostream& out_;
   LogFile* log_;
+  ReportBuffer* held_;
   RunCounts counts_;
   std::vector<CaseResult> results_;
+};
+
+// While alive, the process's report buffer holds lines back for larger
+// writes, when that changes nothing a reader can see: the output is not a
+// terminal someone watches, and capture keeps the cases' own printing off it
+// (else their output and the lines around it would come out of order). Ends
+// before anything is written to the error stream, so that lines and errors
+// keep their order when both go to one place.
+class HeldLines {
+ public:
+  HeldLines(const RunContext& context, bool capture)
+      : buffer_(!context.stdout_is_terminal && capture ? context.report_buffer : nullptr) {
+    if (buffer_ != nullptr) buffer_->hold_lines(true);
+  }
+  ~HeldLines() { end(); }
+  HeldLines(const HeldLines&) = delete;
+  HeldLines& operator=(const HeldLines&) = delete;
+
+  ReportBuffer* buffer() const { return buffer_; }
+  void end() {
+    if (buffer_ != nullptr) buffer_->hold_lines(false);
+    buffer_ = nullptr;
+  }
+
+ private:
+  ReportBuffer* buffer_;
 };
 
 ConsoleSettings console_settings(const Options& options, const RunContext& context,
@@ -217,7 +250,8 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
 
   std::optional<CaptureScope> capture;
   if (options.capture) capture.emplace();
-  Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr);
+  HeldLines held(context, options.capture);
+  Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr, held.buffer());
   // Declared after the capture scope: cases left running by a stop are waited
   // for before the standard streams stop routing.
   Scheduler scheduler(std::move(settings));
@@ -230,6 +264,8 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   if (end == ScheduleEnd::Completed && !benchmarks.empty()) {
     end = scheduler.run(benchmarks, 1, coordinator);
   }
+  held.end();
+  context.out.flush();
   if (end == ScheduleEnd::SpawnFailed) {
     return harness_failure(context, "failed to spawn thread to run test: " + scheduler.spawn_error());
   }

@@ -14,11 +14,17 @@
 
 namespace harness {
 
+class ReportBuffer;
+
 struct RunContext {
   std::ostream& out;  // the report (the standard output for a process)
   std::ostream& err;  // error lines and the harness's own failure notices
   Environment env;    // settings read while the run goes on
   bool stdout_is_terminal = false;
+  // The buffer behind `out` when it is the process's standard output: while
+  // cases run captured, and the output is not a terminal, it holds lines back
+  // for larger writes. None for any other stream.
+  ReportBuffer* report_buffer = nullptr;
   // With several workers, a case running this long is reported once.
   std::chrono::milliseconds slow_notice_after{std::chrono::seconds(60)};
 };

@@ -32,7 +32,7 @@ void Scheduler::run_in_lane(void* raw) {
   // The case runs only once it has been reported as started, so that its
   // line is begun before anything it prints without capture.
   if (lane.gated) lane.gate.wait(false, std::memory_order_acquire);
-  name_current_thread(lane.test->name);
+  name_current_thread(lane.test->name);  // for failure notices; the system's name comes later
   lane.result = run_case(*lane.test, lane.mode, lane.owner->settings_.case_settings, lane.output.get());
   lane.owner->queue_.push(lane.index);
 }
@@ -62,6 +62,7 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   if (settings_.case_settings.capture) lane.output = std::make_shared<CaseOutput>(planned.test->name);
   lane.started = std::chrono::steady_clock::now();
   lane.noticed = false;
+  lane.named = false;
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
   if (!platform::start_thread(lane.thread, lane.start, stack_size, spawn_error_)) {
     release(lane);
@@ -80,26 +81,56 @@ void Scheduler::release(Lane& lane) {
   free_lanes_.push_back(lane.index);
 }
 
-std::chrono::steady_clock::time_point Scheduler::next_notice_deadline(std::size_t workers) const {
+void Scheduler::release_ended() {
+  for (std::size_t index : ended_lanes_) release(*lanes_[index]);
+  ended_lanes_.clear();
+}
+
+std::chrono::steady_clock::time_point Scheduler::next_deadline(std::size_t workers) const {
   auto deadline = std::chrono::steady_clock::time_point::max();
-  if (workers < 2) return deadline;  // one case at a time shows its own progress
   for (const std::unique_ptr<Lane>& lane : lanes_) {
-    if (lane->busy && !lane->abandoned && !lane->noticed) {
+    if (!watched(*lane)) continue;
+    if (!lane->named) deadline = std::min(deadline, lane->started + settings_.system_name_after);
+    // One case at a time shows its own progress: no notice then.
+    if (workers >= 2 && !lane->noticed) {
       deadline = std::min(deadline, lane->started + settings_.slow_notice_after);
     }
   }
   return deadline;
 }
 
-void Scheduler::notice_slow_cases(ScheduleObserver& observer) {
+void Scheduler::attend_to_long_cases(ScheduleObserver& observer, std::size_t workers) {
   auto now = std::chrono::steady_clock::now();
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.slow_notice_after);
   for (const std::unique_ptr<Lane>& lane : lanes_) {
-    if (lane->busy && !lane->abandoned && !lane->noticed &&
-        now - lane->started >= settings_.slow_notice_after) {
+    if (!watched(*lane)) continue;
+    if (!lane->named && now - lane->started >= settings_.system_name_after) {
+      lane->named = true;
+      platform::set_os_thread_name(lane->thread, lane->test->name);
+    }
+    if (workers >= 2 && !lane->noticed && now - lane->started >= settings_.slow_notice_after) {
       lane->noticed = true;
       observer.still_running(*lane->test, static_cast<unsigned>(seconds.count()));
+      quiet_at_ = std::min(quiet_at_, now + settings_.quiet_after);
     }
+  }
+}
+
+std::optional<std::size_t> Scheduler::wait_for_a_case(ScheduleObserver& observer,
+                                                      std::size_t workers) {
+  constexpr auto kNever = std::chrono::steady_clock::time_point::max();
+  // Every wait follows an event (a start or an end) that the observer may
+  // hold back.
+  if (quiet_at_ == kNever) quiet_at_ = std::chrono::steady_clock::now() + settings_.quiet_after;
+  for (;;) {
+    if (std::optional<std::size_t> lane = queue_.pop_until(std::min(next_deadline(workers), quiet_at_))) {
+      return lane;
+    }
+    if (std::chrono::steady_clock::now() >= quiet_at_) {
+      quiet_at_ = kNever;
+      observer.quiet();
+    }
+    attend_to_long_cases(observer, workers);
   }
 }
 
@@ -118,13 +149,19 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
       const PlannedCase& planned = plan[next++];
       if (planned.plan == PlannedCase::Plan::ReportIgnored) {
         observer.started(*planned.test);
-        if (!observer.finished(ignored_result(*planned.test))) return ScheduleEnd::StoppedByObserver;
+        if (!observer.finished(ignored_result(*planned.test))) {
+          release_ended();
+          return ScheduleEnd::StoppedByObserver;
+        }
         continue;
       }
       // A case is reported as started only once its thread exists: a refused
       // thread leaves no half-written line behind.
       Lane& lane = free_lane();
-      if (!start(lane, planned, gated)) return ScheduleEnd::SpawnFailed;
+      if (!start(lane, planned, gated)) {
+        release_ended();
+        return ScheduleEnd::SpawnFailed;
+      }
       ++running;
       observer.started(*planned.test);
       if (gated) {
@@ -132,28 +169,27 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
         lane.gate.notify_one();
       }
     }
+    release_ended();
     if (running == 0) return ScheduleEnd::Completed;
 
-    std::optional<std::size_t> finished = queue_.pop_until(next_notice_deadline(workers));
-    if (!finished) {
-      notice_slow_cases(observer);
-      continue;
-    }
-    Lane& lane = *lanes_[*finished];
+    const std::size_t finished = *wait_for_a_case(observer, workers);
+    Lane& lane = *lanes_[finished];
     if (lane.abandoned) {
       release(lane);
       continue;
     }
     --running;
-    // Reported before the thread is joined, so that the thread's last steps
-    // overlap the report; joined before the next case starts, so that no more
-    // than `workers` case threads ever exist.
+    // The thread is joined only after the next case has started: its last
+    // steps overlap the report and the next start instead of being waited for.
+    // It is past its case, so at most `workers` cases run at once all the same.
+    ended_lanes_.push_back(lane.index);
     CaseResult result = std::move(lane.result);
     bool failed = is_failure(result.outcome);
     bool go_on = observer.finished(std::move(result));
-    release(lane);
-    if (!go_on) return ScheduleEnd::StoppedByObserver;
-    if (failed && settings_.fail_fast) return ScheduleEnd::StoppedAtFailure;
+    if (!go_on || (failed && settings_.fail_fast)) {
+      release_ended();
+      return go_on ? ScheduleEnd::StoppedAtFailure : ScheduleEnd::StoppedByObserver;
+    }
   }
 }
 

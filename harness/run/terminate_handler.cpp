@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "harness/platform/signals.hpp"
+#include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/case_output.hpp"
 
@@ -20,6 +21,7 @@ void write_text(std::string_view text) { platform::write_stdout_in_handler(text.
 
 // Runs inside a signal handler: async-signal-safe calls only.
 void on_fatal_signal(const char* signal_name) {
+  rescue_held_report();
   rescue_running_output();
   if (const CaseOutput* sink = current_sink()) {
     write_text("\nerror: test '");
@@ -33,6 +35,7 @@ void on_fatal_signal(const char* signal_name) {
 }
 
 [[noreturn]] void on_terminate() {
+  rescue_held_report();
   rescue_running_output();
   if (std::terminate_handler previous = g_previous.load()) previous();
   std::abort();

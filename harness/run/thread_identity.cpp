@@ -3,8 +3,6 @@
 
 #include <atomic>
 
-#include "harness/platform/thread.hpp"
-
 namespace harness {
 
 namespace {
@@ -14,10 +12,9 @@ thread_local std::uint64_t tl_number = 0;
 std::atomic<std::uint64_t> g_last_number{0};
 }  // namespace
 
-void name_current_thread(std::string_view name, bool tell_system) {
+void name_current_thread(std::string_view name) {
   tl_name = name;
   current_thread_number();  // named threads are numbered from the start
-  if (tell_system) platform::set_os_thread_name(name);
 }
 
 std::string_view current_thread_name() { return tl_name; }

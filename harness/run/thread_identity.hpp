@@ -9,13 +9,13 @@
 
 namespace harness {
 
-// Gives the calling thread `name` (a case's name, or "main"), in full for
-// failure notices and, with `tell_system`, as far as the system allows for the
-// system's tools too. The process's main thread keeps its system name, which
-// process listings show as the program's name. The text is not copied: it
-// must outlive the thread (case names live as long as the program). So naming
-// a thread allocates nothing and leaves nothing to destroy when it ends.
-void name_current_thread(std::string_view name, bool tell_system = true);
+// Gives the calling thread `name` (a case's name, or "main") for failure
+// notices, in full. The system's own name for the thread is not touched: the
+// scheduler names a case's thread for the system's tools once it runs long
+// enough to be looked at. The text is not copied: it must outlive the thread
+// (case names live as long as the program). So naming a thread allocates
+// nothing and leaves nothing to destroy when it ends.
+void name_current_thread(std::string_view name);
 
 // The calling thread's name, or an empty text when it was never named.
 std::string_view current_thread_name();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness/case.hpp"
+#include "harness/check.hpp"
 #include "harness/failure.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
@@ -25,7 +26,8 @@ struct DyingCase {
 
 // The dying case and a bystander run side by side; the process ends by the
 // signal, after both cases' output and a line naming the case and the signal
-// reached the standard output.
+// reached the standard output. The report's start line, held back for a
+// larger write (the output is a pipe), comes out first all the same.
 HARNESS_CASE(fatal_signals_flush_every_running_case) {
   const DyingCase rows[] = {
       {"dies_by_segmentation_fault", SIGSEGV},
@@ -39,6 +41,9 @@ HARNESS_CASE(fatal_signals_flush_every_running_case) {
     test_support::ChildResult result =
         blackbox::run({Program::FatalFixture, {"--test-threads", "2", "--exact", "bystander_waits", row.name}, {}});
     blackbox::expect_status(result, 128 + row.signal, what);
+    const std::size_t start_line = result.out.find("\nrunning 2 tests\n");
+    harness::check(start_line != std::string::npos && start_line < result.out.find("---- "),
+                   "the held start line comes before the rescued output", what + ":\n" + result.out);
     blackbox::expect_contains(result.out, "---- bystander_waits stdout ----\nbystander output\n", what);
     blackbox::expect_contains(result.out, "---- " + what + " stdout ----\nlast words of the dying case\n", what);
     blackbox::expect_contains(result.out, "error: test '" + what + "' ended the process with signal " +

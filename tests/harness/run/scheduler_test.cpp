@@ -1,6 +1,8 @@
 // Scheduling and capture together: cases on threads of their own, at most the
 // worker count at once, each one's output kept apart from the others', and the
 // coordinating thread alone seeing the events.
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,9 +42,14 @@ class Recorder : public harness::ScheduleObserver {
     results.push_back(std::move(result));
     return true;
   }
+  void quiet() override {
+    note_thread();
+    ++quiet_calls;
+  }
 
   std::vector<std::string> events;
   std::vector<CaseResult> results;
+  int quiet_calls = 0;
   bool all_on_one_thread = true;
 
  private:
@@ -82,6 +89,20 @@ void counts_concurrency() {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   --g_running;
+}
+
+// Waits until the system knows its thread by the case's name (which the
+// system keeps to 15 bytes), or a generous while; then fails if it never did.
+void waits_for_its_system_name() {
+  const std::string expected = std::string(harness::current_thread_name()).substr(0, 15);
+  char name[16] = {};
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < give_up) {
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (expected == name) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  harness::fail("the system still calls the thread '" + std::string(name) + "'");
 }
 
 void fails_at_once() { harness::fail("first failure"); }
@@ -183,7 +204,31 @@ void slow_cases_are_noticed_once_with_several_workers() {
   }
 }
 
+// A case that runs for a while has its thread named for the system's tools,
+// under one worker and several; the observer hears once it has been quiet.
+void long_cases_get_their_system_name_and_quiet_is_heard() {
+  const std::vector<TestDescriptor> cases = {
+      harness::test("waits_for_its_system_name_a_long_name", &waits_for_its_system_name),
+      harness::test("short", &waits_for_its_system_name),
+  };
+  for (std::size_t workers : {1, 2}) {
+    harness::ScheduleSettings settings;
+    settings.system_name_after = std::chrono::milliseconds(5);
+    settings.quiet_after = std::chrono::milliseconds(1);
+    harness::Scheduler scheduler(settings);
+    Recorder recorder;
+    scheduler.run(plan_of(cases), workers, recorder);
+    for (const CaseResult& result : recorder.results) {
+      harness::check(result.outcome == harness::Outcome::Passed, "named", result.captured);
+    }
+    harness::check(recorder.quiet_calls > 0, "quiet is heard while cases wait");
+    harness::check(recorder.all_on_one_thread, "quiet comes on the coordinating thread");
+  }
+}
+
 constexpr harness::TestDescriptor tests[] = {
+    harness::test("long_cases_get_their_system_name_and_quiet_is_heard",
+                  &long_cases_get_their_system_name_and_quiet_is_heard),
     harness::test("parallel_cases_capture_only_their_own_output", &parallel_cases_capture_only_their_own_output),
     harness::test("at_most_worker_count_cases_run_at_once", &at_most_worker_count_cases_run_at_once),
     harness::test("one_worker_reports_in_order_and_ignored_cases_do_not_run",

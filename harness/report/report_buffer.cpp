@@ -1,0 +1,68 @@
+// The report's buffer and its rescue.
+#include "harness/report/report_buffer.hpp"
+
+#include <cstdio>
+
+#include "harness/platform/standard_output.hpp"
+
+namespace harness {
+
+namespace {
+std::atomic<ReportBuffer*> g_registered{nullptr};
+}  // namespace
+
+ReportBuffer::ReportBuffer() {
+  setp(buffer_, buffer_ + kSize);
+  g_registered.store(this, std::memory_order_release);
+}
+
+ReportBuffer::~ReportBuffer() {
+  ReportBuffer* self = this;
+  g_registered.compare_exchange_strong(self, nullptr);
+  write_out();
+}
+
+bool ReportBuffer::write_held() {
+  published_.store(static_cast<std::size_t>(pptr() - pbase()), std::memory_order_release);
+  return write_out();
+}
+
+bool ReportBuffer::write_out() {
+  int idle = kIdle;
+  // Rescued: the process is ending and the rescue owns the buffer.
+  if (!state_.compare_exchange_strong(idle, kWriting, std::memory_order_acquire)) return false;
+  // What the process printed through the C library comes first, as it came first.
+  std::fflush(stdout);
+  bool written = platform::write_stdout(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_, buffer_ + kSize);
+  published_.store(0, std::memory_order_relaxed);
+  state_.store(kIdle, std::memory_order_release);
+  return written;
+}
+
+ReportBuffer::int_type ReportBuffer::overflow(int_type ch) {
+  if (!write_out()) return traits_type::eof();
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  *pptr() = traits_type::to_char_type(ch);
+  pbump(1);
+  return ch;
+}
+
+int ReportBuffer::sync() {
+  published_.store(static_cast<std::size_t>(pptr() - pbase()), std::memory_order_release);
+  if (hold_) return 0;
+  return write_out() ? 0 : -1;
+}
+
+void ReportBuffer::rescue() {
+  int idle = kIdle;
+  // While the coordinating thread writes, what it writes is on its way out.
+  if (!state_.compare_exchange_strong(idle, kRescued, std::memory_order_acquire)) return;
+  platform::write_stdout(buffer_, published_.load(std::memory_order_acquire));
+}
+
+void rescue_held_report() {
+  if (ReportBuffer* buffer = g_registered.load(std::memory_order_acquire)) buffer->rescue();
+}
+
+}  // namespace harness
