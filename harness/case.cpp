@@ -15,6 +15,9 @@ struct Registry {
   // What the macros enlisted, in order: their own constant descriptors, or a
   // row's descriptor kept in `rows`.
   std::vector<const TestDescriptor*> enlisted;
+  // Where the spans of descriptors laid out by the linker start, one per
+  // module, so that each is enlisted once.
+  std::vector<const TestDescriptor* const*> spans;
   std::deque<TestDescriptor> rows;    // a deque keeps each descriptor where it is
   std::deque<std::string> row_names;  // and each name
   // The contiguous copy handed out, made at its exact size when asked for.
@@ -47,6 +50,17 @@ namespace detail {
 
 bool enlist(const TestDescriptor& test) {
   registry().enlisted.push_back(&test);
+  return true;
+}
+
+bool enlist_span(const TestDescriptor* const* first, const TestDescriptor* const* last) {
+  Registry& r = registry();
+  if (first == nullptr || first == last) return false;
+  for (const TestDescriptor* const* seen : r.spans) {
+    if (seen == first) return false;
+  }
+  r.spans.push_back(first);
+  r.enlisted.insert(r.enlisted.end(), first, last);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "harness/declare.hpp"
+#include "harness/platform/enlisting.hpp"
 #include "harness/source_location.hpp"
 #include "harness/test_descriptor.hpp"
 
@@ -27,8 +28,8 @@ namespace harness {
 
 class Bencher;
 
-// Every case declared with the macros below, in declaration order within a
-// file. Filled before main runs; the run sorts by name.
+// Every case declared with the macros below, in no particular order. Filled
+// before main runs; the run sorts by name.
 std::span<const TestDescriptor> registered_cases();
 // The same cases as pointers to the macros' own descriptors, without a copy;
 // what the ready-made main hands to the run.
@@ -36,11 +37,6 @@ std::span<const TestDescriptor* const> enlisted_cases();
 
 namespace detail {
 
-// Adds one case to the registry and returns true; `test` and its texts must
-// outlive the program. Each case macro makes its descriptor a compile-time
-// constant and calls this once, so that registering costs the start-up one
-// call and the compiler almost nothing.
-bool enlist(const TestDescriptor& test);
 // Adds one case per row, named "<table>/<row label>"; the names are kept by
 // the registry.
 void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
@@ -67,12 +63,6 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
 }  // namespace harness
 
 #define HARNESS_DETAIL_AT (::harness::SourceLocation{__FILE__, __LINE__, 0})
-
-// Makes `descriptor` a constant named after the case and enlists it.
-#define HARNESS_DETAIL_ENLIST(name, descriptor)                                             \
-  static constexpr ::harness::TestDescriptor harness_descriptor_##name = descriptor;         \
-  [[maybe_unused]] static const bool harness_enlisted_##name =                              \
-      ::harness::detail::enlist(harness_descriptor_##name)
 
 // A plain case: passes when its body returns and every check in it held.
 #define HARNESS_CASE(name)                                                                  \

@@ -3,6 +3,7 @@
 #include "harness/check.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "harness/output.hpp"
 #include "harness/run/check_log.hpp"
@@ -34,7 +35,22 @@ CheckLogScope::~CheckLogScope() { tl_log = previous_; }
 
 namespace detail {
 
-void check_failed(const CheckSite& site, std::string values) {
+CheckSite unpack(PackedSite packed) {
+  CheckSite site{};
+  bool require = packed[0] == 'R';
+  site.strength = require ? Strength::Require : Strength::Check;
+  site.macro = require ? "HARNESS_REQUIRE" : "HARNESS_CHECK";
+  site.expression = packed + 1;
+  site.where.file = site.expression + std::strlen(site.expression) + 1;
+  for (const char* digit = site.where.file + std::strlen(site.where.file) + 1;
+       *digit >= '0' && *digit <= '9'; ++digit) {
+    site.where.line = site.where.line * 10 + static_cast<unsigned>(*digit - '0');
+  }
+  return site;
+}
+
+void check_failed(PackedSite packed, std::string values) {
+  CheckSite site = unpack(packed);
   std::string message = site.macro;
   message += '(';
   message += site.expression;

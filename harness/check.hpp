@@ -32,19 +32,26 @@ namespace detail {
 
 enum class Strength : unsigned char { Check, Require };
 
-// What a check says of itself, fixed when it is compiled: one constant per
-// check, so that the code at the check hands over a single address.
+// What a check says of itself, fixed when it is compiled: the macro packs it
+// into one string literal, so that the code at the check hands over a single
+// address and the compiler has no object to lay out for it. The literal is
+// the strength ('C' or 'R') followed by the expression, the file and the
+// line, with a NUL after each of the first two.
+using PackedSite = const char*;
+
+// A packed site read back, for the failure path.
 struct CheckSite {
   Strength strength;
   const char* macro;
   const char* expression;
   SourceLocation where;
 };
+CheckSite unpack(PackedSite site);
 
 // Records (Check) or raises (Require) a failed check whose message is the
 // site's macro and expression, then `values`. A Check outside a case's own
 // thread raises as well, since nothing would look at the record.
-void check_failed(const CheckSite& site, std::string values);
+void check_failed(PackedSite site, std::string values);
 
 enum class Relation : unsigned char { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
@@ -62,7 +69,7 @@ using Held = std::conditional_t<std::is_scalar_v<T>, std::remove_cv_t<T>, const 
 // check, so that a file of many checks compiles about as fast as plain code.
 template <Relation relation, class L, class R>
 [[gnu::noinline, gnu::cold]] void comparison_failed(Held<L> left, Held<R> right,
-                                                    const CheckSite& site) {
+                                                    PackedSite site) {
   std::string values = text_of(left);
   values += ' ';
   values += relation_text(relation);
@@ -72,7 +79,7 @@ template <Relation relation, class L, class R>
 }
 
 template <class L>
-[[gnu::noinline, gnu::cold]] void value_failed(Held<L> value, const CheckSite& site) {
+[[gnu::noinline, gnu::cold]] void value_failed(Held<L> value, PackedSite site) {
   check_failed(site, text_of(value));
 }
 
@@ -94,36 +101,36 @@ struct Judged {
 template <class L>
 struct Operand {
   Held<L> value;
-  const CheckSite* site;
+  PackedSite site;
 
   template <class R>
   Judged operator==(const R& right) && {
-    if (!static_cast<bool>(value == right)) comparison_failed<Relation::Equal, L, R>(value, right, *site);
+    if (!static_cast<bool>(value == right)) comparison_failed<Relation::Equal, L, R>(value, right, site);
     return {};
   }
   template <class R>
   Judged operator!=(const R& right) && {
-    if (!static_cast<bool>(value != right)) comparison_failed<Relation::NotEqual, L, R>(value, right, *site);
+    if (!static_cast<bool>(value != right)) comparison_failed<Relation::NotEqual, L, R>(value, right, site);
     return {};
   }
   template <class R>
   Judged operator<(const R& right) && {
-    if (!static_cast<bool>(value < right)) comparison_failed<Relation::Less, L, R>(value, right, *site);
+    if (!static_cast<bool>(value < right)) comparison_failed<Relation::Less, L, R>(value, right, site);
     return {};
   }
   template <class R>
   Judged operator<=(const R& right) && {
-    if (!static_cast<bool>(value <= right)) comparison_failed<Relation::LessEqual, L, R>(value, right, *site);
+    if (!static_cast<bool>(value <= right)) comparison_failed<Relation::LessEqual, L, R>(value, right, site);
     return {};
   }
   template <class R>
   Judged operator>(const R& right) && {
-    if (!static_cast<bool>(value > right)) comparison_failed<Relation::Greater, L, R>(value, right, *site);
+    if (!static_cast<bool>(value > right)) comparison_failed<Relation::Greater, L, R>(value, right, site);
     return {};
   }
   template <class R>
   Judged operator>=(const R& right) && {
-    if (!static_cast<bool>(value >= right)) comparison_failed<Relation::GreaterEqual, L, R>(value, right, *site);
+    if (!static_cast<bool>(value >= right)) comparison_failed<Relation::GreaterEqual, L, R>(value, right, site);
     return {};
   }
   template <class R>
@@ -132,7 +139,7 @@ struct Operand {
   void operator||(const R&) = delete;  // write a || b in parentheses
 
   void finish() && {
-    if (!static_cast<bool>(value)) value_failed<L>(value, *site);
+    if (!static_cast<bool>(value)) value_failed<L>(value, site);
   }
 };
 
@@ -143,7 +150,7 @@ struct Operand {
 // `Decomposer{site} <= a == b` binds as `(Decomposer{site} <= a) == b`: the
 // left operand is caught first, the comparison then sees both.
 struct Decomposer {
-  const CheckSite* site;
+  PackedSite site;
 
   template <class L>
   Operand<L> operator<=(const L& left) && {
@@ -204,21 +211,21 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
 
 // The decomposition reads `a == b` as `(Decomposer{site} <= a) == b` on
 // purpose; the compilers' hint to add parentheses does not apply.
-#define HARNESS_DETAIL_DECOMPOSE(strength, macro, ...)                                      \
+#define HARNESS_DETAIL_LINE_TEXT(line) HARNESS_DETAIL_LINE_TEXT_OF(line)
+#define HARNESS_DETAIL_LINE_TEXT_OF(line) #line
+#define HARNESS_DETAIL_DECOMPOSE(strength, ...)                                             \
   do {                                                                                      \
-    static constexpr ::harness::detail::CheckSite harness_site{strength, macro, #__VA_ARGS__, \
-                                                               HARNESS_DETAIL_HERE};        \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wparentheses\"")     \
-    (::harness::detail::Decomposer{&harness_site} <= __VA_ARGS__).finish();                 \
+    (::harness::detail::Decomposer{strength #__VA_ARGS__ "\0" __FILE__ "\0"                 \
+                                   HARNESS_DETAIL_LINE_TEXT(__LINE__)} <= __VA_ARGS__)      \
+        .finish();                                                                          \
     _Pragma("GCC diagnostic pop")                                                           \
   } while (false)
 
 // Records a failure when the expression does not hold; the case goes on.
-#define HARNESS_CHECK(...) \
-  HARNESS_DETAIL_DECOMPOSE(::harness::detail::Strength::Check, "HARNESS_CHECK", __VA_ARGS__)
+#define HARNESS_CHECK(...) HARNESS_DETAIL_DECOMPOSE("C", __VA_ARGS__)
 // Ends the case at once when the expression does not hold.
-#define HARNESS_REQUIRE(...) \
-  HARNESS_DETAIL_DECOMPOSE(::harness::detail::Strength::Require, "HARNESS_REQUIRE", __VA_ARGS__)
+#define HARNESS_REQUIRE(...) HARNESS_DETAIL_DECOMPOSE("R", __VA_ARGS__)
 
 // `text` contains `part` (anything that converts to std::string_view).
 #define HARNESS_CHECK_CONTAINS(text, part)                                                    \

@@ -94,6 +94,15 @@ std::string text_of(const T& value) {
     return "nullopt";
   } else if constexpr (std::is_same_v<T, char>) {
     return quoted(value);
+  } else if constexpr (std::is_pointer_v<T> && std::is_object_v<std::remove_pointer_t<T>>) {
+    // Before the stream, which would show a null pointer as 0, and before
+    // text, which cannot be read through a null character pointer.
+    if (value == nullptr) return "nullptr";
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      return quoted(std::string_view(value));
+    } else {
+      return detail::pointer_text(static_cast<const void*>(value));
+    }
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return quoted(std::string_view(value));
   } else if constexpr (std::is_enum_v<T> && !detail::Streamable<T> && !detail::HasToText<T>) {
@@ -108,8 +117,6 @@ std::string text_of(const T& value) {
     return detail::streamed(value);
   } else if constexpr (detail::HasToText<T>) {
     return std::string(to_text(value));
-  } else if constexpr (std::is_pointer_v<T>) {
-    return detail::pointer_text(static_cast<const void*>(value));
   } else if constexpr (detail::IsOptional<T>::value) {
     return value ? text_of(*value) : std::string("nullopt");
   } else if constexpr (detail::TupleLike<T>) {
