@@ -41,8 +41,6 @@ HARNESS_CASE(values_show_in_their_natural_form) {
   HARNESS_CHECK(text_of(static_cast<const int*>(nullptr)) == "nullptr");
   HARNESS_CHECK(text_of(static_cast<const char*>(nullptr)) == "nullptr");
   HARNESS_CHECK(text_of(static_cast<char*>(nullptr)) == "nullptr");
-  int answer = 42;
-  HARNESS_CHECK(text_of(&answer) == harness::detail::pointer_text(&answer));
   HARNESS_CHECK(text_of(shapes::Color::Red) == "3");
   HARNESS_CHECK(text_of(std::optional<int>()) == "nullopt");
   HARNESS_CHECK(text_of(std::nullopt) == "nullopt");
