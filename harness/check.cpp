@@ -26,19 +26,18 @@ void record_or_raise(detail::Strength strength, std::string message, SourceLocat
                           std::move(message)});
 }
 
-}  // namespace
+// A packed site read back, for the failure path.
+struct CheckSite {
+  detail::Strength strength;
+  const char* macro;
+  const char* expression;
+  SourceLocation where;
+};
 
-CheckLog* current_check_log() { return tl_log; }
-
-CheckLogScope::CheckLogScope(CheckLog& log) : previous_(tl_log) { tl_log = &log; }
-CheckLogScope::~CheckLogScope() { tl_log = previous_; }
-
-namespace detail {
-
-CheckSite unpack(PackedSite packed) {
+CheckSite unpack(detail::PackedSite packed) {
   CheckSite site{};
   bool require = packed[0] == 'R';
-  site.strength = require ? Strength::Require : Strength::Check;
+  site.strength = require ? detail::Strength::Require : detail::Strength::Check;
   site.macro = require ? "HARNESS_REQUIRE" : "HARNESS_CHECK";
   site.expression = packed + 1;
   site.where.file = site.expression + std::strlen(site.expression) + 1;
@@ -48,6 +47,15 @@ CheckSite unpack(PackedSite packed) {
   }
   return site;
 }
+
+}  // namespace
+
+CheckLog* current_check_log() { return tl_log; }
+
+CheckLogScope::CheckLogScope(CheckLog& log) : previous_(tl_log) { tl_log = &log; }
+CheckLogScope::~CheckLogScope() { tl_log = previous_; }
+
+namespace detail {
 
 void check_failed(PackedSite packed, std::string values) {
   CheckSite site = unpack(packed);

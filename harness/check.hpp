@@ -39,15 +39,6 @@ enum class Strength : unsigned char { Check, Require };
 // line, with a NUL after each of the first two.
 using PackedSite = const char*;
 
-// A packed site read back, for the failure path.
-struct CheckSite {
-  Strength strength;
-  const char* macro;
-  const char* expression;
-  SourceLocation where;
-};
-CheckSite unpack(PackedSite site);
-
 // Records (Check) or raises (Require) a failed check whose message is the
 // site's macro and expression, then `values`. A Check outside a case's own
 // thread raises as well, since nothing would look at the record.

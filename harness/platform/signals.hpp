@@ -13,7 +13,7 @@ void ignore_broken_pipe();
 // What runs when a fatal signal arrives (a segmentation fault, a bus error, a
 // floating-point exception, an abort), on the thread that caused it, with the
 // signal's name ("SIGSEGV"). It may use only async-signal-safe calls, such as
-// `write_stdout_in_handler`. When it returns, the signal's default action ends
+// `write_stdout` (harness/platform/standard_output.hpp). When it returns, the signal's default action ends
 // the process, so the exit status still tells which signal it was.
 using FatalSignalHandler = void (*)(const char* signal_name);
 
@@ -21,10 +21,5 @@ using FatalSignalHandler = void (*)(const char* signal_name);
 // replaces; `restore_fatal_signals` puts those back.
 void handle_fatal_signals(FatalSignalHandler handler);
 void restore_fatal_signals();
-
-// Writes `size` bytes to the standard output with plain system calls, going
-// on after partial writes and interruptions and giving up on any other error.
-// Async-signal-safe.
-void write_stdout_in_handler(const char* text, std::size_t size);
 
 }  // namespace harness::platform

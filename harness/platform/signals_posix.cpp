@@ -5,7 +5,6 @@
 #include <csignal>
 
 #include "harness/platform/signals.hpp"
-#include "harness/platform/standard_output.hpp"
 
 namespace harness::platform {
 
@@ -55,7 +54,5 @@ void restore_fatal_signals() {
   g_handler.store(nullptr);
   for (std::size_t i = 0; i < kCount; ++i) sigaction(kFatalSignals[i].number, &g_previous[i], nullptr);
 }
-
-void write_stdout_in_handler(const char* text, std::size_t size) { write_stdout(text, size); }
 
 }  // namespace harness::platform

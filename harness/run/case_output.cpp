@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "harness/platform/signals.hpp"
+#include "harness/platform/standard_output.hpp"
 
 namespace harness {
 
@@ -50,7 +51,7 @@ int list(CaseOutput* output) {
   return -1;
 }
 
-void write_text(std::string_view text) { platform::write_stdout_in_handler(text.data(), text.size()); }
+void write_text(std::string_view text) { platform::write_stdout(text.data(), text.size()); }
 
 }  // namespace
 
@@ -124,7 +125,7 @@ void CaseOutput::write_in_handler() const {
   write_text(name_);
   write_text(" stdout ----\n");
   for (; chunk != nullptr; chunk = chunk->next.load(std::memory_order_acquire)) {
-    platform::write_stdout_in_handler(chunk->data(), chunk->used.load(std::memory_order_acquire));
+    platform::write_stdout(chunk->data(), chunk->used.load(std::memory_order_acquire));
   }
   write_text("\n");
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "harness/platform/signals.hpp"
+#include "harness/platform/standard_output.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/case_output.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 std::atomic<std::terminate_handler> g_previous{nullptr};
 
-void write_text(std::string_view text) { platform::write_stdout_in_handler(text.data(), text.size()); }
+void write_text(std::string_view text) { platform::write_stdout(text.data(), text.size()); }
 
 // Runs inside a signal handler: async-signal-safe calls only.
 void on_fatal_signal(const char* signal_name) {
