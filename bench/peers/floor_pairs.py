@@ -7,9 +7,11 @@ quartiles, of wall time and of CPU time (user + system).
 
 Usage: floor_pairs.py BUILD_DIR ROUNDS [SIZES...]   (default sizes: 43 1000 10000)
 
-For 43 cases, ours is `cli_parse` (the suite's 43 cases, which parse
-command lines) and the floor runs 43 empty cases; for the other sizes, ours is
-the generated suite of trivial cases declared with the case macros.
+At each size ours is the generated suite of trivial cases declared with the
+case macros, so that both sides run the same (empty) work per case. With 43
+among the sizes, a further row pairs `cli_parse` itself (the suite's 43 cases,
+which parse command lines and check what they got) with the floor's 43 empty
+cases: the harness plus the suite's own work against bare threads.
 """
 import os
 import statistics
@@ -24,10 +26,9 @@ sizes = [int(size) for size in sys.argv[3:]] or [43, 1000, 10000]
 peers = os.path.join(build, "bench", "peers")
 
 
-def ours(size):
-    if size == 43:
-        return [os.path.join(build, "cli_parse", "cli_parse")]
-    return [os.path.join(peers, f"trivial_ours_{size}")]
+rows = [(f"{size:,}", [os.path.join(peers, f"trivial_ours_{size}")], size) for size in sizes]
+if 43 in sizes:
+    rows.insert(sizes.index(43) + 1, ("43, `cli_parse`", [os.path.join(build, "cli_parse", "cli_parse")], 43))
 
 
 def quartiles(values):
@@ -38,8 +39,8 @@ def quartiles(values):
 print("| cases | rounds | ours wall (median) | floor wall (median) | ours / floor, wall: median (quartiles) "
       "| ours / floor, CPU: median (quartiles) |")
 print("|---|---|---|---|---|---|")
-for size in sizes:
-    programs = {"ours": ours(size), "floor": [os.path.join(peers, "thread_per_case"), str(size)]}
+for row_name, program, size in rows:
+    programs = {"ours": program, "floor": [os.path.join(peers, "thread_per_case"), str(size)]}
     if not os.path.exists(programs["ours"][0]):
         continue
     walls = {label: [] for label in programs}
@@ -52,7 +53,7 @@ for size in sizes:
             cpus[label].append(cpu)
     wall_ratio = quartiles([o / f for o, f in zip(walls["ours"], walls["floor"])])
     cpu_ratio = quartiles([o / f for o, f in zip(cpus["ours"], cpus["floor"])])
-    print(f"| {size:,} | {rounds} | {statistics.median(walls['ours']) * 1000:.1f} ms | "
+    print(f"| {row_name} | {rounds} | {statistics.median(walls['ours']) * 1000:.1f} ms | "
           f"{statistics.median(walls['floor']) * 1000:.1f} ms | "
           f"{wall_ratio[1]:.3f}x ({wall_ratio[0]:.3f} to {wall_ratio[2]:.3f}) | "
           f"{cpu_ratio[1]:.3f}x ({cpu_ratio[0]:.3f} to {cpu_ratio[2]:.3f}) |", flush=True)

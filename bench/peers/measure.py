@@ -52,7 +52,8 @@ def mib(kib):
 
 
 # --- Suites ----------------------------------------------------------------
-# Ours: cli_parse at 43 cases, suites declared with HARNESS_CASE at 1,000 and 10,000.
+# The suite's own 43 cases (ours: cli_parse), and generated suites of 43, 1,000
+# and 10,000 trivial cases declared with each framework's case macros.
 frameworks = {
     "ours": lambda n: [exe("bench", "peers", f"trivial_ours_{n}")],
     "GoogleTest": lambda n: [exe("bench", "peers", f"trivial_gtest_{n}")],
@@ -68,6 +69,7 @@ suite43 = {
     "thread-per-case floor": [exe("bench", "peers", "thread_per_case"), "43"],
 }
 r43 = interleaved(suite43, runs * 3)
+t43 = interleaved({k: f(43) for k, f in frameworks.items()}, runs * 3)
 r1k = interleaved({k: f(1000) for k, f in frameworks.items()}, runs)
 have_10k = all(os.path.exists(f(10000)[0]) for f in frameworks.values())
 r10k = interleaved({k: f(10000) for k, f in frameworks.items()}, runs) if have_10k else None
@@ -100,17 +102,17 @@ def junit_cases(label):
 
 
 floor = "thread-per-case floor"
-print("| suite | 43 cases | 1,000 cases | 10,000 cases | per case (slope 1,000 to 10,000) | "
-      "peak memory at 10,000 | vs floor at 43 / 1,000 / 10,000 | JUnit at 1,000 |")
-print("|---|---|---|---|---|---|---|---|")
+print("| suite | the suite's 43 cases | 43 trivial cases | 1,000 | 10,000 | per case (slope 1,000 to 10,000) | "
+      "peak memory at 10,000 | vs floor: the suite's 43 / 43 / 1,000 / 10,000 | JUnit at 1,000 |")
+print("|---|---|---|---|---|---|---|---|---|")
 for label in frameworks:
     if r10k:
         slope = f"{(r10k[label][0] - r1k[label][0]) / 9000 * 1e6:.1f} µs"
         ten, peak = ms(r10k[label][0]), mib(r10k[label][1])
     else:
         slope = ten = peak = "not built"
-    ratios = " / ".join(f"{r[label][0] / r[floor][0]:.2f}x" for r in (r43, r1k, r10k) if r)
-    print(f"| {label} | {ms(r43[label][0])} | {ms(r1k[label][0])} | {ten} | "
+    ratios = " / ".join(f"{r[label][0] / r[floor][0]:.2f}x" for r in (r43, t43, r1k, r10k) if r)
+    print(f"| {label} | {ms(r43[label][0])} | {ms(t43[label][0])} | {ms(r1k[label][0])} | {ten} | "
           f"{slope} | {peak} | {ratios} | {junit_cases(label)} |")
 print()
 
