@@ -33,6 +33,12 @@ void write_colored(std::ostream& out, std::string_view text, Color color, bool c
   if (colored) out << kReset;
 }
 
+void add_colored(std::string& line, std::string_view text, Color color, bool colored) {
+  if (colored) line += escape_for(color);
+  line += text;
+  if (colored) line += kReset;
+}
+
 std::string format_seconds(std::chrono::nanoseconds time, int decimals) {
   char text[64];
   double seconds = std::chrono::duration<double>(time).count();

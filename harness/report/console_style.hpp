@@ -27,6 +27,8 @@ bool use_color(ColorChoice choice, bool capture, bool stdout_is_terminal);
 
 // Writes `text`, wrapped in the color's escape sequences when `color` is on.
 void write_colored(std::ostream& out, std::string_view text, Color color, bool colored);
+// The same, added to the end of `line`.
+void add_colored(std::string& line, std::string_view text, Color color, bool colored);
 
 // Seconds with `decimals` digits after the point, and "s": "0.012s".
 std::string format_seconds(std::chrono::nanoseconds time, int decimals);

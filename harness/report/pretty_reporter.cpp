@@ -42,27 +42,37 @@ void PrettyReporter::run_started(std::size_t selected, std::optional<std::uint64
   write_run_start(out_, selected, shuffle_seed);
 }
 
-void PrettyReporter::write_case_name(const TestDescriptor& test) {
-  out_ << "test " << test.name;
-  if (test.must_fail.mode != MustFail::Mode::No) out_ << " - must fail";
-  out_ << " ... ";
+void PrettyReporter::add_case_name(const TestDescriptor& test) {
+  line_ += "test ";
+  line_ += test.name;
+  if (test.must_fail.mode != MustFail::Mode::No) line_ += " - must fail";
+  line_ += " ... ";
+}
+
+void PrettyReporter::write_line() {
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  line_.clear();
 }
 
 void PrettyReporter::case_started(const TestDescriptor& test) {
-  if (settings_.serial) write_case_name(test);
+  if (!settings_.serial) return;
+  add_case_name(test);
+  write_line();
 }
 
 void PrettyReporter::case_still_running(const TestDescriptor& test, unsigned seconds) {
   write_still_running(out_, test, seconds);
 }
 
+// The line is put together first and written at once: one pass through the
+// stream per case instead of one per piece.
 void PrettyReporter::case_finished(const CaseResult& result) {
-  if (!settings_.serial) write_case_name(*result.test);
+  if (!settings_.serial) add_case_name(*result.test);
   switch (result.outcome) {
-    case Outcome::Passed: write_colored(out_, "ok", Color::Green, settings_.color); break;
-    case Outcome::Failed: write_colored(out_, "FAILED", Color::Red, settings_.color); break;
+    case Outcome::Passed: add_colored(line_, "ok", Color::Green, settings_.color); break;
+    case Outcome::Failed: add_colored(line_, "FAILED", Color::Red, settings_.color); break;
     case Outcome::FailedTimeLimit:
-      write_colored(out_, "FAILED (time limit exceeded)", Color::Red, settings_.color);
+      add_colored(line_, "FAILED (time limit exceeded)", Color::Red, settings_.color);
       break;
     case Outcome::Ignored: {
       std::string word = "ignored";
@@ -70,24 +80,24 @@ void PrettyReporter::case_finished(const CaseResult& result) {
         word += ", ";
         word += *result.test->ignore_message;
       }
-      write_colored(out_, word, Color::Yellow, settings_.color);
+      add_colored(line_, word, Color::Yellow, settings_.color);
       break;
     }
     case Outcome::Measured:
-      write_colored(out_, "bench", Color::Cyan, settings_.color);
-      out_ << ": " << format_measurement(result.bench_ns_per_iter, result.bench_deviation_ns)
-           << '\n';
+      add_colored(line_, "bench", Color::Cyan, settings_.color);
+      line_ += ": ";
+      line_ += format_measurement(result.bench_ns_per_iter, result.bench_deviation_ns);
+      line_ += '\n';
+      write_line();
       return;
   }
   if (settings_.show_times && result.exec_time) {
     std::string time = " <" + format_seconds(*result.exec_time, 3) + '>';
-    if (settings_.color && result.time_class != TimeClass::Normal) {
-      write_colored(out_, time, time_color(result.time_class), true);
-    } else {
-      out_ << time;
-    }
+    bool marked = settings_.color && result.time_class != TimeClass::Normal;
+    add_colored(line_, time, time_color(result.time_class), marked);
   }
-  out_ << '\n';
+  line_ += '\n';
+  write_line();
 }
 
 void PrettyReporter::run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 
 #include "harness/report/reporter.hpp"
 #include "harness/report/run_end.hpp"
@@ -38,11 +39,15 @@ class PrettyReporter : public Reporter {
   void list_finished(std::size_t tests, std::size_t benchmarks, std::size_t ignored) override;
 
  private:
-  void write_case_name(const TestDescriptor& test);
+  // "test NAME ... ", onto the line being put together.
+  void add_case_name(const TestDescriptor& test);
+  // Writes the line put together so far and starts a new one.
+  void write_line();
 
   std::ostream& out_;
   ConsoleSettings settings_;
   std::size_t selected_ = 0;
+  std::string line_;  // kept, so that its storage serves every line
 };
 
 // The start line of a console report, after a blank line:

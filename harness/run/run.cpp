@@ -53,7 +53,7 @@ class Coordinator : public ScheduleObserver {
 
   void started(const TestDescriptor& test) override {
     reporter_.case_started(test);
-    out_.flush();
+    if (reporter_.writes_case_start()) out_.flush();
   }
 
   bool shows_start() const override { return reporter_.writes_case_start(); }
