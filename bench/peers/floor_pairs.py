@@ -5,7 +5,10 @@ cases, back to back in alternating order, so that both see the same load. The
 ratio of each pair is taken, and the table gives the median ratio with its
 quartiles, of wall time and of CPU time (user + system).
 
-Usage: floor_pairs.py BUILD_DIR ROUNDS [SIZES...]   (default sizes: 43 1000 10000)
+Usage: floor_pairs.py BUILD_DIR ROUNDS [SIZE[:ROUNDS]...]   (default sizes: 43 1000 10000)
+
+A size may carry its own number of rounds (10000:63), since long runs need
+fewer pairs for a steady median than short ones.
 
 At each size ours is the generated suite of trivial cases declared with the
 case macros, so that both sides run the same (empty) work per case. With 43
@@ -22,7 +25,9 @@ from processes import run_once  # noqa: E402
 
 build = sys.argv[1]
 rounds = int(sys.argv[2])
-sizes = [int(size) for size in sys.argv[3:]] or [43, 1000, 10000]
+given = [word.split(":") for word in sys.argv[3:]] or [["43"], ["1000"], ["10000"]]
+sizes = [int(word[0]) for word in given]
+rounds_of = {int(word[0]): int(word[1]) if len(word) > 1 else rounds for word in given}
 peers = os.path.join(build, "bench", "peers")
 
 
@@ -45,7 +50,7 @@ for row_name, program, size in rows:
         continue
     walls = {label: [] for label in programs}
     cpus = {label: [] for label in programs}
-    for round_number in range(rounds):
+    for round_number in range(rounds_of[size]):
         order = ["ours", "floor"] if round_number % 2 == 0 else ["floor", "ours"]
         for label in order:
             wall, cpu = run_once(programs[label])
@@ -53,7 +58,7 @@ for row_name, program, size in rows:
             cpus[label].append(cpu)
     wall_ratio = quartiles([o / f for o, f in zip(walls["ours"], walls["floor"])])
     cpu_ratio = quartiles([o / f for o, f in zip(cpus["ours"], cpus["floor"])])
-    print(f"| {row_name} | {rounds} | {statistics.median(walls['ours']) * 1000:.1f} ms | "
+    print(f"| {row_name} | {rounds_of[size]} | {statistics.median(walls['ours']) * 1000:.1f} ms | "
           f"{statistics.median(walls['floor']) * 1000:.1f} ms | "
           f"{wall_ratio[1]:.3f}x ({wall_ratio[0]:.3f} to {wall_ratio[2]:.3f}) | "
           f"{cpu_ratio[1]:.3f}x ({cpu_ratio[0]:.3f} to {cpu_ratio[2]:.3f}) |", flush=True)
