@@ -44,15 +44,25 @@ else()
 endif()
 
 run("Configuring the consumer" "${CMAKE_COMMAND}" ${configure_args})
-run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --target consumer_test)
+run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --target consumer_test consumer_cases)
 
-# Each case is a test of its own; the ignored one is listed and not run.
+# Each case is a test of its own, from either way of declaring cases; the
+# ignored ones are listed and not run.
 run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -N)
-if(NOT output MATCHES "consumer\\.parses_a_send" OR NOT output MATCHES "consumer\\.never_runs"
-   OR NOT output MATCHES "Total Tests: 2")
+foreach(name IN ITEMS consumer.parses_a_send consumer.never_runs cases.parses_a_poll
+                      cases.refuses_an_unknown_command cases.waits_for_a_reason)
+  string(REPLACE "." "\\." pattern "${name}")
+  if(NOT output MATCHES "${pattern}")
+    message(FATAL_ERROR "the consumer's case ${name} did not reach CTest:\n${output}")
+  endif()
+endforeach()
+if(NOT output MATCHES "Total Tests: 5")
   message(FATAL_ERROR "the consumer's cases did not reach CTest one by one:\n${output}")
 endif()
 run("Testing the consumer" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure)
-if(NOT output MATCHES "consumer\\.never_runs[^\n]*Disabled")
-  message(FATAL_ERROR "the ignored case did not show as disabled:\n${output}")
-endif()
+foreach(name IN ITEMS consumer.never_runs cases.waits_for_a_reason)
+  string(REPLACE "." "\\." pattern "${name}")
+  if(NOT output MATCHES "${pattern}[^\n]*Disabled")
+    message(FATAL_ERROR "the ignored case ${name} did not show as disabled:\n${output}")
+  endif()
+endforeach()
