@@ -33,7 +33,8 @@ peers = os.path.join(build, "bench", "peers")
 
 rows = [(f"{size:,}", [os.path.join(peers, f"trivial_ours_{size}")], size) for size in sizes]
 if 43 in sizes:
-    rows.insert(sizes.index(43) + 1, ("43, `cli_parse`", [os.path.join(build, "cli_parse", "cli_parse")], 43))
+    suite = [os.path.join(build, "cli_parse", "cli_parse")]
+    rows.insert(sizes.index(43) + 1, ("43, `cli_parse`", suite, 43))
 
 
 def quartiles(values):
