@@ -18,6 +18,8 @@ struct ThreadStart {
   void* argument = nullptr;
 };
 
+class ThreadStack;
+
 // A started thread that must be joined exactly once.
 class ThreadHandle {
  public:
@@ -38,7 +40,28 @@ class ThreadHandle {
   std::uintptr_t native_ = 0;  // the system's handle of the thread
   bool joinable_ = false;
   friend bool start_thread(ThreadHandle&, const ThreadStart&, std::size_t, std::string&);
+  friend bool start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t,
+                           std::string&);
   friend void set_os_thread_name(ThreadHandle&, std::string_view);
+};
+
+// A stack kept for threads started on it one after another. Starting a thread
+// on a stack of the system's makes the system find or map one, guard it, and
+// clear what the thread touched when it ends, for every thread; a kept stack
+// is mapped and guarded once, and the pages a thread touched serve the next.
+// One thread at a time: starting one joins the thread last started on it.
+class ThreadStack {
+ public:
+  ThreadStack() = default;
+  ~ThreadStack();
+  ThreadStack(const ThreadStack&) = delete;
+  ThreadStack& operator=(const ThreadStack&) = delete;
+
+ private:
+  void* mapping_ = nullptr;  // the guard page first, then the stack
+  std::size_t mapped_ = 0;
+  friend bool start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t,
+                           std::string&);
 };
 
 // Starts `start` on a new thread whose stack holds at least `stack_size`
@@ -47,6 +70,12 @@ class ThreadHandle {
 // `reason` and returns false. Never throws for a refusal by the system.
 bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size,
                   std::string& reason);
+
+// The same on `stack`, which `handle` alone starts threads on: the thread
+// `handle` holds is joined first. Falls back to a stack of the system's when
+// no stack of that size can be mapped.
+bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
+                  std::size_t stack_size, std::string& reason);
 
 // Gives the running thread of `thread` `name` for the system's tools
 // (debuggers, process listings). The system may keep only a prefix of it.

@@ -64,7 +64,7 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   lane.noticed = false;
   lane.named = false;
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
-  if (!platform::start_thread(lane.thread, lane.start, stack_size, spawn_error_)) {
+  if (!platform::start_thread(lane.thread, lane.stack, lane.start, stack_size, spawn_error_)) {
     release(lane);
     return false;
   }

@@ -116,6 +116,9 @@ class Scheduler {
     bool abandoned = false;  // its case belongs to a run that stopped early
     bool noticed = false;    // reported as still running
     bool named = false;      // named for the system
+    // Declared before the thread, so that the thread is joined before its
+    // stack goes.
+    platform::ThreadStack stack;
     platform::ThreadHandle thread;
   };
 
