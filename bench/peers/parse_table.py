@@ -9,12 +9,15 @@ import json
 import sys
 
 rows = {}
+order = {}  # vector: where its benchmarks were declared, for a steady row order
 for benchmark in json.load(sys.stdin)["benchmarks"]:
     if benchmark.get("aggregate_name") != "median":
         continue
     kind, vector = benchmark["run_name"].split("/", 1)
     scale = {"ns": 1, "us": 1e3, "ms": 1e6}[benchmark["time_unit"]]
     rows.setdefault(vector, {})[kind] = (benchmark["cpu_time"] * scale, benchmark["allocs/parse"])
+    place = (benchmark.get("family_index", 0), benchmark.get("per_family_instance_index", 0))
+    order[vector] = min(order.get(vector, place), place)
 
 
 def cell(times, kind):
@@ -28,7 +31,8 @@ def cell(times, kind):
 print("| argument vector | parse_cli | CLI11, fresh tree | CLI11, tree built once "
       "| ours faster than fresh / built once |")
 print("|---|---|---|---|---|")
-for vector, times in rows.items():
+for vector in sorted(rows, key=order.get):
+    times = rows[vector]
     ours = times["ours"][0]
     print(f"| {vector} | {cell(times, 'ours')} | {cell(times, 'cli11_fresh_tree')} | "
           f"{cell(times, 'cli11_built_once')} | {times['cli11_fresh_tree'][0] / ours:.0f}x / "
