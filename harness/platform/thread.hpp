@@ -50,6 +50,7 @@ class ThreadHandle {
 // clear what the thread touched when it ends, for every thread; a kept stack
 // is mapped and guarded once, and the pages a thread touched serve the next.
 // One thread at a time: starting one joins the thread last started on it.
+// It must outlive that thread: declare it before the handle that joins it.
 class ThreadStack {
  public:
   ThreadStack() = default;
