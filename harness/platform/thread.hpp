@@ -39,7 +39,6 @@ class ThreadHandle {
  private:
   std::uintptr_t native_ = 0;  // the system's handle of the thread
   bool joinable_ = false;
-  friend bool start_thread(ThreadHandle&, const ThreadStart&, std::size_t, std::string&);
   friend bool start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t,
                            std::string&);
   friend void set_os_thread_name(ThreadHandle&, std::string_view);
@@ -59,22 +58,24 @@ class ThreadStack {
   ThreadStack& operator=(const ThreadStack&) = delete;
 
  private:
+  // The lowest address of a stack of `size` bytes (a whole number of pages),
+  // mapped anew when the one held has another size; nullptr when the system
+  // will not map it.
+  void* hold(std::size_t size);
+
   void* mapping_ = nullptr;  // the guard page first, then the stack
   std::size_t mapped_ = 0;
   friend bool start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t,
                            std::string&);
 };
 
-// Starts `start` on a new thread whose stack holds at least `stack_size`
-// bytes (0: the system's default). On success fills `handle` and returns
-// true; on refusal leaves `handle` empty, puts the system's reason into
-// `reason` and returns false. Never throws for a refusal by the system.
-bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size,
-                  std::string& reason);
-
-// The same on `stack`, which `handle` alone starts threads on: the thread
-// `handle` holds is joined first. Falls back to a stack of the system's when
-// no stack of that size can be mapped.
+// Starts `start` on a new thread, on `stack`, whose stack holds at least
+// `stack_size` bytes (0: the system's default). `handle` alone starts threads
+// on `stack`: the thread it holds is joined first. When no stack of that size
+// can be mapped, the thread gets a stack of the system's. On success fills
+// `handle` and returns true; on refusal leaves `handle` empty, puts the
+// system's reason into `reason` and returns false. Never throws for a refusal
+// by the system.
 bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
                   std::size_t stack_size, std::string& reason);
 

@@ -65,20 +65,24 @@ void ThreadHandle::join() {
 
 namespace {
 
-// Creates the thread with `attributes` (nullptr: the defaults) and fills
-// `handle`, joining the thread it held.
-bool create(ThreadHandle& handle, pthread_attr_t* attributes, const ThreadStart& start,
-            std::string& reason, std::uintptr_t& native) {
-  pthread_t thread{};
-  int code = pthread_create(&thread, attributes, &thread_entry,
+// Creates a thread running `start`, with attributes that `configure` sets up
+// (it returns 0 or the system's error number). On refusal puts the reason
+// into `reason`.
+template <typename Configure>
+bool create(pthread_t& thread, const ThreadStart& start, std::string& reason,
+            Configure configure) {
+  pthread_attr_t attributes;
+  int code = pthread_attr_init(&attributes);
+  if (code == 0) {
+    code = configure(attributes);
+    if (code == 0) {
+      code = pthread_create(&thread, &attributes, &thread_entry,
                             const_cast<void*>(static_cast<const void*>(&start)));
-  if (code != 0) {
-    reason = describe_error(code);
-    return false;
+    }
+    pthread_attr_destroy(&attributes);
   }
-  handle.join();
-  native = stored_of(thread);
-  return true;
+  if (code != 0) reason = describe_error(code);
+  return code == 0;
 }
 
 // The stack size a thread gets by default, as the system works it out.
@@ -102,80 +106,51 @@ std::size_t page_size() {
 
 }  // namespace
 
-bool start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size,
-                  std::string& reason) {
-  pthread_attr_t attributes;
-  pthread_attr_t* chosen = nullptr;  // the defaults need no attributes at all
-  if (stack_size != 0) {
-    if (int code = pthread_attr_init(&attributes); code != 0) {
-      reason = describe_error(code);
-      return false;
-    }
-    chosen = &attributes;
-    // The system refuses sizes below its minimum; round up rather than fail.
-    std::size_t size = std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN);
-    if (int code = pthread_attr_setstacksize(&attributes, size); code != 0) {
-      pthread_attr_destroy(&attributes);
-      reason = describe_error(code);
-      return false;
-    }
-  }
-  std::uintptr_t native = 0;
-  bool created = create(handle, chosen, start, reason, native);
-  if (chosen != nullptr) pthread_attr_destroy(chosen);
-  if (!created) return false;
-  handle.native_ = native;
-  handle.joinable_ = true;
-  return true;
-}
-
 ThreadStack::~ThreadStack() {
   if (mapping_ != nullptr) munmap(mapping_, mapped_);
+}
+
+void* ThreadStack::hold(std::size_t size) {
+  const std::size_t page = page_size();
+  if (mapped_ != size + page) {
+    if (mapping_ != nullptr) munmap(mapping_, mapped_);
+    mapping_ = nullptr;
+    mapped_ = 0;
+    void* mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED) return nullptr;
+    // The lowest page stays closed to every access, so that running off the
+    // end of the stack faults instead of writing over whatever lies below.
+    if (mprotect(mapping, page, PROT_NONE) != 0) {
+      munmap(mapping, size + page);
+      return nullptr;
+    }
+    mapping_ = mapping;
+    mapped_ = size + page;
+  }
+  return static_cast<char*>(mapping_) + page;
 }
 
 bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
                   std::size_t stack_size, std::string& reason) {
   // The thread last started on the stack must be gone before another uses it.
   handle.join();
+  // The system refuses sizes below its minimum; round up rather than fail.
+  const std::size_t wanted = stack_size != 0
+                                 ? std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN)
+                                 : default_stack_size();
   const std::size_t page = page_size();
-  std::size_t wanted = stack_size != 0 ? std::max<std::size_t>(stack_size, PTHREAD_STACK_MIN)
-                                       : default_stack_size();
-  // A size no mapping could hold: the system's own path refuses it properly.
-  if (wanted > (std::size_t{1} << 40)) return start_thread(handle, start, stack_size, reason);
-  wanted = (wanted + page - 1) / page * page;
-  if (stack.mapped_ != wanted + page) {
-    if (stack.mapping_ != nullptr) munmap(stack.mapping_, stack.mapped_);
-    stack.mapping_ = nullptr;
-    stack.mapped_ = 0;
-    void* mapping = mmap(nullptr, wanted + page, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (mapping == MAP_FAILED) return start_thread(handle, start, stack_size, reason);
-    // The lowest page stays closed to every access, so that running off the
-    // end of the stack faults instead of writing over whatever lies below.
-    if (mprotect(mapping, page, PROT_NONE) != 0) {
-      munmap(mapping, wanted + page);
-      return start_thread(handle, start, stack_size, reason);
-    }
-    stack.mapping_ = mapping;
-    stack.mapped_ = wanted + page;
-  }
-  pthread_attr_t attributes;
-  if (int code = pthread_attr_init(&attributes); code != 0) {
-    reason = describe_error(code);
-    return false;
-  }
-  if (int code = pthread_attr_setstack(&attributes, static_cast<char*>(stack.mapping_) + page,
-                                       wanted);
-      code != 0) {
-    pthread_attr_destroy(&attributes);
-    reason = describe_error(code);
-    return false;
-  }
-  std::uintptr_t native = 0;
-  bool created = create(handle, &attributes, start, reason, native);
-  pthread_attr_destroy(&attributes);
+  const std::size_t rounded = (wanted + page - 1) / page * page;
+  // A size no mapping could hold, or one the system will not map here, goes
+  // on a stack of the system's: it then refuses it with its own reason.
+  void* base = wanted <= (std::size_t{1} << 40) ? stack.hold(rounded) : nullptr;
+  pthread_t thread{};
+  bool created = create(thread, start, reason, [&](pthread_attr_t& attributes) {
+    if (base != nullptr) return pthread_attr_setstack(&attributes, base, rounded);
+    return stack_size != 0 ? pthread_attr_setstacksize(&attributes, wanted) : 0;
+  });
   if (!created) return false;
-  handle.native_ = native;
+  handle.native_ = stored_of(thread);
   handle.joinable_ = true;
   return true;
 }
