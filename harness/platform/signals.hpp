@@ -13,8 +13,9 @@ void ignore_broken_pipe();
 // What runs when a fatal signal arrives (a segmentation fault, a bus error, a
 // floating-point exception, an abort), on the thread that caused it, with the
 // signal's name ("SIGSEGV"). It may use only async-signal-safe calls, such as
-// `write_stdout` (harness/platform/standard_output.hpp). When it returns, the signal's default action ends
-// the process, so the exit status still tells which signal it was.
+// `write_stdout` (harness/platform/standard_output.hpp). When it returns, the
+// signal's default action ends the process, so the exit status still tells
+// which signal it was.
 using FatalSignalHandler = void (*)(const char* signal_name);
 
 // Puts `handler` in place for the fatal signals, keeping the actions it

@@ -1,6 +1,4 @@
 // Signal handling on POSIX systems.
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
 

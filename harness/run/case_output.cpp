@@ -6,7 +6,6 @@
 #include <new>
 #include <thread>
 
-#include "harness/platform/signals.hpp"
 #include "harness/platform/standard_output.hpp"
 
 namespace harness {

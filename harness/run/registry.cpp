@@ -32,8 +32,9 @@ std::optional<std::vector<const TestDescriptor*>> take_over_registry(
     }
   }
   auto by_name = [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; };
-  // Registries are usually declared in name order already; checking costs one
-  // pass, sorting a large one far more.
+  // An array registry is often declared in name order already; checking costs
+  // one pass, sorting a large one far more. (Case macros leave each file's
+  // cases in reverse with g++, so those always go through the sort.)
   if (!std::is_sorted(order.begin(), order.end(), by_name)) {
     std::stable_sort(order.begin(), order.end(), by_name);
   }
