@@ -1,6 +1,8 @@
 // The pretty and terse console reports, compared as exact text on fixed
 // results: the words, sections and summary a reader relies on.
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "harness/case.hpp"
 #include "harness/check.hpp"
+#include "harness/report/console_style.hpp"
 #include "harness/report/pretty_reporter.hpp"
 #include "harness/report/terse_reporter.hpp"
 
@@ -319,4 +322,35 @@ HARNESS_CASE(measured_benchmarks_show_their_time_per_iteration) {
   harness::PrettyReporter reporter(out, {false, false, false});
   reporter.case_finished(measured);
   HARNESS_CHECK(out.str() == "test bench_parse ... bench:   1,234,567 ns/iter (+/- 8,901)\n");
+}
+
+// Times are rounded in whole nanoseconds; they must read exactly as printf
+// prints the same time in seconds as a double, halfway cases included.
+HARNESS_CASE(times_read_as_printf_prints_them) {
+  auto printf_text = [](std::int64_t ns, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*fs", decimals,
+                  std::chrono::duration<double>(std::chrono::nanoseconds(ns)).count());
+    return std::string(text);
+  };
+  std::vector<std::int64_t> counts = {0, 1, 4999999, 5000000, 5000001, 15000000, 125000000,
+                                      999999999, 1000000000, 1004999999, 1005000000,
+                                      (std::int64_t{1000000000} << 22) - 1,
+                                      std::int64_t{1000000000} << 22, std::int64_t{1} << 62};
+  std::uint64_t state = 12345;  // a fixed walk over every scale from 1 ns to days
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const int digits = static_cast<int>(state >> 59) % 16;
+    std::int64_t scale = 1;
+    for (int d = 0; d < digits; ++d) scale *= 10;
+    const auto ns = static_cast<std::int64_t>((state >> 11) % static_cast<std::uint64_t>(scale * 10));
+    counts.push_back(ns);
+    counts.push_back(ns - ns % 500000 + 500000);  // halfway for two and three decimals, or a tie
+  }
+  for (std::int64_t ns : counts) {
+    for (int decimals : {2, 3}) {
+      HARNESS_CHECK(harness::format_seconds(std::chrono::nanoseconds(ns), decimals) ==
+                    printf_text(ns, decimals));
+    }
+  }
 }
