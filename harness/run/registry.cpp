@@ -3,6 +3,7 @@
 #include "harness/run/registry.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace harness {
 
@@ -32,9 +33,17 @@ std::optional<std::vector<const TestDescriptor*>> take_over_registry(
     }
   }
   auto by_name = [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; };
-  // An array registry is often declared in name order already; checking costs
-  // one pass, sorting a large one far more. (Case macros leave each file's
-  // cases in reverse with g++, so those always go through the sort.)
+  // An array registry is often declared in name order already, and the case
+  // macros' section holds each file's cases in declaration order or (with
+  // g++) in reverse. Turning every strictly descending run round and checking
+  // costs two passes, sorting a large registry far more. No run holds two
+  // equal names, so the sort below still keeps equal names in their order.
+  for (auto run = order.begin(); run != order.end();) {
+    auto end = std::next(run);
+    while (end != order.end() && by_name(*end, *std::prev(end))) ++end;
+    std::reverse(run, end);
+    run = end;
+  }
   if (!std::is_sorted(order.begin(), order.end(), by_name)) {
     std::stable_sort(order.begin(), order.end(), by_name);
   }

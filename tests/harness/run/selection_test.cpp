@@ -2,6 +2,7 @@
 // the filtered-out count, taking over the registry and seeded shuffling.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/check.hpp"
@@ -108,6 +109,19 @@ void taking_over_sorts_by_name_and_refuses_twins() {
   auto taken = harness::take_over_registry(unsorted, problem);
   harness::check(taken.has_value(), "an unsorted registry is taken over", problem);
   harness::check_eq(names_of(*taken), "parse_list parse_live_list parse_poll_bad reject_unknown");
+
+  // The orders registries come in: declared in order, each file's cases
+  // reversed (case macros under g++), and neither.
+  const std::vector<std::vector<std::string_view>> orders = {
+      {"a", "b", "c", "d", "e"}, {"e", "d", "c", "b", "a"}, {"c", "b", "a", "e", "d"},
+      {"b", "a", "e", "d", "c"}, {"d", "a", "e", "c", "b"}, {"a", "c", "b", "e", "d"}};
+  for (const std::vector<std::string_view>& names : orders) {
+    std::vector<TestDescriptor> registry;
+    for (std::string_view name : names) registry.push_back(harness::test(name, &no_op));
+    taken = harness::take_over_registry(registry, problem);
+    harness::check(taken.has_value(), "taken over", problem);
+    harness::check_eq(names_of(*taken), "a b c d e");
+  }
 
   const TestDescriptor twins[] = {kRegistry[1], kRegistry[0], harness::test("parse_list", &no_op)};
   problem.clear();
