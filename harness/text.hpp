@@ -101,7 +101,8 @@ std::string text_of(const T& value) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       return quoted(std::string_view(value));
     } else {
-      return detail::pointer_text(static_cast<const void*>(value));
+      // Only the address is shown, so a pointer to volatile is shown too.
+      return detail::pointer_text(const_cast<const void*>(static_cast<const volatile void*>(value)));
     }
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return quoted(std::string_view(value));

@@ -50,6 +50,8 @@ class ThreadHandle {
 // is mapped and guarded once, and the pages a thread touched serve the next.
 // One thread at a time: starting one joins the thread last started on it.
 // It must outlive that thread: declare it before the handle that joins it.
+// When it ends, its stack is kept for the next ThreadStack that asks for the
+// same size (a few are kept, for the life of the process).
 class ThreadStack {
  public:
   ThreadStack() = default;

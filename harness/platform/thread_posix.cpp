@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "harness/platform/thread.hpp"
@@ -104,26 +105,70 @@ std::size_t page_size() {
   return size;
 }
 
+// Stacks whose ThreadStack has ended, kept for the next one of the same size,
+// as the system keeps the stacks of ended threads. A run's stacks are then
+// mapped once in the life of the process, and the process's end returns them
+// all at once, which costs far less than unmapping each: unmapping pages that
+// other processors have used makes every one of them drop its translations.
+// What a thread touched stays in memory while its stack waits here.
+constexpr std::size_t kMostSpares = 16;
+
+struct Spare {
+  void* mapping;
+  std::size_t mapped;
+};
+
+std::mutex g_spares_mutex;
+Spare g_spares[kMostSpares];
+std::size_t g_spare_count = 0;
+
+void give_back(void* mapping, std::size_t mapped) {
+  {
+    std::lock_guard lock(g_spares_mutex);
+    if (g_spare_count < kMostSpares) {
+      g_spares[g_spare_count++] = {mapping, mapped};
+      return;
+    }
+  }
+  munmap(mapping, mapped);
+}
+
+// A kept mapping of exactly `mapped` bytes, guard page included, or nullptr.
+void* take_spare(std::size_t mapped) {
+  std::lock_guard lock(g_spares_mutex);
+  for (std::size_t i = 0; i < g_spare_count; ++i) {
+    if (g_spares[i].mapped == mapped) {
+      void* mapping = g_spares[i].mapping;
+      g_spares[i] = g_spares[--g_spare_count];
+      return mapping;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ThreadStack::~ThreadStack() {
-  if (mapping_ != nullptr) munmap(mapping_, mapped_);
+  if (mapping_ != nullptr) give_back(mapping_, mapped_);
 }
 
 void* ThreadStack::hold(std::size_t size) {
   const std::size_t page = page_size();
   if (mapped_ != size + page) {
-    if (mapping_ != nullptr) munmap(mapping_, mapped_);
+    if (mapping_ != nullptr) give_back(mapping_, mapped_);
     mapping_ = nullptr;
     mapped_ = 0;
-    void* mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (mapping == MAP_FAILED) return nullptr;
-    // The lowest page stays closed to every access, so that running off the
-    // end of the stack faults instead of writing over whatever lies below.
-    if (mprotect(mapping, page, PROT_NONE) != 0) {
-      munmap(mapping, size + page);
-      return nullptr;
+    void* mapping = take_spare(size + page);
+    if (mapping == nullptr) {
+      mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+      if (mapping == MAP_FAILED) return nullptr;
+      // The lowest page stays closed to every access, so that running off the
+      // end of the stack faults instead of writing over whatever lies below.
+      if (mprotect(mapping, page, PROT_NONE) != 0) {
+        munmap(mapping, size + page);
+        return nullptr;
+      }
     }
     mapping_ = mapping;
     mapped_ = size + page;

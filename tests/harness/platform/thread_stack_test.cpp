@@ -1,9 +1,11 @@
 // Threads started one after another on a kept stack: each gets the size asked
-// for, the thread last started on the stack is gone before the next begins,
-// and a size nothing could hold is refused with the system's reason.
+// for, the thread last started on the stack is gone before the next begins, an
+// ended stack serves the next of its size, and a size nothing could hold is
+// refused with the system's reason.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -48,6 +50,52 @@ HARNESS_CASE(each_thread_gets_the_stack_size_asked_for) {
     handle.join();
     HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
   }
+}
+
+// Leaves a mark 64 KiB down its stack, below anything the thread's own end
+// uses, and says where.
+struct Mark {
+  static constexpr char kMark = 0x5a;
+  std::atomic<const volatile char*> where{nullptr};
+  static void run(void* raw) {
+    volatile char frame[64 * 1024];
+    frame[0] = kMark;
+    frame[sizeof frame - 1] = 0;
+    static_cast<Mark*>(raw)->where = &frame[0];
+  }
+};
+
+// A stack whose ThreadStack has ended stays mapped, with what its thread left
+// on it, and serves the next ThreadStack of the same size (a fresh mapping
+// cannot land where a live one is); it never serves one that asks for more.
+// No other case here asks for 20 MiB, so the spare taken is this case's own.
+HARNESS_CASE(an_ended_stack_serves_the_next_of_its_size_only) {
+  constexpr std::size_t kSize = std::size_t{20} << 20;
+  std::string reason;
+  auto mark_on_a_new_stack = [&](Mark& mark) {
+    harness::platform::ThreadStack stack;
+    harness::platform::ThreadHandle handle;
+    harness::platform::ThreadStart start{&Mark::run, &mark};
+    HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, kSize, reason));
+    handle.join();
+    HARNESS_REQUIRE(mark.where.load() != nullptr);
+  };
+  Mark first;
+  Mark second;
+  mark_on_a_new_stack(first);
+  HARNESS_CHECK(*first.where.load() == Mark::kMark);
+  mark_on_a_new_stack(second);
+  auto address = [](const Mark& mark) { return reinterpret_cast<std::uintptr_t>(mark.where.load()); };
+  HARNESS_CHECK(address(first) == address(second));
+
+  harness::platform::ThreadStack larger;
+  harness::platform::ThreadHandle handle;
+  DeepCall call;
+  call.bytes = std::size_t{24} << 20;
+  harness::platform::ThreadStart start{&DeepCall::run, &call};
+  HARNESS_REQUIRE(harness::platform::start_thread(handle, larger, start, std::size_t{28} << 20, reason));
+  handle.join();
+  HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
 }
 
 struct SlowEnd {
