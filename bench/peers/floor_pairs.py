@@ -3,7 +3,9 @@
 suite of trivial cases in ours and the floor program with the same number of
 cases, back to back in alternating order, so that both see the same load. The
 ratio of each pair is taken, and the table gives the median ratio with its
-quartiles, of wall time and of CPU time (user + system).
+quartiles, of wall time and of CPU time (user + system). The medians of the
+wall ratio in each fifth of the rounds, run one after another, show how far
+the machine drifted while they ran.
 
 Usage: floor_pairs.py BUILD_DIR ROUNDS [SIZE[:ROUNDS]...]   (default sizes: 43 1000 10000)
 
@@ -43,8 +45,8 @@ def quartiles(values):
 
 
 print("| cases | rounds | ours wall (median) | floor wall (median) | ours / floor, wall: median (quartiles) "
-      "| ours / floor, CPU: median (quartiles) |")
-print("|---|---|---|---|---|---|")
+      "| wall: medians of each fifth of the rounds, lowest to highest | ours / floor, CPU: median (quartiles) |")
+print("|---|---|---|---|---|---|---|")
 for row_name, program, size in rows:
     programs = {"ours": program, "floor": [os.path.join(peers, "thread_per_case"), str(size)]}
     if not os.path.exists(programs["ours"][0]):
@@ -57,10 +59,14 @@ for row_name, program, size in rows:
             wall, cpu = run_once(programs[label])
             walls[label].append(wall)
             cpus[label].append(cpu)
-    wall_ratio = quartiles([o / f for o, f in zip(walls["ours"], walls["floor"])])
+    wall_ratios = [o / f for o, f in zip(walls["ours"], walls["floor"])]
+    wall_ratio = quartiles(wall_ratios)
     cpu_ratio = quartiles([o / f for o, f in zip(cpus["ours"], cpus["floor"])])
+    fifths = sorted(statistics.median(wall_ratios[part * len(wall_ratios) // 5:(part + 1) * len(wall_ratios) // 5])
+                    for part in range(5)) if len(wall_ratios) >= 5 else wall_ratios
     print(f"| {row_name} | {rounds_of[size]} | {statistics.median(walls['ours']) * 1000:.1f} ms | "
           f"{statistics.median(walls['floor']) * 1000:.1f} ms | "
           f"{wall_ratio[1]:.3f}x ({wall_ratio[0]:.3f} to {wall_ratio[2]:.3f}) | "
+          f"{fifths[0]:.3f} to {fifths[-1]:.3f} | "
           f"{cpu_ratio[1]:.3f}x ({cpu_ratio[0]:.3f} to {cpu_ratio[2]:.3f}) |", flush=True)
 print()
