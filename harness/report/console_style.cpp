@@ -40,8 +40,9 @@ void add_colored(std::string& line, std::string_view text, Color color, bool col
 }
 
 std::string format_seconds(std::chrono::nanoseconds time, int decimals) {
-  // Every run prints a time, and printf's floating-point path is a good share
-  // of what a short run touches, so the usual case rounds whole nanoseconds.
+  // Every run prints a time, and printf's floating-point code is pages that a
+  // short run would touch for this alone, so the usual case rounds whole
+  // nanoseconds.
   // That gives what "%.*f" gives for the nearest double whenever the count is
   // not exactly halfway between two shown values (the double's own binary
   // rounding decides those) and one nanosecond is wider than half the
