@@ -105,7 +105,9 @@ void check_json_writer(std::string_view text, double number) {
     array.value(text).value(number);
   }
   const json value = parse_json(out.str());
-  check_round_trip(value.at("text").get<std::string>(), text, "JSON string value");
+  // A text of "text" is also the second field's key, whose value "key" the
+  // reader keeps in place of the first.
+  if (text != "text") check_round_trip(value.at("text").get<std::string>(), text, "JSON string value");
   check_round_trip(value.at("list").at(0).get<std::string>(), text, "JSON array element");
   if (fuzz::is_valid_utf8(text) && text != "text" && text != "number" && text != "list") {
     require(value.contains(std::string(text)), "JSON key");
