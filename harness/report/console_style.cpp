@@ -42,11 +42,10 @@ void add_colored(std::string& line, std::string_view text, Color color, bool col
 std::string format_seconds(std::chrono::nanoseconds time, int decimals) {
   // Every run prints a time, and printf's floating-point code is pages that a
   // short run would touch for this alone, so the usual case rounds whole
-  // nanoseconds.
-  // That gives what "%.*f" gives for the nearest double whenever the count is
-  // not exactly halfway between two shown values (the double's own binary
-  // rounding decides those) and one nanosecond is wider than half the
-  // double's spacing, which holds below 2^22 seconds.
+  // nanoseconds. That gives what "%.*f" gives for the nearest double whenever
+  // the count is not exactly halfway between two shown values (the double's
+  // own binary rounding decides those) and one nanosecond is wider than half
+  // the double's spacing, which holds below 2^22 seconds.
   constexpr std::int64_t kExactBelow = std::int64_t{1000000000} << 22;
   const std::int64_t count = time.count();
   if (decimals >= 1 && decimals <= 8 && count >= 0 && count < kExactBelow) {

@@ -33,23 +33,17 @@ struct DeepCall {
   }
 };
 
-}  // namespace
-
-// Three threads in turn on one stack, the last asking for more than the stack
-// had: each goes to within 4 MiB of the size it asked for, deeper than the
-// system's default of 8 MiB, so a stack of the wrong size ends the process.
-HARNESS_CASE(each_thread_gets_the_stack_size_asked_for) {
-  harness::platform::ThreadStack stack;
-  harness::platform::ThreadHandle handle;
-  for (std::size_t mebibytes : {16, 16, 32}) {
-    DeepCall call;
-    call.bytes = (mebibytes - 4) << 20;
-    harness::platform::ThreadStart start{&DeepCall::run, &call};
-    std::string reason;
-    HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, mebibytes << 20, reason));
-    handle.join();
-    HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
-  }
+// Starts a thread on `stack` asking for `asked` MiB of stack, has it use
+// `used` MiB, and checks that it got that deep.
+void go_deep(harness::platform::ThreadStack& stack, harness::platform::ThreadHandle& handle,
+             std::size_t asked, std::size_t used) {
+  DeepCall call;
+  call.bytes = used << 20;
+  harness::platform::ThreadStart start{&DeepCall::run, &call};
+  std::string reason;
+  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, asked << 20, reason));
+  handle.join();
+  HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
 }
 
 // Leaves a mark 64 KiB down its stack, below anything the thread's own end
@@ -64,6 +58,17 @@ struct Mark {
     static_cast<Mark*>(raw)->where = &frame[0];
   }
 };
+
+}  // namespace
+
+// Three threads in turn on one stack, the last asking for more than the stack
+// had: each goes to within 4 MiB of the size it asked for, deeper than the
+// system's default of 8 MiB, so a stack of the wrong size ends the process.
+HARNESS_CASE(each_thread_gets_the_stack_size_asked_for) {
+  harness::platform::ThreadStack stack;
+  harness::platform::ThreadHandle handle;
+  for (std::size_t mebibytes : {16, 16, 32}) go_deep(stack, handle, mebibytes, mebibytes - 4);
+}
 
 // A stack whose ThreadStack has ended stays mapped, with what its thread left
 // on it, and serves the next ThreadStack of the same size (a fresh mapping
@@ -90,12 +95,7 @@ HARNESS_CASE(an_ended_stack_serves_the_next_of_its_size_only) {
 
   harness::platform::ThreadStack larger;
   harness::platform::ThreadHandle handle;
-  DeepCall call;
-  call.bytes = std::size_t{24} << 20;
-  harness::platform::ThreadStart start{&DeepCall::run, &call};
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, larger, start, std::size_t{28} << 20, reason));
-  handle.join();
-  HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
+  go_deep(larger, handle, 28, 24);
 }
 
 struct SlowEnd {
