@@ -12,7 +12,7 @@
 
 #include "bench/counting_allocator.hpp"
 #include "bench/suite_vectors.hpp"
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 
 namespace {
 

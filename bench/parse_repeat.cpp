@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/suite_vectors.hpp"
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The root command `zarn` and the order of its subcommands.
-#include "cli/cli_command.hpp"
+#include "zarn/cli/cli_command.hpp"
 
 #include "cli/grammar_parts.hpp"
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 
 namespace cli {
 

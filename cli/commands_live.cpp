@@ -2,7 +2,7 @@
 // `LiveCommands` in tag order. `live` requires a subcommand and answers a bare
 // `zarn live` with its help.
 #include "cli/grammar_parts.hpp"
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 
 namespace cli {
 

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "cli/values.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/parse_error.hpp"
+#include "zarn/cli/values.hpp"
+#include "zarn/cmdline/matches.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 
 #include "cli/extract_cli.hpp"
 #include "cli/field_reader.hpp"
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 
 namespace cli {
 

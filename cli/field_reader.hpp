@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/matches.hpp"
-#include "cmdline/parse_error.hpp"
+#include "zarn/cmdline/matches.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cli {
 

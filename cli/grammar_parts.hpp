@@ -2,7 +2,7 @@
 // declares in tag order, each in a file of its own.
 #pragma once
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cli::grammar {
 

@@ -5,8 +5,8 @@
 #include <memory_resource>
 #include <string>
 
-#include "cli/cli.hpp"
-#include "cli/cli_command.hpp"
+#include "zarn/cli/cli.hpp"
+#include "zarn/cli/cli_command.hpp"
 #include "cli/extract_cli.hpp"
 #include "cmdline/help_format.hpp"
 #include "cmdline/match_words.hpp"

@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "cli/values.hpp"
-#include "harness/source_location.hpp"
+#include "zarn/cli/values.hpp"
+#include "zarn/harness/source_location.hpp"
 
 namespace cli_parse {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli_parse/messages.hpp"
-#include "cli/render/render.hpp"
+#include "zarn/cli/render/render.hpp"
 
 namespace cli_parse {
 

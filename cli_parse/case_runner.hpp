@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 #include "cli_parse/case_model.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/failure.hpp"
 
 namespace cli_parse {
 

@@ -1,6 +1,6 @@
 // The parse-check suite executable: hands the registry to the harness.
 #include "cli_parse/registry.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 int main(int argc, char** argv) {
   return harness::main(argc, argv, cli_parse::test_registry);

@@ -1,7 +1,7 @@
 // The failure texts of the suite's cases.
 #include "cli_parse/messages.hpp"
 
-#include "cli/render/render.hpp"
+#include "zarn/cli/render/render.hpp"
 
 namespace cli_parse {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/values.hpp"
-#include "cmdline/parse_error.hpp"
+#include "zarn/cli/values.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cli_parse {
 

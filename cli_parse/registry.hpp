@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace cli_parse {
 

@@ -1,5 +1,5 @@
 # Install rules for the libraries, their headers and the CMake package:
-#   include/{cmdline,cli,harness}/...   headers, written <cli/cli.hpp> by users
+#   include/{cmdline,cli,harness}/...   headers, written <zarn/cli/cli.hpp> by users
 #   lib/libzarn_{cmdline,cli,harness}.a
 #   lib/cmake/zarn_cli/                  package config, version file, targets,
 #                                        harness_discover_tests
@@ -15,10 +15,11 @@ install(TARGETS ${zarn_exported_targets} EXPORT zarn_cli_targets
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
-# Every header of a layer: the public ones include the layer's inner ones.
+# Each layer's public headers, and the detail/ headers they need, as they
+# sit in its include/ folder.
 foreach(layer IN ITEMS cmdline cli harness)
-  install(DIRECTORY "${PROJECT_SOURCE_DIR}/${layer}/"
-          DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/${layer}"
+  install(DIRECTORY "${PROJECT_SOURCE_DIR}/${layer}/include/"
+          DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
           FILES_MATCHING PATTERN "*.hpp")
 endforeach()
 

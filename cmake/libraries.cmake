@@ -2,8 +2,9 @@
 # Makes <target> one of the libraries other projects use: the alias
 # zarn::<export name> (the same name a consumer of the installed package
 # links), C++20 for whoever links it, and the include directory from which
-# headers are written as <cmdline/...>, <cli/...> and <harness/...>: the
-# project root in the build tree, the include folder once installed.
+# its public headers are written as <zarn/<layer>/...>: the layer's own
+# include/ folder in the build tree, the install's include folder once
+# installed. Nothing else of the layer is on a consumer's include path.
 # The target is added to the package's export set.
 include(GNUInstallDirs)
 
@@ -12,7 +13,7 @@ function(zarn_public_library target export_name)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_property(GLOBAL APPEND PROPERTY ZARN_EXPORTED_TARGETS ${target})
 endfunction()

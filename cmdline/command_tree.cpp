@@ -1,6 +1,6 @@
 // Lookups in a command tree and its completion with the automatic `help`
 // subcommand.
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cmdline {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cmdline::completion {
 

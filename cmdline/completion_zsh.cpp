@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cmdline/completion_model.hpp"
-#include "cmdline/completions.hpp"
+#include "zarn/cmdline/completions.hpp"
 #include "cmdline/shell_quote.hpp"
 
 namespace cmdline {

@@ -27,8 +27,8 @@
 
 #include <string>
 
-#include "cmdline/arg.hpp"
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/arg.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cmdline {
 

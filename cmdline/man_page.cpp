@@ -1,5 +1,5 @@
 // Writing a command tree as roff with the man macros.
-#include "cmdline/man_page.hpp"
+#include "zarn/cmdline/man_page.hpp"
 
 #include <string_view>
 #include <vector>

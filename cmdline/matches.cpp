@@ -1,5 +1,5 @@
 // The match result of one command level.
-#include "cmdline/matches.hpp"
+#include "zarn/cmdline/matches.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Reading a program's argc/argv with a command tree.
-#include "cmdline/parse_args.hpp"
+#include "zarn/cmdline/parse_args.hpp"
 
 #include <filesystem>
 #include <string_view>

@@ -1,5 +1,5 @@
 // Names of the error kinds and the rendering of a ParseError.
-#include "cmdline/parse_error.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cmdline {
 

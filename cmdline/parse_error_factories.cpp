@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "cmdline/parse_error.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cmdline {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/letter_set.hpp"
+#include "zarn/cmdline/detail/letter_set.hpp"
 
 namespace cmdline {
 

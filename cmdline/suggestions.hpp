@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cmdline {
 

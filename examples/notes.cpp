@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/command_tree.hpp"
-#include "cmdline/parse_args.hpp"
+#include "zarn/cmdline/command_tree.hpp"
+#include "zarn/cmdline/parse_args.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 #include "fuzz/fuzz_support.hpp"
 
 using fuzz::require;

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 #include "cli/render/escape.hpp"
-#include "cli/render/render.hpp"
+#include "zarn/cli/render/render.hpp"
 #include "fuzz/fuzz_support.hpp"
 
 using fuzz::require;

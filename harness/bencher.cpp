@@ -1,5 +1,5 @@
 // Statistics of a benchmark's samples.
-#include "harness/bencher.hpp"
+#include "zarn/harness/bencher.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,11 +1,11 @@
 // The registry that the case macros fill at start-up.
-#include "harness/case.hpp"
+#include "zarn/harness/case.hpp"
 
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
+#include "zarn/harness/declare.hpp"
 
 namespace harness {
 

@@ -1,11 +1,11 @@
 // Failed checks: the message, then a record (HARNESS_CHECK) or a failure
 // raised at once (HARNESS_REQUIRE).
-#include "harness/check.hpp"
+#include "zarn/harness/check.hpp"
 
 #include <cmath>
 #include <cstring>
 
-#include "harness/output.hpp"
+#include "zarn/harness/output.hpp"
 #include "harness/run/check_log.hpp"
 #include "harness/run/failure_notice.hpp"
 

@@ -1,6 +1,6 @@
 // A main for executables whose cases are declared with the case macros: link
 // the `harness_main` library and write no main of your own.
-#include "harness/case.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 int main(int argc, char** argv) { return harness::main(argc, argv, harness::enlisted_cases()); }

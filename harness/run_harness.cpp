@@ -1,6 +1,6 @@
 // The process-facing entry chain: the command line, exit statuses and the
 // failure guard around a run.
-#include "harness/run_harness.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "harness/options/command_line.hpp"
-#include "harness/exit_status.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/exit_status.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
 #include "harness/platform/signals.hpp"

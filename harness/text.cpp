@@ -1,5 +1,5 @@
 // The out-of-line part of showing values: quoting, numbers, streaming.
-#include "harness/text.hpp"
+#include "zarn/harness/text.hpp"
 
 #include <charconv>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace zarn {
 

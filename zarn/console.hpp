@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "cmdline/parse_error.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 #include "zarn/platform/terminal.hpp"
 
 namespace zarn {

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "cli/render/render.hpp"
+#include "zarn/cli/render/render.hpp"
 #include "zarn/console.hpp"
 #include "zarn/exit_status.hpp"
 #include "zarn/handlers.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli_command.hpp"
-#include "cmdline/completions.hpp"
-#include "cmdline/man_page.hpp"
+#include "zarn/cli/cli_command.hpp"
+#include "zarn/cmdline/completions.hpp"
+#include "zarn/cmdline/man_page.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -13,7 +13,7 @@
 // template. A handler returns the process's exit status (zarn/exit_status.hpp).
 #pragma once
 
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 
 namespace zarn {
 

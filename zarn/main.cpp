@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 #include "zarn/console.hpp"
 #include "zarn/exit_status.hpp"
 #include "zarn/handlers.hpp"

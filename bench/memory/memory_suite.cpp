@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "bench/counting_allocator.hpp"
 #include "bench/suite_vectors.hpp"
 #include "bench/peers/cli11_zarn.hpp"
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 
 namespace {
 

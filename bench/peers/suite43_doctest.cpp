@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 
 #define PEER_CASE(name) TEST_CASE(#name)
 #define PEER_REQUIRE(...) REQUIRE(__VA_ARGS__)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "zarn/cli/cli.hpp"
 
 #define PEER_CASE(name) TEST(CliParse, name)
 #define PEER_REQUIRE(...) ASSERT_TRUE(__VA_ARGS__)

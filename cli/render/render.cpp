@@ -1,6 +1,6 @@
 // Rendering of field values and of parse failures; whole command values are
 // put together in render_commands.cpp.
-#include "cli/render/render.hpp"
+#include "zarn/cli/render/render.hpp"
 
 #include <type_traits>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "cli/render/render.hpp"
+#include "zarn/cli/render/render.hpp"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

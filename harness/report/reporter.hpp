@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "harness/report/case_result.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/output.hpp"
+#include "zarn/harness/output.hpp"
 #include "harness/run/case_output.hpp"
 
 namespace harness {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "harness/bencher.hpp"
+#include "zarn/harness/bencher.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/check_log.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
 
 namespace harness {

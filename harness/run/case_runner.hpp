@@ -9,7 +9,7 @@
 #include "harness/options/options.hpp"
 #include "harness/run/case_output.hpp"
 #include "harness/report/case_result.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/failure.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/options/options.hpp"
 #include "harness/platform/backtrace.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "harness/run/capture.hpp"
-#include "harness/exit_status.hpp"
+#include "zarn/harness/exit_status.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
 #include "harness/report/junit_file.hpp"
@@ -22,7 +22,7 @@
 #include "harness/run/selection.hpp"
 #include "harness/run/shard_status_file.hpp"
 #include "harness/run/shuffle.hpp"
-#include "harness/source_location.hpp"
+#include "zarn/harness/source_location.hpp"
 #include "harness/report/write_error.hpp"
 
 namespace harness {

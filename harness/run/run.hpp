@@ -10,7 +10,7 @@
 
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

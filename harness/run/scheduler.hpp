@@ -17,7 +17,7 @@
 #include "harness/run/finished_queue.hpp"
 #include "harness/platform/thread.hpp"
 #include "harness/report/reporter.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

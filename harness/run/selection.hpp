@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "harness/options/options.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "harness/failure.hpp"
+#include "zarn/harness/failure.hpp"
 
 namespace blackbox {
 

@@ -10,8 +10,8 @@
 #include <iostream>
 #include <thread>
 
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {

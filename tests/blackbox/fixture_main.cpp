@@ -4,9 +4,9 @@
 #include <exception>
 #include <iostream>
 
-#include "harness/declare.hpp"
-#include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/failure.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

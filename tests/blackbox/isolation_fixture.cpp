@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

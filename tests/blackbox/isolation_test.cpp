@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/failure.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {

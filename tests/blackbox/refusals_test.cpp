@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/case.hpp"
+#include "zarn/harness/case.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {

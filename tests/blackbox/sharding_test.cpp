@@ -13,8 +13,8 @@
 
 #include <unistd.h>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "tests/blackbox/blackbox.hpp"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "cli/values.hpp"
-#include "cmdline/matches.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/cli/values.hpp"
+#include "zarn/cmdline/matches.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "tests/cli/value_text.hpp"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/cli.hpp"
-#include "cmdline/command_tree.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/cli/cli.hpp"
+#include "zarn/cmdline/command_tree.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 namespace {
 

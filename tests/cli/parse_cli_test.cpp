@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/cli.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/cli/cli.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "tests/cli/value_text.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 #include "cli/render/escape.hpp"
-#include "cli/render/render.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/cli/render/render.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 // g++ 12 flags every member left out of a designated initializer, even an
 // optional meant to stay empty; the values below leave such members out on purpose.

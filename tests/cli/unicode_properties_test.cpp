@@ -5,8 +5,8 @@
 
 #include "cli/render/unicode_properties.hpp"
 #include "cli/render/unicode_tables.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 
 namespace test_support {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/values.hpp"
+#include "zarn/cli/values.hpp"
 #include "cli_parse/case_runner.hpp"
 #include "cli_parse/cases.hpp"
 #include "cli_parse/messages.hpp"
-#include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/failure.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 // g++ 12 flags every member left out of a designated initializer, even an
 // optional meant to stay empty; the values below leave such members out on purpose.

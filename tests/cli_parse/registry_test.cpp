@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "cli_parse/registry.hpp"
-#include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 //       one
 #pragma once
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace fixture {
 

@@ -5,8 +5,8 @@
 
 #include "cmdline/help_format.hpp"
 #include "cmdline/text_wrap.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {

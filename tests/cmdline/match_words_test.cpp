@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cmdline/match_words.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {

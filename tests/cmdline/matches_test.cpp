@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "cmdline/matches.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/cmdline/matches.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 using cmdline::Matches;
 using cmdline::ValueType;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "cmdline/parse_args.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/cmdline/parse_args.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 HARNESS_CASE(the_program_is_named_by_the_last_component_of_argv0) {

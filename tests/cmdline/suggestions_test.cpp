@@ -12,9 +12,9 @@
 
 #include "cmdline/match_words.hpp"
 #include "cmdline/suggestions.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {

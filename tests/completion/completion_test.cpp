@@ -24,12 +24,12 @@
 
 #include <unistd.h>
 
-#include "cmdline/command_tree.hpp"
-#include "cmdline/completions.hpp"
-#include "cmdline/man_page.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/cmdline/command_tree.hpp"
+#include "zarn/cmdline/completions.hpp"
+#include "zarn/cmdline/man_page.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "tests/support/child_process.hpp"
 
 namespace {

@@ -28,13 +28,23 @@ if(MODE STREQUAL "installed")
   set(prefix "${WORK_DIR}/prefix")
   file(REMOVE_RECURSE "${prefix}")
   run("Installing" "${CMAKE_COMMAND}" --install "${PROJECT_BUILD_DIR}" --prefix "${prefix}")
-  foreach(installed IN ITEMS bin/zarn include/cli/cli.hpp include/cmdline/command_tree.hpp
-                             include/harness/run_harness.hpp
+  foreach(installed IN ITEMS bin/zarn include/zarn/cli/cli.hpp include/zarn/cmdline/command_tree.hpp
+                             include/zarn/harness/run_harness.hpp
+                             include/zarn/harness/detail/enlisting.hpp
                              lib/cmake/zarn_cli/zarn_cli-config.cmake
                              lib/cmake/zarn_cli/zarn_cli-config-version.cmake
                              lib/cmake/zarn_cli/HarnessDiscoverTests.cmake)
     if(NOT EXISTS "${prefix}/${installed}")
       message(FATAL_ERROR "the install left out ${installed}")
+    endif()
+  endforeach()
+  # Headers go under include/zarn/ only, and only the public ones: the
+  # internals (the run, the reports, the options, the platform code) stay in
+  # the source tree.
+  file(GLOB_RECURSE headers RELATIVE "${prefix}/include" "${prefix}/include/*")
+  foreach(header IN LISTS headers)
+    if(NOT header MATCHES "^zarn/(cmdline|cli|harness)/" OR header MATCHES "/(run|report|options|platform)/")
+      message(FATAL_ERROR "the install put a header where consumers would not expect it: include/${header}")
     endif()
   endforeach()
   list(APPEND configure_args -D "CMAKE_PREFIX_PATH=${prefix}" -D CMAKE_FIND_USE_PACKAGE_REGISTRY=OFF

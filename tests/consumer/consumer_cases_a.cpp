@@ -1,9 +1,9 @@
 // A user's cases declared where they stand, on the ready-made main, split over
 // two files: each file's cases must reach the run from an installed package,
 // also when the linker drops every section nothing refers to.
-#include <cli/cli.hpp>
-#include <harness/case.hpp>
-#include <harness/check.hpp>
+#include <zarn/cli/cli.hpp>
+#include <zarn/harness/case.hpp>
+#include <zarn/harness/check.hpp>
 
 HARNESS_CASE(parses_a_poll) {
   auto parsed = cli::parse_cli({"zarn", "poll", "myid"});

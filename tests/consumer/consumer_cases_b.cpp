@@ -1,7 +1,7 @@
 // The second file of the consumer's macro-declared cases.
-#include <cli/cli.hpp>
-#include <harness/case.hpp>
-#include <harness/check.hpp>
+#include <zarn/cli/cli.hpp>
+#include <zarn/harness/case.hpp>
+#include <zarn/harness/check.hpp>
 
 HARNESS_CASE(refuses_an_unknown_command) {
   HARNESS_CHECK(!cli::parse_cli({"zarn", "foobar"}).ok());

@@ -1,10 +1,10 @@
 // A user's test program: parses a zarn command line with the grammar and
 // checks it on the harness, including the headers by their installed paths.
-#include <cli/cli.hpp>
-#include <cli/render/render.hpp>
-#include <harness/check.hpp>
-#include <harness/declare.hpp>
-#include <harness/run_harness.hpp>
+#include <zarn/cli/cli.hpp>
+#include <zarn/cli/render/render.hpp>
+#include <zarn/harness/check.hpp>
+#include <zarn/harness/declare.hpp>
+#include <zarn/harness/run_harness.hpp>
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "harness/run/case_runner.hpp"
 
 // ThreadSanitizer's runtime defines the allocation operators itself, so this

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/text.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/text.hpp"
 
 namespace shapes {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <utility>
 
-#include "harness/declare.hpp"
-#include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/failure.hpp"
+#include "zarn/harness/run_harness.hpp"
 #include "tests/stress/stress_plan.hpp"
 
 namespace {

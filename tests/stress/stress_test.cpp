@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/declare.hpp"
-#include "harness/failure.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/failure.hpp"
+#include "zarn/harness/run_harness.hpp"
 #include "tests/stress/stress_plan.hpp"
 #include "tests/support/child_process.hpp"
 

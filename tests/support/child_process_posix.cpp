@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "harness/failure.hpp"
+#include "zarn/harness/failure.hpp"
 
 extern char** environ;
 

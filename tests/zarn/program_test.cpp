@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/cli.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/cli/cli.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "tests/support/child_process.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "harness/bencher.hpp"
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/bencher.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A second source file of the same executable: its cases join the one registry.
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 HARNESS_CASE(declared_in_the_second_file) { HARNESS_CHECK(harness::registered_cases().size() > 1); }

@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "harness/options/help_text.hpp"
 #include "harness/options/number_reader.hpp"
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 
 namespace {
 

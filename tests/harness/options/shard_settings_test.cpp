@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "harness/options/command_line.hpp"
 #include "harness/options/shard_settings.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "harness/platform/thread.hpp"
 
 namespace {

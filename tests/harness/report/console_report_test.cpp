@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
 #include "harness/report/console_style.hpp"
 #include "harness/report/pretty_reporter.hpp"
 #include "harness/report/terse_reporter.hpp"

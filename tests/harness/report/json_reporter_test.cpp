@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/report/json_reporter.hpp"
 #include "tests/harness/report/report_fixture.hpp"
 

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/report/junit_reporter.hpp"
 #include "tests/harness/report/report_fixture.hpp"
 #include "tests/harness/report/markup/xml_dom.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "harness/report/reporter.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace report_fixture {
 

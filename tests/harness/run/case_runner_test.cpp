@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "harness/bencher.hpp"
+#include "zarn/harness/bencher.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/case_runner.hpp"
-#include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <streambuf>
 #include <string>
 
-#include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/exit_status.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/exit_status.hpp"
 #include "harness/run/run.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/run_harness.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "harness/run/capture.hpp"
-#include "harness/check.hpp"
-#include "harness/declare.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/run_harness.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/thread_identity.hpp"
 

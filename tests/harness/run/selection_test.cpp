@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/check.hpp"
-#include "harness/declare.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
 #include "harness/run/registry.hpp"
-#include "harness/run_harness.hpp"
+#include "zarn/harness/run_harness.hpp"
 #include "harness/run/selection.hpp"
 #include "harness/run/shuffle.hpp"
 

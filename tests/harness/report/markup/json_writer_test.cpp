@@ -13,9 +13,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/report/markup/json_writer.hpp"
 
 namespace {

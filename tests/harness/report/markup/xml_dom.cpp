@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "harness/failure.hpp"
+#include "zarn/harness/failure.hpp"
 
 namespace test_support {
 

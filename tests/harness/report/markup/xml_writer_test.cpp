@@ -9,9 +9,9 @@
 #include <tuple>
 #include <variant>
 
-#include "harness/case.hpp"
-#include "harness/check.hpp"
-#include "harness/failure.hpp"
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/report/markup/xml_writer.hpp"
 #include "tests/harness/report/markup/xml_dom.hpp"
 

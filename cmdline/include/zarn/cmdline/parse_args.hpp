@@ -8,9 +8,9 @@
 //   }
 #pragma once
 
-#include "cmdline/command_tree.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/result.hpp"
+#include "zarn/cmdline/command_tree.hpp"
+#include "zarn/cmdline/matches.hpp"
+#include "zarn/cmdline/result.hpp"
 
 namespace cmdline {
 

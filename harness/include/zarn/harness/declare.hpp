@@ -12,8 +12,8 @@
 
 #include <string_view>
 
-#include "harness/source_location.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/source_location.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

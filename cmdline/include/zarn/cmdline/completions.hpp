@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cmdline {
 

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "cmdline/result.hpp"
+#include "zarn/cmdline/result.hpp"
 
 namespace cmdline {
 class CommandBuilder;

@@ -22,9 +22,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "harness/failure.hpp"
-#include "harness/source_location.hpp"
-#include "harness/text.hpp"
+#include "zarn/harness/failure.hpp"
+#include "zarn/harness/source_location.hpp"
+#include "zarn/harness/text.hpp"
 
 namespace harness {
 

@@ -19,10 +19,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "harness/declare.hpp"
-#include "harness/platform/enlisting.hpp"
-#include "harness/source_location.hpp"
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/detail/enlisting.hpp"
+#include "zarn/harness/source_location.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

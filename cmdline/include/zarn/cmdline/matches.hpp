@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "cmdline/same_text.hpp"
-#include "cmdline/value_type.hpp"
+#include "zarn/cmdline/detail/same_text.hpp"
+#include "zarn/cmdline/value_type.hpp"
 
 namespace cmdline {
 

@@ -37,8 +37,8 @@
 #include <span>
 #include <string_view>
 
-#include "cmdline/arg.hpp"
-#include "cmdline/command.hpp"
+#include "zarn/cmdline/arg.hpp"
+#include "zarn/cmdline/command.hpp"
 
 namespace cmdline {
 

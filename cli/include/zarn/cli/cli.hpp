@@ -14,10 +14,10 @@
 #include <span>
 #include <string_view>
 
-#include "cli/values.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/parse_error.hpp"
-#include "cmdline/result.hpp"
+#include "zarn/cli/values.hpp"
+#include "zarn/cmdline/matches.hpp"
+#include "zarn/cmdline/parse_error.hpp"
+#include "zarn/cmdline/result.hpp"
 
 namespace cli {
 

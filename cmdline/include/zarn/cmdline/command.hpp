@@ -18,9 +18,9 @@
 #include <span>
 #include <string_view>
 
-#include "cmdline/arg.hpp"
-#include "cmdline/letter_set.hpp"
-#include "cmdline/same_text.hpp"
+#include "zarn/cmdline/arg.hpp"
+#include "zarn/cmdline/detail/letter_set.hpp"
+#include "zarn/cmdline/detail/same_text.hpp"
 
 namespace cmdline {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cmdline/value_type.hpp"
+#include "zarn/cmdline/value_type.hpp"
 
 namespace cmdline {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "cmdline/parse_error.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cmdline {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "harness/source_location.hpp"
+#include "zarn/harness/source_location.hpp"
 
 namespace harness {
 

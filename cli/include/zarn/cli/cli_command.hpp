@@ -1,7 +1,7 @@
 // The zarn command tree factory.
 #pragma once
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cli {
 

@@ -10,7 +10,7 @@
 // start-up call.
 #pragma once
 
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness::detail {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/values.hpp"
-#include "cmdline/parse_error.hpp"
+#include "zarn/cli/values.hpp"
+#include "zarn/cmdline/parse_error.hpp"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/test_descriptor.hpp"
+#include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
 

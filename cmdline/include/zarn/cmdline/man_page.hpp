@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "cmdline/command_tree.hpp"
+#include "zarn/cmdline/command_tree.hpp"
 
 namespace cmdline {
 
