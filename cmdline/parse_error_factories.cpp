@@ -66,16 +66,6 @@ ParseError ParseError::repeated_argument(std::string_view arg) {
           "the argument " + quoted(arg) + " cannot be used multiple times", std::string(arg)};
 }
 
-ParseError ParseError::with_similar_subcommand(std::string_view name) && {
-  suggest_subcommand(name);
-  return std::move(*this);
-}
-
-ParseError ParseError::with_similar_argument(std::string_view arg) && {
-  suggest_argument(arg);
-  return std::move(*this);
-}
-
 void ParseError::suggest_subcommand(std::string_view name) {
   suggestion_ = name;
   suggests_subcommand_ = true;

@@ -99,17 +99,13 @@ void check_json_writer(std::string_view text, double number) {
   std::ostringstream out;
   {
     harness::markup::JsonWriter writer(out);
-    auto object = writer.object();
-    object.field("text", text).field(text, "key").field("number", number);
-    auto array = object.array("list");
-    array.value(text).value(number);
+    writer.object().field("text", text).field(text, "key").field("number", number);
   }
   const json value = parse_json(out.str());
   // A text of "text" is also the second field's key, whose value "key" the
   // reader keeps in place of the first.
   if (text != "text") check_round_trip(value.at("text").get<std::string>(), text, "JSON string value");
-  check_round_trip(value.at("list").at(0).get<std::string>(), text, "JSON array element");
-  if (fuzz::is_valid_utf8(text) && text != "text" && text != "number" && text != "list") {
+  if (fuzz::is_valid_utf8(text) && text != "text" && text != "number") {
     require(value.contains(std::string(text)), "JSON key");
   }
   if (std::isfinite(number)) {

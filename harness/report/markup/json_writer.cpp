@@ -1,4 +1,4 @@
-// The JSON writer's scopes and its single escaping routine.
+// The JSON writer's objects and its single escaping routine.
 #include "harness/report/markup/json_writer.hpp"
 
 #include <array>
@@ -73,13 +73,8 @@ void write_escaped(std::ostream& out, std::string_view text) {
 // --- JsonWriter ---------------------------------------------------------------
 
 JsonObject JsonWriter::object() {
-  assert(open_scopes_ == 0 && "a top-level value starts only when the previous one has ended");
+  assert(!object_open_ && "an object starts only when the previous one has ended");
   return JsonObject(*this);
-}
-
-JsonArray JsonWriter::array() {
-  assert(open_scopes_ == 0 && "a top-level value starts only when the previous one has ended");
-  return JsonArray(*this);
 }
 
 void JsonWriter::write_string(std::string_view text) { write_escaped(out_, text); }
@@ -118,18 +113,17 @@ void JsonWriter::write_double(double value) {
 
 // --- JsonObject ---------------------------------------------------------------
 
-JsonObject::JsonObject(JsonWriter& writer) : writer_(writer), level_(++writer.open_scopes_) {
+JsonObject::JsonObject(JsonWriter& writer) : writer_(writer) {
+  writer_.object_open_ = true;
   writer_.out_.put('{');
 }
 
 JsonObject::~JsonObject() {
-  assert(writer_.open_scopes_ == level_ && "a nested scope outlived its parent object");
   writer_.out_.put('}');
-  --writer_.open_scopes_;
+  writer_.object_open_ = false;
 }
 
 void JsonObject::write_key(std::string_view key) {
-  assert(writer_.open_scopes_ == level_ && "object written to while a nested scope is open");
   if (!first_) writer_.out_.put(',');
   first_ = false;
   writer_.write_string(key);
@@ -156,76 +150,6 @@ JsonObject& JsonObject::field(std::string_view key, double value) {
   write_key(key);
   writer_.write_double(value);
   return *this;
-}
-
-JsonObject& JsonObject::null_field(std::string_view key) {
-  write_key(key);
-  writer_.write_null();
-  return *this;
-}
-
-JsonObject JsonObject::object(std::string_view key) {
-  write_key(key);
-  return JsonObject(writer_);
-}
-
-JsonArray JsonObject::array(std::string_view key) {
-  write_key(key);
-  return JsonArray(writer_);
-}
-
-// --- JsonArray ----------------------------------------------------------------
-
-JsonArray::JsonArray(JsonWriter& writer) : writer_(writer), level_(++writer.open_scopes_) {
-  writer_.out_.put('[');
-}
-
-JsonArray::~JsonArray() {
-  assert(writer_.open_scopes_ == level_ && "a nested scope outlived its parent array");
-  writer_.out_.put(']');
-  --writer_.open_scopes_;
-}
-
-void JsonArray::next_element() {
-  assert(writer_.open_scopes_ == level_ && "array written to while a nested scope is open");
-  if (!first_) writer_.out_.put(',');
-  first_ = false;
-}
-
-JsonArray& JsonArray::value(std::string_view value) {
-  next_element();
-  writer_.write_string(value);
-  return *this;
-}
-
-JsonArray& JsonArray::value(const char* value) { return this->value(std::string_view(value)); }
-
-JsonArray& JsonArray::value(bool value) {
-  next_element();
-  writer_.write_bool(value);
-  return *this;
-}
-
-JsonArray& JsonArray::value(double value) {
-  next_element();
-  writer_.write_double(value);
-  return *this;
-}
-
-JsonArray& JsonArray::null_value() {
-  next_element();
-  writer_.write_null();
-  return *this;
-}
-
-JsonObject JsonArray::object() {
-  next_element();
-  return JsonObject(writer_);
-}
-
-JsonArray JsonArray::array() {
-  next_element();
-  return JsonArray(writer_);
 }
 
 }  // namespace harness::markup

@@ -1,8 +1,8 @@
-// A small streaming JSON writer for the harness's machine-readable reports.
+// A small streaming JSON writer for the harness's machine-readable report,
+// whose events are flat objects of strings, numbers and flags, one per line.
 //
-// Objects and arrays are scopes: opening one writes its bracket, destroying it
-// writes the closing one, so a report cannot leave a value unclosed. While a
-// nested scope is open its parent must not be written to (checked by assertions).
+// An object is a scope: opening one writes its brace, destroying it writes the
+// closing one, so a report cannot leave an event unclosed.
 // Every string goes through one escaping routine, which makes any byte sequence
 // safe: quotes, backslashes and control characters are escaped, and each
 // ill-formed UTF-8 sequence becomes U+FFFD, so the output is always valid UTF-8
@@ -25,7 +25,6 @@
 namespace harness::markup {
 
 class JsonObject;
-class JsonArray;
 
 class JsonWriter {
  public:
@@ -34,14 +33,12 @@ class JsonWriter {
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 
-  // Opens a top-level value; several may follow one another (one per line, say).
-  // No other scope of this writer may be open.
+  // Opens an object; several may follow one another (one per line, say), each
+  // once the one before has ended.
   JsonObject object();
-  JsonArray array();
 
  private:
   friend class JsonObject;
-  friend class JsonArray;
 
   void write_string(std::string_view text);
   void write_bool(bool value);
@@ -51,7 +48,7 @@ class JsonWriter {
   void write_null();
 
   std::ostream& out_;
-  std::size_t open_scopes_ = 0;
+  bool object_open_ = false;
 };
 
 // Integral values other than bool, written as exact decimal numbers.
@@ -62,7 +59,7 @@ class JsonObject {
  public:
   JsonObject(const JsonObject&) = delete;
   JsonObject& operator=(const JsonObject&) = delete;
-  // Writes "}". The object's own nested scopes must already be closed.
+  // Writes "}".
   ~JsonObject();
 
   // Each adds one member; keys are escaped like any string. Returns *this.
@@ -80,59 +77,13 @@ class JsonObject {
     }
     return *this;
   }
-  JsonObject& null_field(std::string_view key);
-
-  // Opens a nested value under `key`; this object is closed to writes until it ends.
-  JsonObject object(std::string_view key);
-  JsonArray array(std::string_view key);
 
  private:
   friend class JsonWriter;
-  friend class JsonArray;
   explicit JsonObject(JsonWriter& writer);
   void write_key(std::string_view key);
 
   JsonWriter& writer_;
-  std::size_t level_;
-  bool first_ = true;
-};
-
-class JsonArray {
- public:
-  JsonArray(const JsonArray&) = delete;
-  JsonArray& operator=(const JsonArray&) = delete;
-  // Writes "]". The array's own nested scopes must already be closed.
-  ~JsonArray();
-
-  // Each appends one element. Returns *this.
-  JsonArray& value(std::string_view value);
-  JsonArray& value(const char* value);
-  JsonArray& value(bool value);
-  JsonArray& value(double value);
-  template <JsonInteger T>
-  JsonArray& value(T value) {
-    next_element();
-    if constexpr (std::is_signed_v<T>) {
-      writer_.write_signed(static_cast<std::int64_t>(value));
-    } else {
-      writer_.write_unsigned(static_cast<std::uint64_t>(value));
-    }
-    return *this;
-  }
-  JsonArray& null_value();
-
-  // Opens a nested element; this array is closed to writes until it ends.
-  JsonObject object();
-  JsonArray array();
-
- private:
-  friend class JsonWriter;
-  friend class JsonObject;
-  explicit JsonArray(JsonWriter& writer);
-  void next_element();
-
-  JsonWriter& writer_;
-  std::size_t level_;
   bool first_ = true;
 };
 

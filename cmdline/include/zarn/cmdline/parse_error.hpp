@@ -82,15 +82,11 @@ class ParseError {
     set_usage(std::move(usage));
     return std::move(*this);
   }
-  // The same error with a tip naming a subcommand, or an argument as
-  // diagnostics show it ("--timeout"), that exists and resembles the word the
-  // user typed. The message stays as it was: the tip is shown beside it.
-  ParseError with_similar_subcommand(std::string_view name) &&;
-  ParseError with_similar_argument(std::string_view arg) &&;
-
-  // The same three, changing this error where it stands: for a parser that
-  // builds its error once, in the place it is returned from, rather than
-  // moving it through each step.
+  // Changing this error where it stands, for a parser that builds its error
+  // once, where it is returned from: the usage line, or a tip naming a
+  // subcommand, or an argument as diagnostics show it ("--timeout"), that
+  // exists and resembles the word the user typed. The message stays as it
+  // was: the tip is shown beside it.
   void set_usage(std::string usage) { usage_ = std::move(usage); }
   void suggest_subcommand(std::string_view name);
   void suggest_argument(std::string_view arg);

@@ -30,7 +30,7 @@ std::string written(const std::function<void(JsonWriter&)>& build) {
 }
 
 std::string string_value(std::string_view text) {
-  return written([&](JsonWriter& json) { json.array().value(text); });
+  return written([&](JsonWriter& json) { json.object().field("v", text); });
 }
 
 // Reads `text` with a parser that is not ours; fails naming `row` if it refuses.
@@ -61,38 +61,24 @@ HARNESS_CASE(json_writer_writes_values_exactly) {
   };
   const Row rows[] = {
       {"empty object", [](JsonWriter& j) { j.object(); }, R"({})"},
-      {"empty array", [](JsonWriter& j) { j.array(); }, R"([])"},
       {"members in order",
-       [](JsonWriter& j) { j.object().field("b", "x").field("a", true).field("n", std::size_t{3}).null_field("z"); },
-       R"({"b":"x","a":true,"n":3,"z":null})"},
+       [](JsonWriter& j) { j.object().field("b", "x").field("a", true).field("n", std::size_t{3}); },
+       R"({"b":"x","a":true,"n":3})"},
       {"a literal stays a string", [](JsonWriter& j) { j.object().field("k", "false"); }, R"({"k":"false"})"},
       {"integers",
        [](JsonWriter& j) {
-         j.array().value(0).value(-5).value(std::numeric_limits<std::uint64_t>::max()).value(
-             std::numeric_limits<std::int64_t>::min());
+         j.object().field("a", 0).field("b", -5).field("c", std::numeric_limits<std::uint64_t>::max()).field(
+             "d", std::numeric_limits<std::int64_t>::min());
        },
-       R"([0,-5,18446744073709551615,-9223372036854775808])"},
+       R"({"a":0,"b":-5,"c":18446744073709551615,"d":-9223372036854775808})"},
       {"doubles",
-       [](JsonWriter& j) { j.array().value(0.25).value(1.5e-7).value(2.0).value(-0.0); },
-       R"([0.25,1.5e-07,2,-0])"},
+       [](JsonWriter& j) { j.object().field("a", 0.25).field("b", 1.5e-7).field("c", 2.0).field("d", -0.0); },
+       R"({"a":0.25,"b":1.5e-07,"c":2,"d":-0})"},
       {"no NaN or infinity in JSON",
        [](JsonWriter& j) {
          j.object().field("nan", std::nan("")).field("inf", std::numeric_limits<double>::infinity());
        },
        R"({"nan":null,"inf":null})"},
-      {"nesting",
-       [](JsonWriter& j) {
-         auto root = j.object();
-         {
-           auto list = root.array("list");
-           list.value("a");
-           { auto inner = list.object(); inner.field("x", 1); }
-           list.array().value(false);
-         }
-         root.object("empty");
-         root.field("after", "y");
-       },
-       R"({"list":["a",{"x":1},[false]],"empty":{},"after":"y"})"},
       {"values in sequence",
        [](JsonWriter& j) {
          j.object().field("n", 1);
@@ -112,11 +98,11 @@ HARNESS_CASE(json_writer_escapes_specials_and_controls) {
     std::string_view expected;
   };
   const Row rows[] = {
-      {"plain text", R"(["plain text"])"},
-      {"quote \" backslash \\ slash /", R"(["quote \" backslash \\ slash /"])"},
-      {"\b\f\n\r\t", R"(["\b\f\n\r\t"])"},
-      {std::string_view("\0\x01\x1f\x7f", 4), R"(["\u0000\u0001\u001f\u007f"])"},
-      {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80", "[\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80\"]"},
+      {"plain text", R"({"v":"plain text"})"},
+      {"quote \" backslash \\ slash /", R"({"v":"quote \" backslash \\ slash /"})"},
+      {"\b\f\n\r\t", R"({"v":"\b\f\n\r\t"})"},
+      {std::string_view("\0\x01\x1f\x7f", 4), R"({"v":"\u0000\u0001\u001f\u007f"})"},
+      {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80", "{\"v\":\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80\"}"},
   };
   for (const Row& row : rows) {
     HARNESS_CHECK(std::tuple(row.input, string_value(row.input)) == std::tuple(row.input, row.expected));
@@ -127,7 +113,7 @@ HARNESS_CASE(json_writer_escapes_specials_and_controls) {
     const std::string input(1, static_cast<char>(byte));
     const std::string text = string_value(input);
     const std::string row = "byte " + std::to_string(byte);
-    HARNESS_CHECK(std::tuple(row, parse(text, row)[0].get<std::string>()) == std::tuple(row, input));
+    HARNESS_CHECK(std::tuple(row, parse(text, row)["v"].get<std::string>()) == std::tuple(row, input));
     HARNESS_CHECK(std::tuple(row, text, holds_raw_control(text)) == std::tuple(row, text, false));
   }
 }
@@ -158,7 +144,7 @@ HARNESS_CASE(json_writer_replaces_ill_formed_utf8) {
   };
   for (const Row& row : rows) {
     const std::string text = string_value(row.input);
-    HARNESS_CHECK(std::tuple(row.name, parse(text, row.name)[0].get<std::string>()) ==
+    HARNESS_CHECK(std::tuple(row.name, parse(text, row.name)["v"].get<std::string>()) ==
                   std::tuple(row.name, row.expected));
   }
 }
