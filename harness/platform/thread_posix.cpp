@@ -1,5 +1,5 @@
-// Case threads on POSIX threads: a chosen stack size, kept stacks, and a
-// system-visible name.
+// Case threads on POSIX threads: a chosen stack size and kept stacks. Naming
+// them for the system's tools is not POSIX: see thread_name_linux.cpp.
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -198,17 +198,6 @@ bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& s
   handle.native_ = stored_of(thread);
   handle.joinable_ = true;
   return true;
-}
-
-void set_os_thread_name(ThreadHandle& thread, std::string_view name) {
-  if (!thread.joinable_) return;
-  // The system keeps at most 15 bytes and refuses longer names outright.
-  char shortened[16] = {};
-  std::size_t length = std::min<std::size_t>(name.size(), sizeof shortened - 1);
-  std::memcpy(shortened, name.data(), length);
-  // Not yet joined, so the handle is still valid even if the thread has ended
-  // (then the system refuses, and there is nothing left to name).
-  pthread_setname_np(native_of(thread.native_), shortened);
 }
 
 }  // namespace harness::platform

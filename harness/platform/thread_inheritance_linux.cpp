@@ -1,4 +1,5 @@
-// Thread inheritance on POSIX threads with dynamic linking: the program's own
+// Thread inheritance with the GNU C library's dynamic linking (symbol
+// interposition and dlsym(RTLD_NEXT)): the program's own
 // pthread_create stands in front of the system's, so that threads created by
 // any code (the standard library's std::thread included) start through it.
 //

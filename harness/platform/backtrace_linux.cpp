@@ -1,4 +1,4 @@
-// Backtraces through the C library's stack walker, with demangled names where
+// Backtraces through the GNU C library's stack walker (execinfo), with demangled names where
 // the symbol can be read.
 #include <cxxabi.h>
 #include <execinfo.h>
