@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace harness {
 
@@ -19,11 +20,55 @@ std::optional<std::vector<const TestDescriptor*>> take_over_registry(
   return take_over_registry(pointers_to(registry), problem);
 }
 
+namespace {
+
+// A name is one line of text: listings give one case a line, and build
+// systems read them back line by line (a tab or an escape byte would also
+// garble every console report). Returns the first control character, or 0.
+char control_character_in(std::string_view name) {
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return c;
+  }
+  return 0;
+}
+
+// The name as C++ would write it in quotes, so the message itself stays one line.
+std::string escaped(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xf];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::optional<std::vector<const TestDescriptor*>> take_over_registry(
     std::span<const TestDescriptor* const> registry, std::string& problem) {
   std::vector<const TestDescriptor*> order(registry.begin(), registry.end());
   for (const TestDescriptor* pointer : order) {
     const TestDescriptor& test = *pointer;
+    if (char c = control_character_in(test.name)) {
+      const char* what = c == '\n' ? "a line break" : c == '\t' ? "a tab" : "a control character";
+      problem = "the case name \"" + escaped(test.name) + "\" holds " + what +
+                "; a case name must be one line of printable text";
+      return std::nullopt;
+    }
     int functions = (test.function != nullptr) + (test.bench_function != nullptr) +
                     (test.row_function != nullptr);
     if (functions != 1) {
