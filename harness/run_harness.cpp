@@ -2,6 +2,7 @@
 // failure guard around a run.
 #include "zarn/harness/run_harness.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,7 +14,10 @@
 #include "zarn/harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
+#include "harness/platform/fork.hpp"
+#include "harness/platform/interruption.hpp"
 #include "harness/platform/signals.hpp"
+#include "harness/platform/standard_descriptors.hpp"
 #include "harness/platform/terminal.hpp"
 #include "harness/run/run.hpp"
 #include "harness/run/thread_identity.hpp"
@@ -48,7 +52,21 @@ ReportStreams& report_streams() {
 [[noreturn]] void end_process(int status) {
   report_streams().out.flush();
   std::cout.flush();
+  if (cases_left_running()) {
+    // Static destructors would run under a case that is still running.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   std::exit(status);
+}
+
+const char* interruption_reason() {
+  switch (platform::interruption()) {
+    case 0: return nullptr;
+    case SIGINT: return "the run was interrupted by SIGINT";
+    case SIGTERM: return "the run was interrupted by SIGTERM";
+    default: return "the run was interrupted";
+  }
 }
 
 [[noreturn]] void fail_process(std::string_view message,
@@ -67,6 +85,7 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
 }
 
 void run_harness(std::span<const std::string> args, std::span<const TestDescriptor* const> registry) {
+  platform::occupy_closed_standard_descriptors();
   // A reader that goes away (`prog | head -1`) must show up as a write error.
   platform::ignore_broken_pipe();
   CommandLineOutcome outcome = read_command_line(args, process_environment());
@@ -84,7 +103,17 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   ReportStreams& streams = report_streams();
   RunContext context{streams.out, streams.err, process_environment(),
                      platform::stdout_is_terminal(), &streams.buffer};
+  // Ctrl-C or a build system's cancel: the run reports what it has, then the
+  // process ends by the same signal.
+  platform::note_interruptions();
+  context.interruption = &interruption_reason;
   int status = run_with_options(std::get<Options>(outcome), registry, context);
+  if (int signal = platform::interruption()) {
+    streams.out.flush();
+    std::cout.flush();
+    std::fflush(nullptr);
+    platform::end_by_signal(signal);
+  }
   if (status != kExitSuccess) end_process(status);
 }
 
@@ -93,6 +122,9 @@ int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
 }
 
 int main(int argc, char** argv, std::span<const TestDescriptor* const> registry) {
+  // Before anything opens a file that could take a closed one's number.
+  platform::occupy_closed_standard_descriptors();
+  platform::notice_forks();
   std::vector<std::string>& args = recorded_command_line();
   args.assign(argv, argv + argc);
   name_current_thread("main");

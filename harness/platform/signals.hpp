@@ -13,9 +13,16 @@ void ignore_broken_pipe();
 // What runs when a fatal signal arrives (a segmentation fault, a bus error, a
 // floating-point exception, an abort), on the thread that caused it, with the
 // signal's name ("SIGSEGV"). It may use only async-signal-safe calls, such as
-// `write_stdout` (harness/platform/standard_output.hpp). When it returns, the
-// signal's default action ends the process, so the exit status still tells
-// which signal it was.
+// `write_stdout` (harness/platform/standard_output.hpp).
+//
+// It runs once per process: a fatal signal on another thread meanwhile (two
+// cases crashing at once) waits until this one has ended the process, so that
+// nothing cuts the rescue short. Afterwards the signal goes on to the action
+// that was in place before the harness's (a sanitizer's report, say), and then
+// its default action ends the process, so the exit status still tells which
+// signal it was. It runs on the thread's alternate signal stack when it has
+// one (see signal_stack.hpp), so a stack overflow is handled too. In a process
+// forked by a case it does not run at all.
 using FatalSignalHandler = void (*)(const char* signal_name);
 
 // Puts `handler` in place for the fatal signals, keeping the actions it

@@ -1,7 +1,10 @@
 // Signal handling on POSIX systems.
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 
+#include "harness/platform/fork.hpp"
 #include "harness/platform/signals.hpp"
 
 namespace harness::platform {
@@ -19,20 +22,52 @@ constexpr std::size_t kCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 
 std::atomic<FatalSignalHandler> g_handler{nullptr};
 struct sigaction g_previous[kCount];
+// Set by the first thread that takes a fatal signal; it alone runs the handler.
+std::atomic<bool> g_claimed{false};
+// The thread that claimed it: a signal it raises itself afterwards (abort()
+// from an earlier handler it passes the signal on to) must not wait for it.
+thread_local bool tl_claimed = false;
 
-extern "C" void on_fatal_signal(int number) {
-  const char* name = "a fatal signal";
-  for (const FatalSignal& fatal : kFatalSignals) {
-    if (fatal.number == number) name = fatal.name;
+std::size_t index_of(int number) {
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (kFatalSignals[i].number == number) return i;
   }
-  // Only the first fatal signal is handled; one raised while handling it (or
-  // by another thread meanwhile) takes its default action.
-  if (FatalSignalHandler handler = g_handler.exchange(nullptr)) handler(name);
-  // The action was reset to the default on entry; a signal that came from a
-  // faulting instruction would come back on return, but one sent by raise()
-  // or abort() would not, so send it again. It stays blocked until return.
+  return kCount;
+}
+
+// Hands the signal to the action that was in place before ours, then ends the
+// process by the signal's default action, whatever that earlier action did.
+void pass_on(int number, siginfo_t* info, void* context) {
+  const std::size_t index = index_of(number);
+  if (index < kCount) {
+    const struct sigaction& previous = g_previous[index];
+    sigaction(number, &previous, nullptr);
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+      if (previous.sa_sigaction != nullptr) previous.sa_sigaction(number, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+      previous.sa_handler(number);
+    }
+  }
+  // A signal that came from a faulting instruction would come back on return,
+  // but one sent by raise() or abort() would not, so send it again. It stays
+  // blocked until this handler returns.
   std::signal(number, SIG_DFL);
   raise(number);
+}
+
+extern "C" void on_fatal_signal(int number, siginfo_t* info, void* context) {
+  if (!in_forked_child() && !tl_claimed) {
+    if (g_claimed.exchange(true)) {
+      // Another thread is writing the rescue and will end the process; ending
+      // it from here would cut that write short.
+      for (;;) pause();
+    }
+    tl_claimed = true;
+    const char* name = "a fatal signal";
+    if (std::size_t index = index_of(number); index < kCount) name = kFatalSignals[index].name;
+    if (FatalSignalHandler handler = g_handler.load()) handler(name);
+  }
+  pass_on(number, info, context);
 }
 
 }  // namespace
@@ -42,9 +77,12 @@ void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 void handle_fatal_signals(FatalSignalHandler handler) {
   g_handler.store(handler);
   struct sigaction action {};
-  action.sa_handler = &on_fatal_signal;
+  action.sa_sigaction = &on_fatal_signal;
+  // Every fatal signal waits while the handler runs: one that the handler's
+  // own work raised on this thread then takes its default action at once.
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  for (const FatalSignal& fatal : kFatalSignals) sigaddset(&action.sa_mask, fatal.number);
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   for (std::size_t i = 0; i < kCount; ++i) sigaction(kFatalSignals[i].number, &action, &g_previous[i]);
 }
 

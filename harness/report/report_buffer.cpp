@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "harness/platform/fork.hpp"
 #include "harness/platform/standard_output.hpp"
 
 namespace harness {
@@ -14,6 +15,7 @@ std::atomic<ReportBuffer*> g_registered{nullptr};
 ReportBuffer::ReportBuffer() {
   setp(buffer_, buffer_ + kSize);
   g_registered.store(this, std::memory_order_release);
+  platform::notice_forks();
 }
 
 ReportBuffer::~ReportBuffer() {
@@ -28,6 +30,12 @@ bool ReportBuffer::write_held() {
 }
 
 bool ReportBuffer::write_out() {
+  if (platform::in_forked_child()) {
+    // The lines held in a process forked by a case are the parent's, which
+    // the parent writes itself.
+    setp(buffer_, buffer_ + kSize);
+    return true;
+  }
   int idle = kIdle;
   // Rescued: the process is ending and the rescue owns the buffer.
   if (!state_.compare_exchange_strong(idle, kWriting, std::memory_order_acquire)) return false;

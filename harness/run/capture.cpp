@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/platform/fork.hpp"
 #include "harness/platform/thread_inheritance.hpp"
 #include "harness/run/terminate_handler.hpp"
 
@@ -46,6 +47,9 @@ class RoutingBuffer : public std::streambuf {
     std::lock_guard lock(mutex_);
     return real_->pubsync();
   }
+
+ public:
+  std::streambuf* real() const { return real_; }
 
  private:
   std::streambuf* real_;
@@ -107,10 +111,18 @@ void adopt_sink(void* token) {
 
 void drop_sink(void* token) { delete static_cast<std::shared_ptr<CaseOutput>*>(token); }
 
+// A process forked by a case is a program of its own: what it prints goes to
+// its standard output, not into a copy of the case's buffer that nobody reads.
+void print_plainly_in_child() {
+  tl_sink = nullptr;
+  tl_inherited = nullptr;
+}
+
 }  // namespace
 
 CaptureScope::CaptureScope() {
   platform::set_thread_inheritance({&take_sink, &adopt_sink, &drop_sink});
+  platform::when_forked(&print_plainly_in_child);
   Routers& r = routers();
   std::lock_guard lock(g_install_mutex);
   if (g_install_count++ == 0) {
@@ -160,11 +172,30 @@ void restore(std::ostream& stream, const StreamState& state) {
   if (stream.getloc() != state.locale) stream.imbue(state.locale);
 }
 
+// The buffers std::cout and std::cerr write into between cases: the routing
+// ones while capturing, else the process's own.
+void put_back_buffers() {
+  Routers& r = routers();
+  const bool routing = g_install_count != 0;
+  std::streambuf* out_buffer = routing ? r.out : r.out->real();
+  std::streambuf* err_buffer = routing ? r.err : r.err->real();
+  if (std::cout.rdbuf() != out_buffer) std::cout.rdbuf(out_buffer);
+  if (std::cerr.rdbuf() != err_buffer) std::cerr.rdbuf(err_buffer);
+}
+
 }  // namespace
 
 void reset_standard_streams() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
+  {
+    // A case may have pointed std::cout at a buffer of its own (to test its
+    // printing) and not put it back, or dropped its tie to the C streams,
+    // which gives it a new buffer: later cases would write into freed memory,
+    // or past the capture.
+    std::lock_guard install_lock(g_install_mutex);
+    put_back_buffers();
+  }
   static const StreamState out_state(std::cout);
   static const StreamState err_state(std::cerr);
   restore(std::cout, out_state);

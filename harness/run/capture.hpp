@@ -47,11 +47,14 @@ class CaptureScope {
   CaptureScope& operator=(const CaptureScope&) = delete;
 };
 
-// Gives std::cout and std::cerr back the formatting state (flags, width,
-// precision, fill, locale) and error state they had when the first case
-// started, so that nothing a case did to them reaches the next case. Touches a
-// stream only when it differs, so cases that leave the streams alone never
-// race with each other here.
+// Gives std::cout and std::cerr back their buffers (the routing ones while
+// capturing), and the formatting state (flags, width, precision, fill,
+// locale) and error state they had when the first case started, so that
+// nothing a case did to them reaches the next case. Touches a stream only when
+// it differs, so cases that leave the streams alone never race with each
+// other here. Cases running side by side in one process share these streams
+// all the same: what one case changes, the others see until the next case
+// starts.
 void reset_standard_streams();
 
 // The calling thread's sink, or nullptr. Reads a plain thread-local pointer,

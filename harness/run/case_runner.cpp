@@ -11,6 +11,7 @@
 #include "harness/run/check_log.hpp"
 #include "zarn/harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
+#include "harness/platform/thread_exit_linux.hpp"
 
 namespace harness {
 
@@ -40,6 +41,10 @@ Attempt call_case(const TestDescriptor& test, CaseMode mode) {
     } else {
       test.function();
     }
+  } catch (const platform::ThreadExit&) {
+    // The case ends its own thread; the thread's owner reports that (see
+    // `thread_ended_result`).
+    throw;
   } catch (const Failure& failure) {
     attempt.failed = true;
     attempt.message = failure.message();
@@ -100,6 +105,24 @@ void judge(const TestDescriptor& test, const Attempt& attempt, CaseResult& resul
 }
 
 }  // namespace
+
+CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
+                               std::chrono::nanoseconds elapsed) {
+  CaseResult result;
+  result.test = &test;
+  result.outcome = Outcome::Failed;
+  result.message = "the case ended its own thread";
+  const std::string notice =
+      failure_notice(NoticePlace{test.source_path, test.start_line, test.start_col}, result.message);
+  if (output != nullptr) {
+    output->append(notice.data(), notice.size());
+    result.captured = output->close();
+  } else {
+    print_notice(notice);
+  }
+  result.exec_time = elapsed;
+  return result;
+}
 
 TimeThreshold threshold_for(const TimeThresholds& thresholds, TestKind kind) {
   switch (kind) {

@@ -49,4 +49,10 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
 CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings,
                     CaseOutput* output);
 
+// The result of a case that ended its own thread (pthread_exit) after
+// running for `elapsed`: it failed, and says so in its output. Called on that
+// thread while it unwinds; closes `output` when there is one.
+CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
+                               std::chrono::nanoseconds elapsed);
+
 }  // namespace harness

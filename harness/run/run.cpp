@@ -2,6 +2,7 @@
 #include "harness/run/run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +161,45 @@ int list(const std::vector<const TestDescriptor*>& cases, const Options& options
   return kExitSuccess;
 }
 
+// Cases below this stack size would overflow it in the harness's own work on
+// their threads (a failure notice with a backtrace, with names demangled);
+// a smaller size asked for is raised to it.
+constexpr std::size_t kLeastCaseStack = 256 * 1024;
+
+std::size_t case_stack_size(std::size_t asked) {
+  return asked == 0 ? 0 : std::max(asked, kLeastCaseStack);
+}
+
+std::atomic<bool> g_cases_left_running{false};
+
+// Owns the scheduler. Cases that a stop cut off (--fail-fast, an interruption)
+// may still be running when the run is over, and a thread cannot be ended
+// from outside: after a short grace (none after an interruption) they are
+// left running, with the scheduler and the capture they use, until the
+// process ends, instead of being waited for, maybe for ever.
+class SchedulerHold {
+ public:
+  SchedulerHold(ScheduleSettings settings, bool capturing)
+      : scheduler_(std::make_unique<Scheduler>(std::move(settings))), capturing_(capturing) {}
+  ~SchedulerHold() {
+    if (scheduler_->wait_for_running_cases(grace_)) return;
+    g_cases_left_running.store(true);
+    (void)scheduler_.release();
+    // Keeps the standard streams routing into the cases' own outputs.
+    if (capturing_) (void)new CaptureScope();
+  }
+  SchedulerHold(const SchedulerHold&) = delete;
+  SchedulerHold& operator=(const SchedulerHold&) = delete;
+
+  Scheduler& scheduler() { return *scheduler_; }
+  void interrupted() { grace_ = std::chrono::milliseconds(0); }
+
+ private:
+  std::unique_ptr<Scheduler> scheduler_;
+  bool capturing_;
+  std::chrono::milliseconds grace_{1000};
+};
+
 // Tests first, in the selected order; measured benchmarks after them, one at
 // a time, so that they do not disturb each other's timings.
 std::pair<std::vector<PlannedCase>, std::vector<PlannedCase>> plan_run(
@@ -186,6 +226,8 @@ std::pair<std::vector<PlannedCase>, std::vector<PlannedCase>> plan_run(
 
 }  // namespace
 
+bool cases_left_running() { return g_cases_left_running.load(); }
+
 int run_with_options(const Options& options, std::span<const TestDescriptor> registry,
                      const RunContext& context) {
   return run_with_options(options, std::span<const TestDescriptor* const>(pointers_to(registry)),
@@ -197,7 +239,12 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   forget_last_error();
   std::optional<LogFile> log;
   if (options.logfile) {
-    context.out << "warning: `--logfile` is deprecated" << std::flush;
+    if (options.format == OutputFormat::Json || options.format == OutputFormat::Junit) {
+      // The report must stay a document a parser reads from its first byte.
+      context.err << "warning: `--logfile` is deprecated\n" << std::flush;
+    } else {
+      context.out << "warning: `--logfile` is deprecated" << std::flush;
+    }
     auto opened = LogFile::open(*options.logfile);
     if (auto* problem = std::get_if<std::string>(&opened)) return harness_failure(context, *problem);
     log.emplace(std::move(std::get<LogFile>(opened)));
@@ -245,16 +292,18 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   settings.case_settings.ensure_time = options.ensure_time;
   settings.fail_fast = options.fail_fast;
   settings.slow_notice_after = context.slow_notice_after;
-  settings.stack_size = [bytes = options.min_stack] { return bytes; };
+  settings.stack_size = [bytes = case_stack_size(options.min_stack)] { return bytes; };
+  settings.interruption = context.interruption;
   request_backtraces(options.backtrace);
 
   std::optional<CaptureScope> capture;
   if (options.capture) capture.emplace();
   HeldLines held(context, options.capture);
   Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr, held.buffer());
-  // Declared after the capture scope: cases left running by a stop are waited
-  // for before the standard streams stop routing.
-  Scheduler scheduler(std::move(settings));
+  // Declared after the capture scope: cases left running by a stop end, or
+  // are left running, before the standard streams stop routing.
+  SchedulerHold scheduler_hold(std::move(settings), options.capture);
+  Scheduler& scheduler = scheduler_hold.scheduler();
 
   auto start = std::chrono::steady_clock::now();
   reporter->run_started(selection.cases.size(), seed);
@@ -264,6 +313,7 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   if (end == ScheduleEnd::Completed && !benchmarks.empty()) {
     end = scheduler.run(benchmarks, 1, coordinator);
   }
+  if (end == ScheduleEnd::Interrupted) scheduler_hold.interrupted();
   held.end();
   context.out.flush();
   if (end == ScheduleEnd::SpawnFailed) {

@@ -27,6 +27,10 @@ struct RunContext {
   ReportBuffer* report_buffer = nullptr;
   // With several workers, a case running this long is reported once.
   std::chrono::milliseconds slow_notice_after{std::chrono::seconds(60)};
+  // Asked while cases run: why the run must stop at once ("the run was
+  // interrupted by SIGINT"), or nullptr. The running cases are then reported
+  // as cut off, with their output so far, and the run reports as usual.
+  const char* (*interruption)() = nullptr;
 };
 
 // Runs (or lists) the cases of `registry` that `options` select, writing the
@@ -39,5 +43,10 @@ int run_with_options(const Options& options, std::span<const TestDescriptor> reg
                      const RunContext& context);
 int run_with_options(const Options& options, std::span<const TestDescriptor* const> registry,
                      const RunContext& context);
+
+// Whether a run in this process stopped while some case did not end, and left
+// it running (its thread cannot be ended from outside). The process should
+// then end without running static destructors under that case.
+bool cases_left_running();
 
 }  // namespace harness

@@ -29,12 +29,28 @@ Scheduler::~Scheduler() {
 
 void Scheduler::run_in_lane(void* raw) {
   Lane& lane = *static_cast<Lane*>(raw);
+  lane.signal_stack.use_on_this_thread();
   // The case runs only once it has been reported as started, so that its
   // line is begun before anything it prints without capture.
   if (lane.gated) lane.gate.wait(false, std::memory_order_acquire);
   name_current_thread(lane.test->name);  // for failure notices; the system's name comes later
+
+  // Announces the end however the case ended: a case that ends its own
+  // thread never returns here, and this runs as the thread unwinds.
+  struct Announcement {
+    Lane& lane;
+    bool returned = false;
+    ~Announcement() {
+      if (!returned) {
+        lane.result = thread_ended_result(*lane.test, lane.output.get(),
+                                          std::chrono::steady_clock::now() - lane.started);
+      }
+      lane.returned.store(true, std::memory_order_release);
+      lane.owner->queue_.push(lane.index);
+    }
+  } announcement{lane};
   lane.result = run_case(*lane.test, lane.mode, lane.owner->settings_.case_settings, lane.output.get());
-  lane.owner->queue_.push(lane.index);
+  announcement.returned = true;
 }
 
 Scheduler::Lane& Scheduler::free_lane() {
@@ -63,6 +79,7 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   lane.started = std::chrono::steady_clock::now();
   lane.noticed = false;
   lane.named = false;
+  lane.returned.store(false, std::memory_order_relaxed);
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
   if (!platform::start_thread(lane.thread, lane.stack, lane.start, stack_size, spawn_error_)) {
     release(lane);
@@ -123,14 +140,57 @@ std::optional<std::size_t> Scheduler::wait_for_a_case(ScheduleObserver& observer
   // hold back.
   if (quiet_at_ == kNever) quiet_at_ = std::chrono::steady_clock::now() + settings_.quiet_after;
   for (;;) {
-    if (std::optional<std::size_t> lane = queue_.pop_until(std::min(next_deadline(workers), quiet_at_))) {
-      return lane;
+    auto deadline = std::min(next_deadline(workers), quiet_at_);
+    if (settings_.interruption != nullptr) {
+      deadline = std::min(deadline, std::chrono::steady_clock::now() + settings_.interruption_poll);
     }
+    if (std::optional<std::size_t> lane = queue_.pop_until(deadline)) return lane;
+    if (settings_.interruption != nullptr && settings_.interruption() != nullptr) return std::nullopt;
     if (std::chrono::steady_clock::now() >= quiet_at_) {
       quiet_at_ = kNever;
       observer.quiet();
     }
     attend_to_long_cases(observer, workers);
+  }
+}
+
+ScheduleEnd Scheduler::cut_off_running_cases(ScheduleObserver& observer, const char* reason) {
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    if (!watched(*lane)) continue;
+    lane->abandoned = true;
+    CaseResult result;
+    if (lane->returned.load(std::memory_order_acquire)) {
+      // Over before the stop: reported as it ended.
+      result = std::move(lane->result);
+    } else {
+      result.test = lane->test;
+      result.outcome = Outcome::Failed;
+      result.message = std::string(reason) + " while the case ran";
+      // The console report shows it after the output, as a must-fail case's.
+      result.note = result.message;
+      if (lane->output) result.captured = lane->output->close();
+      result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::steady_clock::now() - lane->started);
+    }
+    if (!observer.finished(std::move(result))) {
+      release_ended();
+      return ScheduleEnd::StoppedByObserver;
+    }
+  }
+  release_ended();
+  return ScheduleEnd::Interrupted;
+}
+
+bool Scheduler::wait_for_running_cases(std::chrono::milliseconds grace) {
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  for (;;) {
+    bool running = false;
+    for (const std::unique_ptr<Lane>& lane : lanes_) {
+      running = running || (lane->busy && !lane->returned.load(std::memory_order_acquire));
+    }
+    if (!running) return true;
+    // Their announcements are not looked at: only that they come.
+    if (!queue_.pop_until(deadline) && std::chrono::steady_clock::now() >= deadline) return false;
   }
 }
 
@@ -145,6 +205,9 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
   std::size_t running = 0;
   const bool gated = observer.shows_start();
   for (;;) {
+    if (settings_.interruption != nullptr) {
+      if (const char* reason = settings_.interruption()) return cut_off_running_cases(observer, reason);
+    }
     while (next < plan.size() && running < workers) {
       const PlannedCase& planned = plan[next++];
       if (planned.plan == PlannedCase::Plan::ReportIgnored) {
@@ -172,8 +235,9 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
     release_ended();
     if (running == 0) return ScheduleEnd::Completed;
 
-    const std::size_t finished = *wait_for_a_case(observer, workers);
-    Lane& lane = *lanes_[finished];
+    const std::optional<std::size_t> finished = wait_for_a_case(observer, workers);
+    if (!finished) return cut_off_running_cases(observer, settings_.interruption());
+    Lane& lane = *lanes_[*finished];
     if (lane.abandoned) {
       release(lane);
       continue;

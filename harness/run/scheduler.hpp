@@ -15,6 +15,7 @@
 
 #include "harness/run/case_runner.hpp"
 #include "harness/run/finished_queue.hpp"
+#include "harness/platform/signal_stack.hpp"
 #include "harness/platform/thread.hpp"
 #include "harness/report/reporter.hpp"
 #include "zarn/harness/test_descriptor.hpp"
@@ -64,6 +65,11 @@ struct ScheduleSettings {
   std::chrono::milliseconds system_name_after{100};
   // How long after an event the observer hears that the schedule is quiet.
   std::chrono::milliseconds quiet_after{100};
+  // Asked while cases run: why the run must stop at once ("the run was
+  // interrupted by SIGINT"), or nullptr to go on. Never asked when null.
+  const char* (*interruption)() = nullptr;
+  // How often it is asked while the coordinating thread waits.
+  std::chrono::milliseconds interruption_poll{50};
 };
 
 enum class ScheduleEnd {
@@ -71,13 +77,16 @@ enum class ScheduleEnd {
   StoppedAtFailure,  // fail fast: a case failed and no further case started
   StoppedByObserver, // the observer asked to stop
   SpawnFailed,       // the system refused a thread; see spawn_error()
+  Interrupted,       // the run was interrupted: no further case started, and
+                     // each running one was reported as cut off
 };
 
 class Scheduler {
  public:
   explicit Scheduler(ScheduleSettings settings) : settings_(std::move(settings)) {}
   // Waits for every case thread still running (after a stop) to end; their
-  // outcomes are dropped.
+  // outcomes are dropped. A scheduler whose cases may never end (see
+  // `wait_for_running_cases`) is therefore left alive instead.
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -91,6 +100,11 @@ class Scheduler {
 
   // Why the system refused to create a thread, after ScheduleEnd::SpawnFailed.
   const std::string& spawn_error() const { return spawn_error_; }
+
+  // After a stop: waits up to `grace` for the cases still running to end.
+  // Returns false when some still run; a thread cannot be ended from outside,
+  // so such a scheduler, and what its cases use, must outlive the run.
+  bool wait_for_running_cases(std::chrono::milliseconds grace);
 
  private:
   // Where one case at a time runs: what its thread needs, and what it hands
@@ -110,6 +124,8 @@ class Scheduler {
     std::atomic<bool> gate{false};
     // Written by the case's thread before it announces the end.
     CaseResult result;
+    // Set by the case's thread once its case is over, however it ended.
+    std::atomic<bool> returned{false};
     // Kept by the coordinating thread.
     std::chrono::steady_clock::time_point started;
     bool busy = false;       // a case runs here or its outcome is not yet taken
@@ -117,8 +133,9 @@ class Scheduler {
     bool noticed = false;    // reported as still running
     bool named = false;      // named for the system
     // Declared before the thread, so that the thread is joined before its
-    // stack goes.
+    // stacks go.
     platform::ThreadStack stack;
+    platform::SignalStack signal_stack;
     platform::ThreadHandle thread;
   };
 
@@ -131,6 +148,7 @@ class Scheduler {
   std::optional<std::size_t> wait_for_a_case(ScheduleObserver& observer, std::size_t workers);
   std::chrono::steady_clock::time_point next_deadline(std::size_t workers) const;
   void attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
+  ScheduleEnd cut_off_running_cases(ScheduleObserver& observer, const char* reason);
 
   ScheduleSettings settings_;
   std::string spawn_error_;

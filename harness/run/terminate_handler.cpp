@@ -6,6 +6,7 @@
 #include <exception>
 #include <string_view>
 
+#include "harness/platform/fork.hpp"
 #include "harness/platform/signals.hpp"
 #include "harness/platform/standard_output.hpp"
 #include "harness/report/report_buffer.hpp"
@@ -36,8 +37,12 @@ void on_fatal_signal(const char* signal_name) {
 }
 
 [[noreturn]] void on_terminate() {
-  rescue_held_report();
-  rescue_running_output();
+  // A process forked by a case holds copies of the parent's outputs, which
+  // the parent still reports.
+  if (!platform::in_forked_child()) {
+    rescue_held_report();
+    rescue_running_output();
+  }
   if (std::terminate_handler previous = g_previous.load()) previous();
   std::abort();
 }

@@ -1,0 +1,23 @@
+// Interruption of a run: SIGINT (Ctrl-C) or SIGTERM (a build system's
+// cancel). The harness does not end at once: it finishes the report, naming
+// the cases that were cut off, writes the JUnit file, and only then ends by
+// the same signal, so whoever sent it still sees it in the exit status.
+#pragma once
+
+namespace harness::platform {
+
+// From now on SIGINT and SIGTERM are noted instead of ending the process,
+// except a signal ignored when the process started (a job started in the
+// background keeps ignoring SIGINT). A second one ends the process at once.
+void note_interruptions();
+
+// The signal that interrupted the run, or 0. Async-signal-safe.
+int interruption();
+
+// "SIGINT", "SIGTERM", or "a signal".
+const char* interruption_name(int signal);
+
+// Ends the process by `signal`'s default action.
+[[noreturn]] void end_by_signal(int signal);
+
+}  // namespace harness::platform

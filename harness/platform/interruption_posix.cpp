@@ -1,0 +1,58 @@
+// Interruption on POSIX systems.
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "harness/platform/interruption.hpp"
+
+namespace harness::platform {
+
+namespace {
+
+std::atomic<int> g_signal{0};
+
+extern "C" void on_interruption(int number) {
+  int none = 0;
+  if (!g_signal.compare_exchange_strong(none, number)) {
+    // The run is already ending; a second request means "now".
+    std::signal(number, SIG_DFL);
+    raise(number);
+  }
+}
+
+}  // namespace
+
+void note_interruptions() {
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = &on_interruption;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(number, &action, nullptr);
+  }
+}
+
+int interruption() { return g_signal.load(); }
+
+const char* interruption_name(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+  }
+}
+
+void end_by_signal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+}  // namespace harness::platform
