@@ -14,12 +14,16 @@ test_support::ChildResult run(const Invocation& invocation) {
     case Program::Fixture: child.program = FIXTURE_EXE; break;
     case Program::Isolation: child.program = ISOLATION_FIXTURE_EXE; break;
     case Program::FatalFixture: child.program = FATAL_FIXTURE_EXE; break;
+    case Program::ProbeFixture: child.program = PROBE_FIXTURE_EXE; break;
   }
   child.args = invocation.args;
   child.env = invocation.env;
   // Nor may the sharding settings of a build system that runs these tests.
   child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
   child.stdout_mode = invocation.stdout_mode;
+  child.signal_when_out_has = invocation.signal_when_out_has;
+  child.signal = invocation.signal;
+  child.time_limit_seconds = invocation.time_limit_seconds;
   return test_support::run_child(child);
 }
 

@@ -13,14 +13,19 @@ namespace blackbox {
 
 // The suite executable, the fixture registry with known outcomes, the
 // registry whose cases try to disturb each other (isolation_fixture.cpp), and
-// cases that end the whole process (fatal_fixture_main.cpp).
-enum class Program { Suite, Fixture, Isolation, FatalFixture };
+// cases that end the whole process (fatal_fixture_main.cpp), and cases that
+// misbehave in other ways (probe_fixture.cpp).
+enum class Program { Suite, Fixture, Isolation, FatalFixture, ProbeFixture };
 
 struct Invocation {
   Program program = Program::Suite;
   std::vector<std::string> args;
   std::map<std::string, std::string> env;
   test_support::StdoutMode stdout_mode = test_support::StdoutMode::Capture;
+  // See test_support::ChildRun.
+  std::string signal_when_out_has{};
+  int signal = 0;
+  unsigned time_limit_seconds = 0;
 };
 
 // Runs the program with only the harness and sharding settings given in `env`

@@ -35,12 +35,20 @@ struct ChildRun {
   // terminal's "\r\n" line ends turned back into "\n".
   bool on_terminal = false;
   unsigned short terminal_columns = 80;
+  // Once the child's standard output holds this text, it is sent this signal
+  // (once). Not with on_terminal.
+  std::string signal_when_out_has{};
+  int signal = 0;
+  // A child still running after this many seconds is killed (SIGKILL) and
+  // `timed_out` set; 0: no limit. Not with on_terminal.
+  unsigned time_limit_seconds = 0;
 };
 
 struct ChildResult {
   int exit_status = -1;  // the exit status, or 128 + signal number when killed by a signal
   std::string out;
   std::string err;
+  bool timed_out = false;
 };
 
 // Starts the child, waits for it and returns what it wrote. Fails the calling

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -46,13 +47,32 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return result;
 }
 
-void read_both(int out_fd, int err_fd, ChildResult& result) {
+void read_both(int out_fd, int err_fd, pid_t pid, const ChildRun& run, ChildResult& result) {
   std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
   std::array<std::string*, 2> sinks{&result.out, &result.err};
   int open_count = (out_fd >= 0) + (err_fd >= 0);
   char buffer[4096];
+  bool signalled = run.signal == 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.time_limit_seconds);
   while (open_count > 0) {
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    if (!signalled && result.out.find(run.signal_when_out_has) != std::string::npos) {
+      kill(pid, run.signal);
+      signalled = true;
+    }
+    int wait_ms = -1;
+    if (run.time_limit_seconds != 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        kill(pid, SIGKILL);
+        result.timed_out = true;
+        for (pollfd& fd : fds) {
+          if (fd.fd >= 0) close(fd.fd);
+        }
+        break;
+      }
+      wait_ms = static_cast<int>(left.count());
+    }
+    if (poll(fds.data(), fds.size(), wait_ms) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -194,10 +214,12 @@ ChildResult run_child(const ChildRun& run) {
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  if (run.broken_pipe_signal == BrokenPipeSignal::Default) {
-    sigset_t reset;
-    sigemptyset(&reset);
-    sigaddset(&reset, SIGPIPE);
+  sigset_t reset;
+  sigemptyset(&reset);
+  if (run.broken_pipe_signal == BrokenPipeSignal::Default) sigaddset(&reset, SIGPIPE);
+  // A signal sent to the child must not be one it inherited ignored.
+  if (run.signal != 0) sigaddset(&reset, run.signal);
+  if (run.broken_pipe_signal == BrokenPipeSignal::Default || run.signal != 0) {
     posix_spawnattr_setsigdefault(&attributes, &reset);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   }
@@ -215,7 +237,7 @@ ChildResult run_child(const ChildRun& run) {
   }
 
   ChildResult result;
-  read_both(out_pipe[0], err_pipe[0], result);
+  read_both(out_pipe[0], err_pipe[0], pid, run, result);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

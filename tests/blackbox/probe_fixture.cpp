@@ -1,0 +1,177 @@
+// Cases that misbehave the way a hostile or careless case can, run as a child
+// by the probe tests: they crash at the same moment, fork, end their own
+// thread, hang, overflow their stack, or leave std::cout pointing at a
+// buffer of their own. Each is run by exact name beside the cases it could
+// harm.
+//
+// Settings of the fixture itself:
+//   PROBE_BAD_NAME=<name>     the registry is one case of that name instead
+//   PROBE_EARLIER_HANDLER=1   a SIGSEGV handler is in place before the
+//                             harness's, as a sanitizer's would be
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <barrier>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/declare.hpp"
+#include "zarn/harness/failure.hpp"
+#include "zarn/harness/run_harness.hpp"
+
+namespace {
+
+void write_through_null() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+
+void bystander_prints() { std::cout << "bystander output" << std::endl; }
+
+void fails_plainly() { harness::fail("this case fails"); }
+
+// Most of a 16 KiB stack in use when the case fails; the failure notice and its
+// backtrace need room beyond it.
+void fails_with_a_full_frame() {
+  volatile char frame[12 * 1024];
+  frame[0] = 1;
+  if (frame[0] == 1) harness::fail("this case fails with most of a small stack in use");
+}
+
+std::barrier<> g_crash_together(2);
+std::atomic<bool> g_big_output_printed{false};
+
+// Crashes once the big output is there to rescue, at the same moment as the
+// other case running this.
+void crashes_together() {
+  std::cout << "crashing together" << std::endl;
+  for (int i = 0; i < 2000 && !g_big_output_printed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  g_crash_together.arrive_and_wait();
+  write_through_null();
+}
+
+// 20 MiB: rescuing it takes long enough for the second crash to arrive.
+void prints_much_then_sleeps() {
+  const std::string line(1023, 'x');
+  for (int i = 0; i < 20 * 1024; ++i) std::cout << line << '\n';
+  std::cout << "end of the big output" << std::endl;
+  g_big_output_printed = true;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
+void writes_through_null() {
+  std::cout << "about to write through null" << std::endl;
+  write_through_null();
+}
+
+// Each call holds a frame the optimiser cannot drop, and calls again after
+// using it, so the recursion is neither a loop nor a tail call; the compiler
+// cannot tell that it never ends.
+volatile bool g_deeper = true;
+
+int recurse(int depth) {
+  volatile char frame[512];
+  frame[depth % 512] = static_cast<char>(depth);
+  if (!g_deeper) return frame[0];
+  return recurse(depth + 1) + frame[(depth + 1) % 512];
+}
+
+void recurses_without_end() {
+  std::cout << "recursing" << std::endl;
+  std::cout << recurse(0) << std::endl;
+}
+
+void cout_redirected_and_failing() {
+  std::ostringstream local;
+  std::cout.rdbuf(local.rdbuf());
+  std::cout << "into its own buffer";
+  harness::fail("failed with std::cout pointing at its own buffer");
+}
+
+void cout_unsynced_from_stdio() { std::ios::sync_with_stdio(false); }
+
+void cout_used_after_redirect() { std::cout << "printed after the redirect" << std::endl; }
+
+void ends_its_own_thread() {
+  std::cout << "before ending its thread" << std::endl;
+  pthread_exit(nullptr);
+}
+
+void hangs() {
+  std::cout << "hanging now" << std::endl;
+  std::this_thread::sleep_for(std::chrono::seconds(60));
+}
+
+int wait_for(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return status;
+}
+
+void forks_child_that_exits() {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::cout << "from the forked child" << std::endl;
+    std::exit(0);
+  }
+  const int status = wait_for(child);
+  harness::check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child exited with status 0");
+}
+
+// A death test: the child must die, the parent passes.
+void forks_child_that_crashes() {
+  const pid_t child = fork();
+  if (child == 0) write_through_null();
+  const int status = wait_for(child);
+  // A sanitizer's handler ends the child with an exit status of its own.
+  harness::check(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0),
+                 "the child died");
+}
+
+constexpr harness::TestDescriptor kProbes[] = {
+    harness::test("bystander_prints", &bystander_prints),
+    harness::test("cout_redirected_and_failing", &cout_redirected_and_failing),
+    harness::test("cout_unsynced_from_stdio", &cout_unsynced_from_stdio),
+    harness::test("cout_used_after_redirect", &cout_used_after_redirect),
+    harness::test("crashes_together_a", &crashes_together),
+    harness::test("crashes_together_b", &crashes_together),
+    harness::test("ends_its_own_thread", &ends_its_own_thread),
+    harness::test("fails_plainly", &fails_plainly),
+    harness::test("fails_with_a_full_frame", &fails_with_a_full_frame),
+    harness::test("forks_child_that_crashes", &forks_child_that_crashes),
+    harness::test("forks_child_that_exits", &forks_child_that_exits),
+    harness::test("hangs", &hangs),
+    harness::test("prints_much_then_sleeps", &prints_much_then_sleeps),
+    harness::test("recurses_without_end", &recurses_without_end),
+    harness::test("writes_through_null", &writes_through_null),
+};
+
+extern "C" void earlier_handler(int number) {
+  constexpr char kLine[] = "the earlier SIGSEGV handler ran\n";
+  (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  std::signal(number, SIG_DFL);
+  raise(number);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* earlier = std::getenv("PROBE_EARLIER_HANDLER"); earlier != nullptr && *earlier == '1') {
+    std::signal(SIGSEGV, &earlier_handler);
+  }
+  if (const char* name = std::getenv("PROBE_BAD_NAME")) {
+    const harness::TestDescriptor bad[] = {harness::test(name, &bystander_prints)};
+    return harness::main(argc, argv, bad);
+  }
+  return harness::main(argc, argv, kProbes);
+}

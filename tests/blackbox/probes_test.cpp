@@ -1,0 +1,411 @@
+// Cases that misbehave as a hostile or careless case can (probe_fixture.cpp),
+// each beside the cases it could harm: two crashing at once, forking, ending
+// their own thread, hanging, overflowing their stack, leaving std::cout
+// pointing at a buffer of their own; and a run whose standard output is
+// closed, that is interrupted, or that writes a log file beside a
+// machine-readable report. One table: each row holds the fault it guards
+// against, the command line, and the whole report the run must write.
+//
+// Every row runs twice: with the cases in the harness's own process
+// (--force-run-in-process), and in the default mode. A row that concerns only
+// the first says so.
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zarn/harness/case.hpp"
+#include "zarn/harness/check.hpp"
+#include "zarn/harness/failure.hpp"
+#include "tests/blackbox/blackbox.hpp"
+
+namespace {
+
+using blackbox::Program;
+using test_support::StdoutMode;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// How a case that writes through null ends the process: by the signal, or,
+// once the signal has gone on to AddressSanitizer's handler, by its report
+// and exit status.
+constexpr int kCrashStatus = kAddressSanitizer ? 1 : 128 + SIGSEGV;
+
+struct Mode {
+  const char* name;
+  std::vector<std::string> args;
+  bool in_process;
+};
+
+const Mode kModes[] = {
+    {"in-process", {"-Zunstable-options", "--force-run-in-process"}, true},
+    {"default", {"-Zunstable-options"}, false},
+};
+
+// Everything in the reports that changes from run to run, and the fixture's
+// source lines, which change with every edit of it.
+std::string mask(std::string text) {
+  static const std::regex source_place("probe_fixture\\.cpp:[0-9]+:[0-9]+:");
+  static const std::regex thread_number("' \\([0-9]+\\) failed at");
+  static const std::regex backtrace_frames("(\n  [0-9]+: [^\n]*)+");
+  static const std::regex json_time("\"exec_time\":[-+.e0-9]+");
+  static const std::regex xml_time("time=\"[0-9.]+\"");
+  text = blackbox::mask_times(std::move(text));
+  text = std::regex_replace(text, source_place, "probe_fixture.cpp:L:C:");
+  text = std::regex_replace(text, thread_number, "' (N) failed at");
+  text = std::regex_replace(text, backtrace_frames, "\n  <frames>");
+  text = std::regex_replace(text, json_time, "\"exec_time\":T");
+  return std::regex_replace(text, xml_time, "time=\"T\"");
+}
+
+// The 20 MiB case's output as one line saying whether all of it came out.
+std::string collapse_big_output(std::string text) {
+  const std::string line = std::string(1023, 'x') + '\n';
+  const std::size_t first = text.find(line);
+  if (first == std::string::npos) return text;
+  std::size_t end = first;
+  std::size_t count = 0;
+  while (text.compare(end, line.size(), line) == 0) {
+    end += line.size();
+    ++count;
+  }
+  return text.replace(first, end - first, "<" + std::to_string(count) + " lines of x>\n");
+}
+
+// Two cases crash together; either may be the one named.
+std::string either_crashing_case(std::string text) {
+  text = collapse_big_output(std::move(text));
+  static const std::regex named("test 'crashes_together_[ab]' ended");
+  return std::regex_replace(text, named, "test 'crashes_together_?' ended");
+}
+
+// A forked child prints on the standard output it shares with the harness,
+// at a moment the report does not fix.
+std::string without_child_line(std::string text) {
+  const std::string line = "from the forked child\n";
+  std::size_t count = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line)) {
+    text.erase(at, line.size());
+    ++count;
+  }
+  return "<the child's line came out " + std::to_string(count) + " time(s)>\n" + text;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// Fields left out of a row keep these defaults.
+struct Probe {
+  const char* fault = "";
+  std::vector<std::string> args{};  // after the mode's options
+  std::map<std::string, std::string> env{};
+  int status = 0;
+  std::string out{};                     // the whole standard output, masked
+  std::vector<std::string> err_lines{};  // lines the error stream must hold
+  bool err_exact = false;                // and nothing else
+  // The JUnit file (XML_OUTPUT_FILE) and its whole masked content, when given.
+  std::string junit{};
+  std::string (*also_mask)(std::string) = nullptr;
+  StdoutMode stdout_mode = StdoutMode::Capture;
+  std::string signal_when_out_has{};  // the run is sent `signal` once this is out
+  int signal = 0;
+  bool in_process_only = false;
+};
+
+const std::string kJunitPath = "probe.xml";
+
+const std::vector<Probe>& probes() {
+  static const std::vector<Probe> rows = {
+      {
+       .fault = "1: two cases crash at the same moment; the second crash must not end the process "
+          "while the first writes the rescued output",
+       .args = {"--test-threads", "3", "--exact", "crashes_together_a", "crashes_together_b", "prints_much_then_sleeps"},
+       .status = kCrashStatus,
+       .out = "\nrunning 3 tests\n"
+          "---- crashes_together_a stdout ----\ncrashing together\n\n"
+          "---- crashes_together_b stdout ----\ncrashing together\n\n"
+          "---- prints_much_then_sleeps stdout ----\n<20480 lines of x>\nend of the big output\n\n"
+          "\nerror: test 'crashes_together_?' ended the process with signal SIGSEGV\n",
+       .also_mask = &either_crashing_case,
+      },
+      {
+       .fault = "2: standard output closed: the report must not go into the next file opened",
+       .args = {"--exact", "bystander_prints"},
+       .status = 101,
+       .out = "",
+       .err_lines = {"error: io error when writing the test report: Bad file descriptor (os error 9)"},
+       .err_exact = true,
+       .junit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"0\" "
+          "tests=\"1\" skipped=\"0\"><testcase classname=\"test\" name=\"bystander_prints\" time=\"T\">"
+          "<system-out>bystander output\n</system-out></testcase><system-out/><system-err/></testsuite>"
+          "</testsuites>\n",
+       .stdout_mode = StdoutMode::Closed,
+      },
+      {
+       .fault = "3: a forked child that exits writes none of the parent's report; what it prints "
+          "reaches the standard output",
+       .args = {"--test-threads", "1", "--exact", "forks_child_that_exits", "bystander_prints"},
+       .status = 0,
+       .out = "<the child's line came out 1 time(s)>\n"
+          "\nrunning 2 tests\ntest bystander_prints ... ok\ntest forks_child_that_exits ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &without_child_line,
+      },
+      {
+       .fault = "3: a forked child that crashes (a death test) rescues nothing of the parent's",
+       .args = {"--test-threads", "1", "--exact", "forks_child_that_crashes", "bystander_prints"},
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest forks_child_that_crashes ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+      },
+      {
+       .fault = "4: a case leaves std::cout pointing at its own buffer; the next case prints safely",
+       .args = {"--test-threads", "1", "--show-output", "--exact", "cout_redirected_and_failing", "cout_used_after_redirect"},
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest cout_redirected_and_failing ... FAILED\ntest cout_used_after_redirect ... ok\n"
+          "\nsuccesses:\n\n---- cout_used_after_redirect stdout ----\nprinted after the redirect\n\n"
+          "\nsuccesses:\n    cout_used_after_redirect\n"
+          "\nfailures:\n\n---- cout_redirected_and_failing stdout ----\n"
+          "\nthread 'cout_redirected_and_failing' (N) failed at tests/blackbox/probe_fixture.cpp:L:C:\n"
+          "failed with std::cout pointing at its own buffer\n"
+          "note: set HARNESS_BACKTRACE=1 to print the stack of each failure\n\n"
+          "\nfailures:\n    cout_redirected_and_failing\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+      },
+      {
+       .fault = "4: a case drops std::cout's tie to the C streams; later cases are still captured",
+       .args = {"--test-threads", "1", "--show-output", "--exact", "cout_unsynced_from_stdio", "cout_used_after_redirect"},
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest cout_unsynced_from_stdio ... ok\ntest cout_used_after_redirect ... ok\n"
+          "\nsuccesses:\n\n---- cout_used_after_redirect stdout ----\nprinted after the redirect\n\n"
+          "\nsuccesses:\n    cout_unsynced_from_stdio\n    cout_used_after_redirect\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+      },
+      {
+       .fault = "5: --fail-fast ends while another case hangs",
+       .args = {"--fail-fast", "--test-threads", "2", "--exact", "hangs", "fails_plainly"},
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest fails_plainly ... FAILED\n"
+          "\nfailures:\n\n---- fails_plainly stdout ----\n"
+          "\nthread 'fails_plainly' (N) failed at tests/blackbox/probe_fixture.cpp:L:C:\nthis case fails\n"
+          "note: set HARNESS_BACKTRACE=1 to print the stack of each failure\n\n"
+          "\nfailures:\n    fails_plainly\n"
+          "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+      },
+      {
+       .fault = "6: --logfile with the JSON report: the warning goes to the error stream",
+       .args = {"--format", "json", "--logfile", "probe.log", "--exact", "bystander_prints"},
+       .status = 0,
+       .out = "{\"type\":\"suite\",\"event\":\"started\",\"test_count\":1}\n"
+          "{\"type\":\"test\",\"event\":\"started\",\"name\":\"bystander_prints\"}\n"
+          "{\"type\":\"test\",\"name\":\"bystander_prints\",\"event\":\"ok\",\"exec_time\":T,"
+          "\"stdout\":\"bystander output\\n\"}\n"
+          "{\"type\":\"suite\",\"event\":\"ok\",\"passed\":1,\"failed\":0,\"ignored\":0,\"measured\":0,"
+          "\"filtered_out\":14,\"exec_time\":T}\n",
+       .err_lines = {"warning: `--logfile` is deprecated"},
+       .err_exact = true,
+      },
+      {
+       .fault = "6: --logfile with the JUnit report: the warning goes to the error stream",
+       .args = {"--format", "junit", "--logfile", "probe.log", "--exact", "bystander_prints"},
+       .status = 0,
+       .out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"0\" "
+          "tests=\"1\" skipped=\"0\"><testcase classname=\"test\" name=\"bystander_prints\" time=\"T\">"
+          "<system-out>bystander output\n</system-out></testcase><system-out/><system-err/></testsuite>"
+          "</testsuites>\n",
+       .err_lines = {"warning: `--logfile` is deprecated"},
+       .err_exact = true,
+      },
+      {
+       .fault = "7: a case that ends its own thread fails alone",
+       .args = {"--test-threads", "1", "--exact", "ends_its_own_thread", "bystander_prints"},
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest ends_its_own_thread ... FAILED\n"
+          "\nfailures:\n\n---- ends_its_own_thread stdout ----\nbefore ending its thread\n"
+          "\nthread 'ends_its_own_thread' (N) failed at tests/blackbox/probe_fixture.cpp:L:C:\n"
+          "the case ended its own thread\n"
+          "note: set HARNESS_BACKTRACE=1 to print the stack of each failure\n\n"
+          "\nfailures:\n    ends_its_own_thread\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+      },
+      {
+       .fault = "8: the SIGSEGV handler in place before the harness's still runs",
+       .args = {"--test-threads", "1", "--exact", "writes_through_null", "bystander_prints"},
+       .env = {{"PROBE_EARLIER_HANDLER", "1"}},
+       .status = 128 + SIGSEGV,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest writes_through_null ... "
+          "---- writes_through_null stdout ----\nabout to write through null\n\n"
+          "\nerror: test 'writes_through_null' ended the process with signal SIGSEGV\n",
+       .err_lines = {"the earlier SIGSEGV handler ran"},
+      },
+      {
+       .fault = "9: a stack overflow names the case and keeps the finished cases' lines",
+       .args = {"--test-threads", "1", "--exact", "recurses_without_end", "bystander_prints"},
+       .status = kCrashStatus,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest recurses_without_end ... "
+          "---- recurses_without_end stdout ----\nrecursing\n\n"
+          "\nerror: test 'recurses_without_end' ended the process with signal SIGSEGV\n",
+      },
+      {
+       .fault = "9: a tiny HARNESS_MIN_STACK still leaves room for a case and its backtrace",
+       .args = {"--exact", "fails_with_a_full_frame"},
+       .env = {{"HARNESS_MIN_STACK", "1"}, {"HARNESS_BACKTRACE", "1"}},
+       .status = 101,
+       .out = "\nrunning 1 test\ntest fails_with_a_full_frame ... FAILED\n"
+          "\nfailures:\n\n---- fails_with_a_full_frame stdout ----\n"
+          "\nthread 'fails_with_a_full_frame' (N) failed at tests/blackbox/probe_fixture.cpp:L:C:\n"
+          "this case fails with most of a small stack in use\n"
+          "stack backtrace:\n  <frames>\n\n"
+          "\nfailures:\n    fails_with_a_full_frame\n"
+          "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+      },
+      {
+       .fault = "10: SIGINT while a case hangs: the report names it with its output so far, the JUnit "
+          "file is written, and the process ends by SIGINT",
+       .args = {"--test-threads", "2", "--exact", "hangs", "bystander_prints"},
+       .status = 128 + SIGINT,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest hangs ... FAILED\n"
+          "\nfailures:\n\n---- hangs stdout ----\nhanging now\n"
+          "note: the run was interrupted by SIGINT while the case ran\n"
+          "\nfailures:\n    hangs\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .junit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"1\" "
+          "tests=\"2\" skipped=\"0\"><testcase classname=\"test\" name=\"bystander_prints\" time=\"T\">"
+          "<system-out>bystander output\n</system-out></testcase>"
+          "<testcase classname=\"test\" name=\"hangs\" time=\"T\"><failure type=\"assert\" "
+          "message=\"the run was interrupted by SIGINT while the case ran\">hanging now\n</failure>"
+          "</testcase><system-out/><system-err/></testsuite></testsuites>\n",
+       .signal_when_out_has = "test bystander_prints ... ok\n",
+       .signal = SIGINT,
+      },
+      {
+       .fault = "10: SIGTERM while the only running case hangs, one worker",
+       .args = {"--test-threads", "1", "--exact", "hangs", "bystander_prints"},
+       .status = 128 + SIGTERM,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest hangs ... FAILED\n"
+          "\nfailures:\n\n---- hangs stdout ----\nhanging now\n"
+          "note: the run was interrupted by SIGTERM while the case ran\n"
+          "\nfailures:\n    hangs\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .signal_when_out_has = "test hangs ... ",
+       .signal = SIGTERM,
+      },
+  };
+  return rows;
+}
+
+void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path& dir) {
+  std::string what = std::string(probe.fault) + " [" + mode.name + "]";
+  blackbox::Invocation invocation{Program::ProbeFixture, mode.args, probe.env, probe.stdout_mode};
+  invocation.args.insert(invocation.args.end(), probe.args.begin(), probe.args.end());
+  for (std::string& arg : invocation.args) {
+    if (arg == "probe.log") arg = (dir / "probe.log").string();
+  }
+  invocation.env.merge(std::map<std::string, std::string>(blackbox::kUnstable));
+  const std::filesystem::path junit = dir / kJunitPath;
+  std::filesystem::remove(junit);
+  if (!probe.junit.empty()) invocation.env["XML_OUTPUT_FILE"] = junit.string();
+  invocation.signal_when_out_has = probe.signal_when_out_has;
+  invocation.signal = probe.signal;
+  // Long enough for any run here on a loaded machine; a run still going then
+  // is one that waits for a case that never ends.
+  invocation.time_limit_seconds = 30;
+
+  const test_support::ChildResult result = blackbox::run(invocation);
+  if (result.timed_out) harness::fail(what + ": still running after 30 s\n--- stdout ---\n" + result.out);
+  blackbox::expect_status(result, probe.status, what);
+  std::string out = result.out;
+  if (probe.also_mask != nullptr) out = probe.also_mask(std::move(out));
+  blackbox::expect_text(mask(std::move(out)), probe.out, what);
+  std::string expected_err;
+  for (const std::string& line : probe.err_lines) {
+    blackbox::expect_contains(result.err, line + '\n', what);
+    expected_err += line + '\n';
+  }
+  if (probe.err_exact) blackbox::expect_text(result.err, expected_err, what + ", error stream");
+  if (!probe.junit.empty()) blackbox::expect_text(mask(read_file(junit)), probe.junit, what + ", JUnit file");
+}
+
+std::filesystem::path scratch_folder() {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("probes_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+// Every row runs, and the failure names each row that went wrong.
+HARNESS_CASE(misbehaving_cases_and_runs_are_reported_exactly) {
+  const std::filesystem::path dir = scratch_folder();
+  std::string wrong;
+  std::size_t wrong_rows = 0;
+  for (const Probe& probe : probes()) {
+    for (const Mode& mode : kModes) {
+      if (probe.in_process_only && !mode.in_process) continue;
+      try {
+        run_probe(probe, mode, dir);
+      } catch (const harness::Failure& failure) {
+        ++wrong_rows;
+        wrong += "\n=== " + failure.message() + '\n';
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+  if (wrong_rows != 0) harness::fail(std::to_string(wrong_rows) + " probe runs went wrong:" + wrong);
+}
+
+// A name that is not one line of printable text would break every listing
+// read line by line (a build system's discovery of the cases among them): it
+// is refused, with the name shown escaped, before anything runs or is listed.
+HARNESS_CASE(case_names_must_be_one_printable_line) {
+  struct Row {
+    std::string name;
+    std::string refusal;
+  };
+  const Row rows[] = {
+      {"line\nbreak", "the case name \"line\\nbreak\" holds a line break"},
+      {"carriage\rreturn", "the case name \"carriage\\rreturn\" holds a control character"},
+      {"tab\there", "the case name \"tab\\there\" holds a tab"},
+      {"escape\x1b[31mred", "the case name \"escape\\x1b[31mred\" holds a control character"},
+  };
+  for (const Row& row : rows) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list", "--format", "terse"}, std::vector<std::string>{}}) {
+      const std::string what = row.refusal + (args.empty() ? ", running" : ", listing");
+      const test_support::ChildResult result =
+          blackbox::run({Program::ProbeFixture, args, {{"PROBE_BAD_NAME", row.name}}});
+      blackbox::expect_status(result, 101, what);
+      blackbox::expect_text(result.out, "", what + ", standard output");
+      blackbox::expect_contains(result.err, row.refusal + "; a case name must be one line of printable text\n",
+                                what);
+    }
+  }
+}
