@@ -8,7 +8,7 @@
 //
 // Every row runs twice: with the cases in the harness's own process
 // (--force-run-in-process), and in the default mode. A row that concerns only
-// the first says so.
+// the first says so, and why.
 #include <unistd.h>
 
 #include <csignal>
@@ -263,12 +263,15 @@ const std::vector<Probe>& probes() {
        .err_lines = {"the earlier SIGSEGV handler ran"},
       },
       {
+       // The alternate signal stack is what lets a crashing case's own process
+       // report it; cases in worker processes are reported by the coordinator.
        .fault = "9: a stack overflow names the case and keeps the finished cases' lines",
        .args = {"--test-threads", "1", "--exact", "recurses_without_end", "bystander_prints"},
        .status = kCrashStatus,
        .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest recurses_without_end ... "
           "---- recurses_without_end stdout ----\nrecursing\n\n"
           "\nerror: test 'recurses_without_end' ended the process with signal SIGSEGV\n",
+       .in_process_only = true,
       },
       {
        .fault = "9: a tiny HARNESS_MIN_STACK still leaves room for a case and its backtrace",
