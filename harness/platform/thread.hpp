@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/result.hpp"
+
 namespace harness::platform {
 
 // What a new thread runs: `entry(argument)`. Owned by the caller, which keeps
@@ -39,8 +41,7 @@ class ThreadHandle {
  private:
   std::uintptr_t native_ = 0;  // the system's handle of the thread
   bool joinable_ = false;
-  friend bool start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t,
-                           std::string&);
+  friend Result<void> start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t);
   friend void set_os_thread_name(ThreadHandle&, std::string_view);
 };
 
@@ -67,19 +68,17 @@ class ThreadStack {
 
   void* mapping_ = nullptr;  // the guard page first, then the stack
   std::size_t mapped_ = 0;
-  friend bool start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t,
-                           std::string&);
+  friend Result<void> start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t);
 };
 
 // Starts `start` on a new thread, on `stack`, whose stack holds at least
 // `stack_size` bytes (0: the system's default). `handle` alone starts threads
 // on `stack`: the thread it holds is joined first. When no stack of that size
 // can be mapped, the thread gets a stack of the system's. On success fills
-// `handle` and returns true; on refusal leaves `handle` empty, puts the
-// system's reason into `reason` and returns false. Never throws for a refusal
-// by the system.
-bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
-                  std::size_t stack_size, std::string& reason);
+// `handle`; on refusal leaves it empty and fails with the system's reason.
+// Never throws for a refusal by the system.
+Result<void> start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
+                          std::size_t stack_size);
 
 // Gives the running thread of `thread` `name` for the system's tools
 // (debuggers, process listings). The system may keep only a prefix of it.

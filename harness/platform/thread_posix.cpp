@@ -67,11 +67,10 @@ void ThreadHandle::join() {
 namespace {
 
 // Creates a thread running `start`, with attributes that `configure` sets up
-// (it returns 0 or the system's error number). On refusal puts the reason
-// into `reason`.
+// (it returns 0 or the system's error number). On refusal fails with the
+// system's reason.
 template <typename Configure>
-bool create(pthread_t& thread, const ThreadStart& start, std::string& reason,
-            Configure configure) {
+Result<void> create(pthread_t& thread, const ThreadStart& start, Configure configure) {
   pthread_attr_t attributes;
   int code = pthread_attr_init(&attributes);
   if (code == 0) {
@@ -82,8 +81,8 @@ bool create(pthread_t& thread, const ThreadStart& start, std::string& reason,
     }
     pthread_attr_destroy(&attributes);
   }
-  if (code != 0) reason = describe_error(code);
-  return code == 0;
+  if (code != 0) return Error{describe_error(code)};
+  return {};
 }
 
 // The stack size a thread gets by default, as the system works it out.
@@ -176,8 +175,8 @@ void* ThreadStack::hold(std::size_t size) {
   return static_cast<char*>(mapping_) + page;
 }
 
-bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
-                  std::size_t stack_size, std::string& reason) {
+Result<void> start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
+                          std::size_t stack_size) {
   // The thread last started on the stack must be gone before another uses it.
   handle.join();
   // The system refuses sizes below its minimum; round up rather than fail.
@@ -190,14 +189,14 @@ bool start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& s
   // on a stack of the system's: it then refuses it with its own reason.
   void* base = wanted <= (std::size_t{1} << 40) ? stack.hold(rounded) : nullptr;
   pthread_t thread{};
-  bool created = create(thread, start, reason, [&](pthread_attr_t& attributes) {
+  Result<void> created = create(thread, start, [&](pthread_attr_t& attributes) {
     if (base != nullptr) return pthread_attr_setstack(&attributes, base, rounded);
     return stack_size != 0 ? pthread_attr_setstacksize(&attributes, wanted) : 0;
   });
-  if (!created) return false;
+  if (!created) return created;
   handle.native_ = stored_of(thread);
   handle.joinable_ = true;
-  return true;
+  return {};
 }
 
 }  // namespace harness::platform

@@ -2,22 +2,14 @@
 #include "harness/report/junit_file.hpp"
 
 #include <cerrno>
-#include <cstring>
 
 namespace harness {
 
-std::variant<JunitFile, std::string> JunitFile::create(const std::string& path) {
+Result<JunitFile> JunitFile::create(const std::string& path) {
   errno = 0;
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc |
                                                         std::ios::binary);
-  if (!file->is_open()) {
-    std::string reason = "could not create the JUnit report file " + path;
-    if (errno != 0) {
-      reason += ": ";
-      reason += std::strerror(errno);
-    }
-    return reason;
-  }
+  if (!file->is_open()) return file_error("create the JUnit report file", path);
   return JunitFile(std::move(file));
 }
 

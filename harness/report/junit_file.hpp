@@ -5,18 +5,18 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "harness/report/junit_reporter.hpp"
+#include "harness/result.hpp"
 
 namespace harness {
 
 class JunitFile {
  public:
   // Creates the file at `path`, emptying it if it exists. Returns the open
-  // report, or a text saying why the file could not be created (naming the
-  // path). Never prints.
-  static std::variant<JunitFile, std::string> create(const std::string& path);
+  // report, or why the file could not be created (naming the path). Never
+  // prints.
+  static Result<JunitFile> create(const std::string& path);
 
   // The reporter that writes the document into the file.
   Reporter& reporter() { return *reporter_; }

@@ -2,7 +2,6 @@
 #include "harness/report/logfile.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -40,17 +39,10 @@ std::string outcome_text(const CaseResult& result) {
 
 }  // namespace
 
-std::variant<LogFile, std::string> LogFile::open(const std::string& path) {
+Result<LogFile> LogFile::open(const std::string& path) {
   errno = 0;
   std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!file.is_open()) {
-    std::string reason = "could not create the log file " + path;
-    if (errno != 0) {
-      reason += ": ";
-      reason += std::strerror(errno);
-    }
-    return reason;
-  }
+  if (!file.is_open()) return file_error("create the log file", path);
   return LogFile(std::move(file));
 }
 

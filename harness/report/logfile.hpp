@@ -5,18 +5,17 @@
 #include <fstream>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "harness/report/reporter.hpp"
+#include "harness/result.hpp"
 
 namespace harness {
 
 class LogFile {
  public:
   // Creates the file at `path`, emptying it if it exists. Returns the open log,
-  // or a text saying why the file could not be created (naming the path). Never
-  // prints.
-  static std::variant<LogFile, std::string> open(const std::string& path);
+  // or why the file could not be created (naming the path). Never prints.
+  static Result<LogFile> open(const std::string& path);
 
   // Appends "<outcome> <case name>" and a line end, and flushes, so the file is
   // complete up to the last finished case even if the process ends abruptly.

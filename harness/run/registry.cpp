@@ -15,9 +15,8 @@ std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> r
   return pointers;
 }
 
-std::optional<std::vector<const TestDescriptor*>> take_over_registry(
-    std::span<const TestDescriptor> registry, std::string& problem) {
-  return take_over_registry(pointers_to(registry), problem);
+Result<std::vector<const TestDescriptor*>> take_over_registry(std::span<const TestDescriptor> registry) {
+  return take_over_registry(pointers_to(registry));
 }
 
 namespace {
@@ -58,23 +57,21 @@ std::string escaped(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::vector<const TestDescriptor*>> take_over_registry(
-    std::span<const TestDescriptor* const> registry, std::string& problem) {
+Result<std::vector<const TestDescriptor*>> take_over_registry(
+    std::span<const TestDescriptor* const> registry) {
   std::vector<const TestDescriptor*> order(registry.begin(), registry.end());
   for (const TestDescriptor* pointer : order) {
     const TestDescriptor& test = *pointer;
     if (char c = control_character_in(test.name)) {
       const char* what = c == '\n' ? "a line break" : c == '\t' ? "a tab" : "a control character";
-      problem = "the case name \"" + escaped(test.name) + "\" holds " + what +
-                "; a case name must be one line of printable text";
-      return std::nullopt;
+      return Error{"the case name \"" + escaped(test.name) + "\" holds " + what +
+                   "; a case name must be one line of printable text"};
     }
     int functions = (test.function != nullptr) + (test.bench_function != nullptr) +
                     (test.row_function != nullptr);
     if (functions != 1) {
-      problem = "case '" + std::string(test.name) + "' must hold exactly one of a case function" +
-                " and a benchmark function";
-      return std::nullopt;
+      return Error{"case '" + std::string(test.name) + "' must hold exactly one of a case function" +
+                   " and a benchmark function"};
     }
   }
   auto by_name = [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; };
@@ -97,9 +94,8 @@ std::optional<std::vector<const TestDescriptor*>> take_over_registry(
                                    return a->name == b->name;
                                  });
   if (twin != order.end()) {
-    problem = "more than one case is named '" + std::string((*twin)->name) +
-              "'; every case needs a name of its own";
-    return std::nullopt;
+    return Error{"more than one case is named '" + std::string((*twin)->name) +
+                 "'; every case needs a name of its own"};
   }
   return order;
 }

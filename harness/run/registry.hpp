@@ -4,11 +4,11 @@
 // adjusts is copied alone (see selection.hpp).
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "harness/result.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
 namespace harness {
@@ -17,14 +17,13 @@ namespace harness {
 std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry);
 
 // Pointers to every descriptor of `registry`, sorted by name (stable: a
-// registry already in name order keeps its order). Returns nothing and puts
-// the reason into `problem` when a descriptor holds no function or both a case
-// and a benchmark function (the run cannot know how to call it), or when two
-// cases share a name (filters, reports and listings could not tell them apart).
-// The descriptors must outlive the list.
-std::optional<std::vector<const TestDescriptor*>> take_over_registry(
-    std::span<const TestDescriptor> registry, std::string& problem);
-std::optional<std::vector<const TestDescriptor*>> take_over_registry(
-    std::span<const TestDescriptor* const> registry, std::string& problem);
+// registry already in name order keeps its order). Fails when a name is not
+// one line of printable text, when a descriptor holds no function or both a
+// case and a benchmark function (the run cannot know how to call it), or when
+// two cases share a name (filters, reports and listings could not tell them
+// apart). The descriptors must outlive the list.
+Result<std::vector<const TestDescriptor*>> take_over_registry(std::span<const TestDescriptor> registry);
+Result<std::vector<const TestDescriptor*>> take_over_registry(
+    std::span<const TestDescriptor* const> registry);
 
 }  // namespace harness

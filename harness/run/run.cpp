@@ -245,22 +245,23 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
     } else {
       context.out << "warning: `--logfile` is deprecated" << std::flush;
     }
-    auto opened = LogFile::open(*options.logfile);
-    if (auto* problem = std::get_if<std::string>(&opened)) return harness_failure(context, *problem);
-    log.emplace(std::move(std::get<LogFile>(opened)));
+    Result<LogFile> opened = LogFile::open(*options.logfile);
+    if (!opened) return harness_failure(context, opened.error());
+    log.emplace(std::move(opened.value()));
   }
 
   if (options.shard_status_file) {
-    if (auto problem = touch_shard_status_file(*options.shard_status_file)) {
-      return harness_failure(context, *problem);
+    if (Result<void> touched = touch_shard_status_file(*options.shard_status_file); !touched) {
+      return harness_failure(context, touched.error());
     }
   }
 
-  std::string problem;
-  std::optional<std::vector<const TestDescriptor*>> cases = take_over_registry(registry, problem);
-  if (!cases) return harness_failure(context, problem);
-  Selection selection = select_cases(*cases, options);
-  cases.reset();
+  Selection selection;
+  {
+    Result<std::vector<const TestDescriptor*>> cases = take_over_registry(registry);
+    if (!cases) return harness_failure(context, cases.error());
+    selection = select_cases(cases.value(), options);
+  }
   if (options.list) return list(selection.cases, options, context);
 
   std::optional<std::uint64_t> seed;
@@ -277,9 +278,9 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
 
   std::optional<JunitFile> junit_file;
   if (options.junit_file) {
-    auto created = JunitFile::create(*options.junit_file);
-    if (auto* reason = std::get_if<std::string>(&created)) return harness_failure(context, *reason);
-    junit_file.emplace(std::move(std::get<JunitFile>(created)));
+    Result<JunitFile> created = JunitFile::create(*options.junit_file);
+    if (!created) return harness_failure(context, created.error());
+    junit_file.emplace(std::move(created.value()));
   }
   std::unique_ptr<Reporter> reporter =
       make_reporter(options.format, context.out, console_settings(options, context, workers));

@@ -81,7 +81,9 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   lane.named = false;
   lane.returned.store(false, std::memory_order_relaxed);
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
-  if (!platform::start_thread(lane.thread, lane.stack, lane.start, stack_size, spawn_error_)) {
+  if (Result<void> started = platform::start_thread(lane.thread, lane.stack, lane.start, stack_size);
+      !started) {
+    spawn_error_ = started.error();
     release(lane);
     return false;
   }

@@ -2,14 +2,15 @@
 // sharding settings: the program touches it when its run begins.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "harness/result.hpp"
 
 namespace harness {
 
 // Creates the file at `path` if it is missing and sets its modification time
-// to now, leaving any content. Returns a text saying why that failed (naming
-// the path), or nothing. Never prints.
-std::optional<std::string> touch_shard_status_file(const std::string& path);
+// to now, leaving any content. Fails saying why (naming the path). Never
+// prints.
+Result<void> touch_shard_status_file(const std::string& path);
 
 }  // namespace harness

@@ -40,8 +40,7 @@ void go_deep(harness::platform::ThreadStack& stack, harness::platform::ThreadHan
   DeepCall call;
   call.bytes = used << 20;
   harness::platform::ThreadStart start{&DeepCall::run, &call};
-  std::string reason;
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, asked << 20, reason));
+  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, asked << 20).ok());
   handle.join();
   HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
 }
@@ -76,12 +75,11 @@ HARNESS_CASE(each_thread_gets_the_stack_size_asked_for) {
 // No other case here asks for 20 MiB, so the spare taken is this case's own.
 HARNESS_CASE(an_ended_stack_serves_the_next_of_its_size_only) {
   constexpr std::size_t kSize = std::size_t{20} << 20;
-  std::string reason;
   auto mark_on_a_new_stack = [&](Mark& mark) {
     harness::platform::ThreadStack stack;
     harness::platform::ThreadHandle handle;
     harness::platform::ThreadStart start{&Mark::run, &mark};
-    HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, kSize, reason));
+    HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, start, kSize).ok());
     handle.join();
     HARNESS_REQUIRE(mark.where.load() != nullptr);
   };
@@ -113,9 +111,8 @@ HARNESS_CASE(starting_on_a_kept_stack_waits_for_the_thread_before) {
   SlowEnd second;
   harness::platform::ThreadStart first_start{&SlowEnd::run, &first};
   harness::platform::ThreadStart second_start{&SlowEnd::run, &second};
-  std::string reason;
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, first_start, 0, reason));
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, second_start, 0, reason));
+  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, first_start, 0).ok());
+  HARNESS_REQUIRE(harness::platform::start_thread(handle, stack, second_start, 0).ok());
   HARNESS_CHECK(first.ended.load());
   handle.join();
   HARNESS_CHECK(second.ended.load());
@@ -126,8 +123,9 @@ HARNESS_CASE(a_size_nothing_could_hold_is_refused_with_a_reason) {
   harness::platform::ThreadHandle handle;
   SlowEnd never;
   harness::platform::ThreadStart start{&SlowEnd::run, &never};
-  std::string reason;
-  HARNESS_CHECK(!harness::platform::start_thread(handle, stack, start, std::size_t{1} << 50, reason));
-  HARNESS_CHECK(!reason.empty());
+  const harness::Result<void> started =
+      harness::platform::start_thread(handle, stack, start, std::size_t{1} << 50);
+  HARNESS_REQUIRE(!started.ok());
+  HARNESS_CHECK(!started.error().empty());
   HARNESS_CHECK(!handle.joinable());
 }

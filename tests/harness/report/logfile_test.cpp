@@ -35,8 +35,8 @@ std::string contents(const fs::path& path) {
 
 LogFile opened(const fs::path& path) {
   auto log = LogFile::open(path.string());
-  if (auto* error = std::get_if<std::string>(&log)) harness::fail("open failed: " + *error);
-  return std::get<LogFile>(std::move(log));
+  if (!log) harness::fail("open failed: " + log.error());
+  return std::move(log.value());
 }
 
 }  // namespace
@@ -94,8 +94,7 @@ HARNESS_CASE(logfile_open_empties_an_existing_file) {
 HARNESS_CASE(logfile_open_reports_why_it_failed) {
   const fs::path missing_dir = scratch_path("no_such_dir") / "log.txt";
   auto log = LogFile::open(missing_dir.string());
-  const std::string* error = std::get_if<std::string>(&log);
   // A path in a missing folder cannot be created, and the error names it.
-  HARNESS_REQUIRE(error != nullptr);
-  HARNESS_CHECK_CONTAINS(*error, missing_dir.string());
+  HARNESS_REQUIRE(!log.ok());
+  HARNESS_CHECK_CONTAINS(log.error(), missing_dir.string());
 }

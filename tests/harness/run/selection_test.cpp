@@ -84,9 +84,8 @@ void selection_table() {
 }
 
 void taking_over_refuses_descriptors_without_one_function() {
-  std::string problem;
-  auto taken = harness::take_over_registry(kRegistry, problem);
-  harness::check(taken.has_value(), "a sound registry is taken over", problem);
+  auto taken = harness::take_over_registry(kRegistry);
+  harness::check(taken.ok(), "a sound registry is taken over");
   harness::check_eq(taken->size(), std::size(kRegistry));
 
   TestDescriptor neither;
@@ -95,9 +94,10 @@ void taking_over_refuses_descriptors_without_one_function() {
   both.bench_function = &no_op_bench;
   for (const TestDescriptor& bad : {neither, both}) {
     TestDescriptor registry[] = {kRegistry[0], bad};
-    problem.clear();
-    harness::check(!harness::take_over_registry(registry, problem).has_value(), "refused", bad.name);
-    harness::check(problem.find(std::string(bad.name)) != std::string::npos, "problem names the case", problem);
+    auto refused = harness::take_over_registry(registry);
+    harness::check(!refused.ok(), "refused", bad.name);
+    harness::check(!refused.ok() && refused.error().find(std::string(bad.name)) != std::string::npos,
+                   "the reason names the case", bad.name);
   }
 }
 
@@ -105,10 +105,9 @@ void taking_over_refuses_descriptors_without_one_function() {
 // order, and two cases of one name are refused before anything runs.
 void taking_over_sorts_by_name_and_refuses_twins() {
   const TestDescriptor unsorted[] = {kRegistry[5], kRegistry[0], kRegistry[3], kRegistry[1]};
-  std::string problem;
-  auto taken = harness::take_over_registry(unsorted, problem);
-  harness::check(taken.has_value(), "an unsorted registry is taken over", problem);
-  harness::check_eq(names_of(*taken), "parse_list parse_live_list parse_poll_bad reject_unknown");
+  auto taken = harness::take_over_registry(unsorted);
+  harness::check(taken.ok(), "an unsorted registry is taken over");
+  harness::check_eq(names_of(taken.value()), "parse_list parse_live_list parse_poll_bad reject_unknown");
 
   // The orders registries come in: declared in order, each file's cases
   // reversed (case macros under g++), and neither.
@@ -118,15 +117,16 @@ void taking_over_sorts_by_name_and_refuses_twins() {
   for (const std::vector<std::string_view>& names : orders) {
     std::vector<TestDescriptor> registry;
     for (std::string_view name : names) registry.push_back(harness::test(name, &no_op));
-    taken = harness::take_over_registry(registry, problem);
-    harness::check(taken.has_value(), "taken over", problem);
-    harness::check_eq(names_of(*taken), "a b c d e");
+    auto taken_now = harness::take_over_registry(registry);
+    harness::check(taken_now.ok(), "taken over");
+    harness::check_eq(names_of(taken_now.value()), "a b c d e");
   }
 
   const TestDescriptor twins[] = {kRegistry[1], kRegistry[0], harness::test("parse_list", &no_op)};
-  problem.clear();
-  harness::check(!harness::take_over_registry(twins, problem).has_value(), "twins are refused");
-  harness::check_eq(problem, "more than one case is named 'parse_list'; every case needs a name of its own");
+  auto refused = harness::take_over_registry(twins);
+  harness::check(!refused.ok(), "twins are refused");
+  harness::check_eq(refused.ok() ? std::string() : refused.error(),
+                    "more than one case is named 'parse_list'; every case needs a name of its own");
 }
 
 std::vector<TestDescriptor> twenty_cases() {
