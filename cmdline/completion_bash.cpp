@@ -19,7 +19,12 @@ void write_walk(std::string& out, const Model& model) {
   out += "    local state=0 value_next=0 value_files=0 i word\n";
   out += "    for ((i = 1; i < COMP_CWORD; i++)); do\n";
   out += "        word=${COMP_WORDS[i]}\n";
-  out += "        if ((value_next)); then value_next=0; value_files=0; continue; fi\n";
+  // bash splits "--option=value" at the "=" (it is in COMP_WORDBREAKS): the
+  // value is then the word after a word "=".
+  out += "        if ((value_next)); then\n";
+  out += "            [[ $word == = ]] || { value_next=0; value_files=0; }\n";
+  out += "            continue\n";
+  out += "        fi\n";
   out += "        case $state in\n";
   for (std::size_t at = 0; at < model.levels.size(); ++at) {
     const Level& level = model.levels[at];
@@ -73,6 +78,9 @@ std::string bash_completion(const CommandTree& tree) {
                     "; generated from its command tree, do not edit.\n";
   out += function + "() {\n";
   out += "    local cur=${COMP_WORDS[COMP_CWORD]}\n";
+  // Right after "--option=" the word being completed is the "=" itself, and
+  // what the candidates replace is the empty text after it.
+  out += "    [[ $cur == = ]] && cur=\n";
   write_walk(out, model);
   write_candidates(out, model);
   out += "    COMPREPLY=()\n";

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kHelpText = "Print help";
 constexpr std::string_view kVersionText = "Print version";
+constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
 
 void add_options(const CommandTree& tree, NodeId cmd, Level& level) {
   for (const Arg& def : tree.args(cmd)) {
@@ -37,26 +38,45 @@ void add_visible_subcommands(const CommandTree& tree, NodeId cmd, Level& level) 
   }
 }
 
-// Adds the level of `cmd` and, depth first, those of its subcommands.
-std::size_t add_level(const CommandTree& tree, NodeId cmd, Model& model) {
+// Adds a level that offers the subcommands of `cmd` as words after `help`,
+// and, depth first, one such level for each of them that has subcommands, so
+// that `help live <Tab>` offers what `live` has and not the top level again.
+// Commands without subcommands lead to `nothing`, a level that offers nothing.
+std::size_t add_help_level(const CommandTree& tree, NodeId cmd, std::size_t& nothing, Model& model) {
   const std::size_t at = model.levels.size();
   model.levels.emplace_back();
   model.levels[at].cmd = cmd;
-  const CommandNode& node = tree.command(cmd);
-  if (node.is_help_command()) {
-    // `help <command>`: offers the subcommands of the command it belongs to.
-    for (NodeId sibling : tree.children(node.parent())) {
-      const CommandNode& other = tree.command(sibling);
-      if (!other.is_hidden() && !other.is_help_command()) {
-        model.levels[at].subcommands.push_back({other.name(), other.about()});
-      }
+  for (NodeId child : tree.children(cmd)) {
+    const CommandNode& sub = tree.command(child);
+    if (sub.is_help_command()) continue;
+    if (!sub.is_hidden()) model.levels[at].subcommands.push_back({sub.name(), sub.about()});
+    std::size_t to = nothing;
+    if (sub.has_subcommands()) {
+      to = add_help_level(tree, child, nothing, model);
+    } else if (nothing == kNoLevel) {
+      to = nothing = model.levels.size();
+      model.levels.emplace_back();
     }
-    return at;
+    model.levels[at].steps.push_back({sub.name(), to});
+    for (const std::string_view* alias = sub.aliases_begin(); alias != sub.aliases_end(); ++alias) {
+      model.levels[at].steps.push_back({*alias, to});
+    }
   }
+  return at;
+}
+
+// Adds the level of `cmd` and, depth first, those of its subcommands.
+std::size_t add_level(const CommandTree& tree, NodeId cmd, std::size_t& nothing, Model& model) {
+  const CommandNode& node = tree.command(cmd);
+  // `help <command>...`: the words name a command of the parent's subtree.
+  if (node.is_help_command()) return add_help_level(tree, node.parent(), nothing, model);
+  const std::size_t at = model.levels.size();
+  model.levels.emplace_back();
+  model.levels[at].cmd = cmd;
   add_options(tree, cmd, model.levels[at]);
   add_visible_subcommands(tree, cmd, model.levels[at]);
   for (NodeId child : tree.children(cmd)) {
-    const std::size_t to = add_level(tree, child, model);
+    const std::size_t to = add_level(tree, child, nothing, model);
     const CommandNode& sub = tree.command(child);
     model.levels[at].steps.push_back({sub.name(), to});
     for (const std::string_view* alias = sub.aliases_begin(); alias != sub.aliases_end(); ++alias) {
@@ -70,7 +90,8 @@ std::size_t add_level(const CommandTree& tree, NodeId cmd, Model& model) {
 
 Model build_model(const CommandTree& tree) {
   Model model;
-  add_level(tree, tree.root_id(), model);
+  std::size_t nothing = kNoLevel;
+  add_level(tree, tree.root_id(), nothing, model);
   return model;
 }
 

@@ -36,6 +36,8 @@ struct OptionWord {
 };
 
 struct Level {
+  // The command this level completes; for a level of words after `help`, the
+  // command whose subcommands it names (none for the level that offers nothing).
   NodeId cmd = kNoNode;
   std::vector<Step> steps;
   std::vector<Offer> subcommands;
@@ -51,7 +53,8 @@ struct Model {
 
 // Builds the model of a completed tree (`tree.complete()` has run, so every
 // command with subcommands offers `help`). After the automatic `help`, the
-// words that follow name subcommands of its parent; its level offers those.
+// words that follow name a path of commands below its parent, and each level
+// on that path offers the subcommands of the command named last.
 Model build_model(const CommandTree& tree);
 
 // The text shown for a subcommand or option in a one-line listing: line ends

@@ -2,6 +2,7 @@
 // cursor to find the level; it then hands the level's subcommands or options,
 // each with its description, to _describe, and file names to _files.
 #include <string>
+#include <vector>
 
 #include "cmdline/completion_model.hpp"
 #include "zarn/cmdline/completions.hpp"
@@ -54,6 +55,27 @@ void write_walk(std::string& out, const Model& model) {
   out += "    done\n";
 }
 
+// "--option=value" is one word in zsh: after the "=" comes the option's
+// value, a file name when the option takes a path and nothing to offer
+// otherwise. compset moves the text up to the first "=" out of the way, so
+// that _files completes what follows it.
+void write_attached_values(std::string& out, const Level& level) {
+  std::vector<const completion::OptionWord*> with_value;
+  for (const completion::OptionWord& option : level.options) {
+    if (option.takes_value && option.spelling.starts_with("--")) with_value.push_back(&option);
+  }
+  if (with_value.empty()) return;
+  out += "            if [[ $PREFIX == --*=* ]]; then\n";
+  out += "                case ${PREFIX%%=*} in\n";
+  for (const completion::OptionWord* option : with_value) {
+    if (!option->completes_files) continue;
+    out += "                    (" + sh_quote(option->spelling) + ") compset -P 1 '*='; _files ;;\n";
+  }
+  out += "                esac\n";
+  out += "                return\n";
+  out += "            fi\n";
+}
+
 void write_offers(std::string& out, const Model& model) {
   out += "    if ((value_next)); then\n";
   out += "        ((value_files)) && _files\n";
@@ -65,6 +87,7 @@ void write_offers(std::string& out, const Model& model) {
   for (std::size_t at = 0; at < model.levels.size(); ++at) {
     const Level& level = model.levels[at];
     out += "        (" + std::to_string(at) + ")\n";
+    write_attached_values(out, level);
     out += "            if [[ $PREFIX == -* ]]; then\n";
     out += "                entries=(";
     for (const completion::OptionWord& option : level.options) {

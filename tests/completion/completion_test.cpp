@@ -55,6 +55,10 @@ const std::vector<Row>& rows() {
       {"zarn h", {"help"}},
       {"zarn live st", {"start", "stop"}},
       {"zarn help l", {"list", "list-working", "live"}},
+      // After `help`, each word names a command further down: the offers are
+      // its subcommands, and nothing once it has none.
+      {"zarn help live s", {"signoff", "start", "stop"}},
+      {"zarn help live stop ", {}},
       {"zarn poll myid --", {"--help", "--live", "--psyche", "--pulse-interval", "--session-id", "--setup", "--timeout"}},
       {"zarn live stop --", {"--all", "--help"}},
       {"zarn -", {"--help", "--version", "-V", "-h"}},
@@ -63,6 +67,8 @@ const std::vector<Row>& rows() {
       // The word after an option that takes a value is that value.
       {"zarn poll --timeout ", {}},
       {"zarn new-alarm me 5m --message-file ", {"body.txt", "notes.md"}},
+      {"zarn new-alarm me 5m --message-file=", {"body.txt", "notes.md"}},
+      {"zarn new-alarm me 5m --message-file=no", {"notes.md"}},
   };
   return table;
 }
@@ -185,10 +191,20 @@ HARNESS_CASE(zsh_offers_what_each_level_has) {
 
 HARNESS_CASE(fish_offers_what_each_level_has) {
   for (const Row& row : rows()) {
-    expect_offers(row,
-                  in_work_folder({"fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
-                                  ZARN_DOCS "/fish/zarn.fish", row.line}),
-                  "fish");
+    ChildResult result = in_work_folder({"fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
+                                         ZARN_DOCS "/fish/zarn.fish", row.line});
+    // fish lists a value typed after "--option=" with the option in front;
+    // the other shells list the value alone.
+    const std::string word = row.line.substr(row.line.rfind(' ') + 1);
+    if (word.starts_with("--") && word.find('=') != std::string::npos) {
+      const std::string attached = word.substr(0, word.find('=') + 1);
+      std::string values;
+      for (const std::string& offer : sorted_lines(result.out)) {
+        values += (offer.starts_with(attached) ? offer.substr(attached.size()) : "(whole) " + offer) + "\n";
+      }
+      result.out = values;
+    }
+    expect_offers(row, result, "fish");
   }
 }
 
