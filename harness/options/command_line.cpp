@@ -21,10 +21,15 @@ namespace {
 
 using enum OptionId;
 
-Refusal experimental_channel_only(std::string_view what) {
-  return {std::string(what) +
-          " is only accepted on the experimental build channel together with "
-          "`-Z unstable-options`"};
+// What to do to get the experimental options, in the words of the setting and
+// the flag themselves: a refusal that only names a concept leaves the user
+// stuck.
+std::string how_to_enable_experimental() {
+  return "set " + std::string(settings::kUnstable) + "=1 and pass -Z unstable-options";
+}
+
+Refusal experimental_only(std::string_view what) {
+  return {std::string(what) + " is experimental: to use it, " + how_to_enable_experimental()};
 }
 
 // The experimental options, in the order their refusals are checked.
@@ -36,9 +41,9 @@ std::variant<bool, Refusal> unstable_options(const ScannedWords& words, const En
   const std::optional<std::string> value = words.value(Unstable);
   if (!value) return false;
   if (!env(settings::kUnstable)) {
-    // Say how to get on that channel: otherwise the refusal leaves the user stuck.
-    return Refusal{"the option `Z` is only accepted on the experimental build channel (set " +
-                   std::string(settings::kUnstable) + " to enable it)"};
+    return Refusal{"the option `-Z` needs " + std::string(settings::kUnstable) +
+                   " in the environment: to use experimental options, " +
+                   how_to_enable_experimental()};
   }
   if (*value != "unstable-options") return Refusal{"Unrecognized option to `Z`"};
   return true;
@@ -49,7 +54,7 @@ std::optional<Refusal> refuse_experimental(const ScannedWords& words, bool unsta
   for (OptionId id : kExperimental) {
     if (words.present(id)) {
       const std::string name(option_row(id).long_name);
-      return experimental_channel_only("the option `--" + name + "`");
+      return experimental_only("the option `--" + name + "`");
     }
   }
   return std::nullopt;
@@ -92,7 +97,7 @@ std::optional<Refusal> read_format(const ScannedWords& words, Options& options) 
   } else if (*value == "terse") {
     options.format = OutputFormat::Terse;
   } else if (*value == "json" || *value == "junit") {
-    if (!options.unstable) return experimental_channel_only("the format `" + *value + "`");
+    if (!options.unstable) return experimental_only("the format `" + *value + "`");
     options.format = *value == "json" ? OutputFormat::Json : OutputFormat::Junit;
   } else {
     return Refusal{"argument for --format must be pretty, terse, json or junit (was " + *value +

@@ -393,7 +393,7 @@ HARNESS_CASE(malformed_words_are_refused) {
 
 HARNESS_CASE(bad_values_are_refused_in_order) {
   const std::string experimental_only =
-      " is only accepted on the experimental build channel together with `-Z unstable-options`";
+      " is experimental: to use it, set HARNESS_UNSTABLE=1 and pass -Z unstable-options";
   const auto needs_channel = [&](std::string_view option) {
     return "the option `" + std::string(option) + "`" + experimental_only;
   };
@@ -407,8 +407,8 @@ HARNESS_CASE(bad_values_are_refused_in_order) {
   const std::string json = "the format `json`" + experimental_only;
   const std::string junit = "the format `junit`" + experimental_only;
   const std::string z_refused =
-      "the option `Z` is only accepted on the experimental build channel (set HARNESS_UNSTABLE to "
-      "enable it)";
+      "the option `-Z` needs HARNESS_UNSTABLE in the environment: to use experimental options, "
+      "set HARNESS_UNSTABLE=1 and pass -Z unstable-options";
   const std::string z_bad = "Unrecognized option to `Z`";
   const std::string seed_reason = "argument for --shuffle-seed must be a number (error: ";
   const std::string threads_reason = "argument for --test-threads must be a number > 0 (error: ";
