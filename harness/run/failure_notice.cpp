@@ -2,8 +2,10 @@
 #include "harness/run/failure_notice.hpp"
 
 #include <atomic>
+#include <utility>
 
 #include "harness/options/setting_names.hpp"
+#include "harness/run/check_log.hpp"
 #include "harness/run/thread_identity.hpp"
 
 namespace harness {
@@ -20,6 +22,13 @@ std::optional<platform::BacktraceStyle> requested_style() {
     case BacktraceRequest::None: break;
   }
   return std::nullopt;
+}
+
+// The hint goes with the first notice of a case without a stack; a failure
+// outside any case (a bad setting) always gets it.
+bool give_backtrace_hint() {
+  CheckLog* log = current_check_log();
+  return log == nullptr || !std::exchange(log->backtrace_hint_shown, true);
 }
 
 }  // namespace
@@ -40,7 +49,7 @@ std::string backtrace_if_requested() {
 
 std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
                            NoticePlace place, std::string_view message,
-                           const std::optional<std::string>& backtrace) {
+                           const std::optional<std::string>& backtrace, bool backtrace_hint) {
   std::string text = "\nthread '";
   text += thread_name.empty() ? std::string_view("<unnamed>") : thread_name;
   text += "' (" + std::to_string(thread_number) + ") failed at ";
@@ -51,7 +60,7 @@ std::string failure_notice(std::string_view thread_name, std::uint64_t thread_nu
   if (backtrace) {
     text += "stack backtrace:\n";
     text += *backtrace;
-  } else {
+  } else if (backtrace_hint) {
     text += "note: set ";
     text += settings::kBacktrace;
     text += "=1 to print the stack of each failure\n";
@@ -63,15 +72,18 @@ std::string failure_notice(const Failure& failure) {
   std::optional<std::string> backtrace;
   if (!failure.backtrace().empty()) backtrace = failure.backtrace();
   const SourceLocation& where = failure.where();
+  const bool hint = !backtrace && give_backtrace_hint();
   return failure_notice(current_thread_name(), current_thread_number(),
-                        {where.file, where.line, where.column}, failure.message(), backtrace);
+                        {where.file, where.line, where.column}, failure.message(), backtrace, hint);
 }
 
 std::string failure_notice(NoticePlace place, std::string_view message) {
   std::optional<std::string> backtrace;
   std::string stack = detail::backtrace_if_requested();
   if (!stack.empty()) backtrace = std::move(stack);
-  return failure_notice(current_thread_name(), current_thread_number(), place, message, backtrace);
+  const bool hint = !backtrace && give_backtrace_hint();
+  return failure_notice(current_thread_name(), current_thread_number(), place, message, backtrace,
+                        hint);
 }
 
 }  // namespace harness

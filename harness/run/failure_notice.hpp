@@ -6,7 +6,8 @@
 //   the failure's message
 //   note: set HARNESS_BACKTRACE=1 to print the stack of each failure
 //
-// With a backtrace asked for, the stack replaces the hint line.
+// With a backtrace asked for, the stack replaces the hint line; without, the
+// hint line comes with the first notice of a case only.
 #pragma once
 
 #include <cstddef>
@@ -34,14 +35,15 @@ void request_backtraces(BacktraceRequest request);
 
 // The notice text for a failure of the thread named `thread_name` (shown as
 // "<unnamed>" when empty) with number `thread_number`. `backtrace` is the
-// stack text, or nothing when none was asked for (then the hint line is shown).
-// Pure: never prints.
+// stack text, or nothing when none was asked for (then the hint line is shown
+// if `backtrace_hint` says so). Pure: never prints.
 std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
                            NoticePlace place, std::string_view message,
-                           const std::optional<std::string>& backtrace);
+                           const std::optional<std::string>& backtrace, bool backtrace_hint);
 
 // The notice for `failure` raised on the calling thread, with the calling
-// thread's name and number and the failure's recorded stack.
+// thread's name and number and the failure's recorded stack. Inside a case,
+// only the case's first notice carries the hint.
 std::string failure_notice(const Failure& failure);
 
 // The notice for a failure without a raising place of its own (an unexpected

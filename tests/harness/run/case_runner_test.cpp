@@ -11,6 +11,7 @@
 #include "zarn/harness/bencher.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/case_runner.hpp"
+#include "harness/run/failure_notice.hpp"
 #include "zarn/harness/check.hpp"
 #include "zarn/harness/declare.hpp"
 #include "zarn/harness/run_harness.hpp"
@@ -108,6 +109,34 @@ void failure_notice_names_thread_and_place() {
            "declared place");
 }
 
+void fails_three_times() {
+  HARNESS_CHECK(1 + 1 == 3);
+  HARNESS_CHECK(2 + 2 == 5);
+  harness::fail("and then gives up");
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+void backtrace_hint_comes_once_per_failed_case() {
+  harness::request_backtraces(harness::BacktraceRequest::None);
+  const TestDescriptor test = harness::test("fails_three_times", &fails_three_times);
+  // Twice: the hint is owed to each case that fails, not once per process.
+  for (const char* run : {"first run", "second run"}) {
+    const CaseResult result = harness::run_case(test, CaseMode::Run, {});
+    harness::check_eq(occurrences(result.captured, "\nthread '"), std::size_t{3}, std::string(run) + ": notices");
+    harness::check_eq(occurrences(result.captured, "note: set HARNESS_BACKTRACE=1"), std::size_t{1},
+                      std::string(run) + ": hints; captured:\n" + result.captured);
+    // With the first notice, where a reader starts.
+    contains(result.captured, "1 + 1 == 3", std::string(run) + ": first notice");
+    harness::check(result.captured.find("note: set") < result.captured.find("2 + 2 == 5"), "hint before the second",
+                   std::string(run) + "; captured:\n" + result.captured);
+  }
+}
+
 void times_are_classed_and_limits_enforced() {
   auto sleeper = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
   static void (*sleep_fn)() = +sleeper;
@@ -187,6 +216,7 @@ void benchmarks_run_once_or_are_measured() {
 constexpr harness::TestDescriptor tests[] = {
     harness::test("outcomes_of_cases_and_must_fail_cases", &outcomes_of_cases_and_must_fail_cases),
     harness::test("failure_notice_names_thread_and_place", &failure_notice_names_thread_and_place),
+    harness::test("backtrace_hint_comes_once_per_failed_case", &backtrace_hint_comes_once_per_failed_case),
     harness::test("times_are_classed_and_limits_enforced", &times_are_classed_and_limits_enforced),
     harness::test("benchmarks_run_once_or_are_measured", &benchmarks_run_once_or_are_measured),
 };
