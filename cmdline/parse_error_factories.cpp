@@ -66,6 +66,12 @@ ParseError ParseError::repeated_argument(std::string_view arg) {
           "the argument " + quoted(arg) + " cannot be used multiple times", std::string(arg)};
 }
 
+ParseError ParseError::with_message(std::string message) const& {
+  ParseError copy = *this;
+  copy.message_ = std::move(message);
+  return copy;
+}
+
 void ParseError::suggest_subcommand(std::string_view name) {
   suggestion_ = name;
   suggests_subcommand_ = true;

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
+#include "cli/render/escape.hpp"
 #include "zarn/cmdline/command_tree.hpp"
 
 namespace zarn {
@@ -25,6 +28,13 @@ cmdline::Styling styling_for(Stream stream) {
   const char* no_color = std::getenv("NO_COLOR");
   const bool refused = no_color != nullptr && no_color[0] != '\0';
   return !refused && platform::is_terminal(stream) ? cmdline::Styling::Colored : cmdline::Styling::Plain;
+}
+
+cmdline::ParseError shown_on(Stream stream, const cmdline::ParseError& error) {
+  if (!platform::is_terminal(stream)) return error;
+  std::string message;
+  cli::append_controls_escaped_utf8(message, error.message());
+  return error.with_message(std::move(message));
 }
 
 std::size_t help_width_for(Stream stream) {

@@ -4,7 +4,9 @@
 //   help and version asked for   the text on the standard output, status 0
 //   no command (bare `zarn`)     the command's help on the standard error, status 2
 //   any other refusal            "error: ...", a tip where one helps, the usage line
-//                                and a hint, on the standard error, status 2
+//                                and a hint, on the standard error, status 2 (on a
+//                                terminal, control characters of the user's words
+//                                escaped)
 //   a failed write to stdout     status 1 (silent when the reader went away)
 #include <span>
 #include <string_view>
@@ -45,7 +47,8 @@ int refuse(std::span<const std::string_view> items, const ParseError& error) {
     case ParseErrorKind::HelpOnBareCommand:
       return show_bare_help(items, error);
     default:
-      return show(Stream::Err, error.render(zarn::styling_for(Stream::Err)), zarn::kUsageError);
+      return show(Stream::Err, zarn::shown_on(Stream::Err, error).render(zarn::styling_for(Stream::Err)),
+                  zarn::kUsageError);
   }
 }
 

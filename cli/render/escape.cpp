@@ -108,9 +108,10 @@ Decoded decode_utf8(std::string_view text) {
 bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-}  // namespace
-
-void append_escaped_utf8(std::string& out, std::string_view text) {
+// Walks the UTF-8 text: malformed bytes take the \xNN form; `escape` appends
+// the escape of a character, or returns false to keep its original bytes.
+template <typename Escape>
+void append_utf8_with(std::string& out, std::string_view text, Escape escape) {
   while (!text.empty()) {
     const Decoded d = decode_utf8(text);
     if (d.length == 0) {
@@ -121,10 +122,21 @@ void append_escaped_utf8(std::string& out, std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    // Characters written as themselves keep their original bytes.
-    if (!append_escape(out, d.cp)) out.append(text.substr(0, d.length));
+    if (!escape(out, d.cp)) out.append(text.substr(0, d.length));
     text.remove_prefix(d.length);
   }
+}
+
+}  // namespace
+
+void append_escaped_utf8(std::string& out, std::string_view text) {
+  append_utf8_with(out, text, &append_escape);
+}
+
+void append_controls_escaped_utf8(std::string& out, std::string_view text) {
+  append_utf8_with(out, text, [](std::string& to, char32_t cp) {
+    return cp != U'"' && cp != U'\\' && !is_grapheme_extend(cp) && append_escape(to, cp);
+  });
 }
 
 void append_escaped_utf16(std::string& out, std::u16string_view text) {

@@ -1,5 +1,6 @@
 // Escaping of text inside a quoted string rendering: which characters are
-// written as they are and which as an escape sequence.
+// written as they are and which as an escape sequence; and the same escapes
+// for the characters that would drive a terminal, in plain text.
 //
 //   "  ->  \"        \  ->  \\        TAB, CR, LF, NUL  ->  \t, \r, \n, \0
 //   any other control, non-printable or grapheme-extending character
@@ -20,6 +21,14 @@ namespace cli {
 // Appends the escaped form of the UTF-8 text `text` to `out` (without quotes).
 // Never fails: malformed bytes are written in the \xNN form above.
 void append_escaped_utf8(std::string& out, std::string_view text);
+
+// Appends `text` with only what a terminal would act on instead of showing
+// escaped, in the forms above: control characters (line ends and tabs
+// included), other non-printable characters and malformed bytes. Quotes,
+// backslashes and every printable character stay as they are, for text that
+// is read rather than parsed back, such as an error message quoting the
+// user's words.
+void append_controls_escaped_utf8(std::string& out, std::string_view text);
 
 // Appends the escaped form of text held as 16-bit code units, as paths are on
 // platforms with 16-bit path units. Surrogate pairs are joined; an unpaired

@@ -170,6 +170,42 @@ HARNESS_CASE(colors_only_on_a_terminal_without_no_color) {
   // compares it byte for byte.
 }
 
+HARNESS_CASE(a_terminal_sees_the_control_characters_of_words_escaped) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string_view said;  // the error line with the words escaped
+  };
+  const Row rows[] = {
+      // Would clear the screen.
+      {{"\x1b[2Jgone"}, "error: the subcommand '\\u{1b}[2Jgone' wasn't recognized\n"},
+      // A bell and a tab in a value, a stray byte in a name; quotes and
+      // backslashes are no controls and stay.
+      {{"poll", "myid", "--timeout", "5\a\t\"\\"},
+       "error: invalid value '5\\u{7}\\t\"\\' for '--timeout <TIMEOUT>': invalid digit found in string\n"},
+      {{"sen\xff" "d"}, "error: the subcommand 'sen\\xffd' wasn't recognized\n"},
+  };
+  for (const Row& row : rows) {
+    ChildRun run = zarn(row.args);
+    run.on_terminal = true;
+    // Without colors of our own, no escape character may reach the terminal.
+    run.env = {{"NO_COLOR", "1"}};
+    const ChildResult shown = test_support::run_child(run);
+    const std::string what = joined(row.args);
+    HARNESS_CHECK(std::tuple(what, shown.exit_status, shown.out.substr(0, shown.out.find('\n') + 1)) ==
+                  std::tuple(what, 2, std::string(row.said)));
+    HARNESS_CHECK(std::tuple(what, shown.out.find_first_of("\x1b\a\t\xff")) == std::tuple(what, std::string::npos));
+
+    // In a pipe the words stay as they came, as in the error value.
+    std::vector<std::string_view> words = {"zarn"};
+    words.insert(words.end(), row.args.begin(), row.args.end());
+    const cmdline::Result<cli::Cli> parsed = cli::parse_cli(words);
+    HARNESS_REQUIRE(!parsed.ok());
+    HARNESS_CHECK_CONTAINS(parsed.error().message(), row.args.back().substr(0, 4));
+    HARNESS_CHECK(std::tuple(what, test_support::run_child(zarn(row.args)).err) ==
+                  std::tuple(what, parsed.error().render()));
+  }
+}
+
 HARNESS_CASE(help_fits_the_terminal) {
   for (unsigned short columns : {50, 80, 132}) {
     ChildRun run = zarn({"poll", "--help"});

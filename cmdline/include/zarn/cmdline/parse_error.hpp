@@ -82,6 +82,11 @@ class ParseError {
     set_usage(std::move(usage));
     return std::move(*this);
   }
+  // A copy that says `message` instead, with the same kind, word, tip and
+  // usage: for a program that shows the user's words in another form than
+  // they came in (escaped for a terminal, say), leaving this error as it is.
+  ParseError with_message(std::string message) const&;
+
   // Changing this error where it stands, for a parser that builds its error
   // once, where it is returned from: the usage line, or a tip naming a
   // subcommand, or an argument as diagnostics show it ("--timeout"), that
