@@ -1,5 +1,6 @@
-// The cost of one `parse_cli` call, tree building, matching and extraction
-// included, and the heap allocations it makes ("allocs/parse").
+// The cost of one `parse_cli` call, matching and extraction, and the heap
+// allocations it makes ("allocs/parse"). The zarn tree is declared once per
+// process, by the first call, which each benchmark makes before it counts.
 //
 // Run:  parse_cli_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // and read the median rows.
@@ -20,6 +21,7 @@ using Words = std::vector<std::string_view>;
 
 // Parses the vectors in turn, one per iteration.
 void run_parses(benchmark::State& state, const std::vector<Words>& vectors) {
+  benchmark::DoNotOptimize(cli::parse_cli(std::span<const std::string_view>(vectors.front())));
   std::size_t next = 0;
   const std::uint64_t before = bench::allocation_count();
   for (auto _ : state) {

@@ -14,6 +14,9 @@ cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree) {
       .about("Diruduv zarn messaging for Claude Code")
       .version("1.9.3")
       .help_if_bare();
+  // zarn reads "-xvalue" as an option with its value attached, never as a
+  // group of short flags.
+  tree.set_short_flag_groups(false);
   return Commands::add_subcommands(tree.root(kZarn));
 }
 

@@ -1,4 +1,4 @@
-// The parse entry: a fresh tree per call, matching, then extraction.
+// The parse entry: matching on the one zarn tree, then extraction.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -41,31 +41,24 @@ std::string_view last_path_component(std::string_view path) {
   return path.substr(begin);
 }
 
-// Names the tree after item 0 unless it already has a name; `items` outlive
-// the tree.
-void name_program(cmdline::CommandTree& tree, std::span<const std::string_view> items) {
-  if (items.empty() || tree.has_display_name()) return;
-  const std::string_view name = last_path_component(items.front());
-  if (!name.empty()) tree.set_display_name(name);
+// The zarn tree, declared on the first call and shared by every later call
+// and thread: nothing changes a tree once it is declared.
+const cmdline::CommandTree& zarn_tree() {
+  static const cmdline::CommandTree tree = [] {
+    cmdline::CommandTree declared;
+    cli_command(declared);
+    return declared;
+  }();
+  return tree;
 }
 
-cmdline::Result<cmdline::Matches> match_on_fresh_tree(std::span<const std::string_view> items,
-                                                      std::pmr::memory_resource* arena, std::size_t help_width) {
-  cmdline::CommandTree tree;
-  cli_command(tree);
-  name_program(tree, items);
-  tree.set_help_width(help_width);
-  return cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), arena);
-}
-
-// Extraction failures are shown against the root, on a tree built afresh: the
-// one used for matching is gone by then.
-std::string root_usage(std::span<const std::string_view> items) {
-  cmdline::CommandTree tree;
-  cli_command(tree);
-  tree.complete();
-  name_program(tree, items);
-  return cmdline::usage_line(tree, tree.root_id());
+// The program as usage lines name it: item 0's last path component; `items`
+// outlive the parse.
+cmdline::Invocation invocation_of(std::span<const std::string_view> items, std::size_t help_width) {
+  cmdline::Invocation invocation;
+  invocation.help_width = help_width;
+  if (!items.empty()) invocation.program = last_path_component(items.front());
+  return invocation;
 }
 
 }  // namespace
@@ -74,19 +67,23 @@ std::string root_usage(std::span<const std::string_view> items) {
 // the result is copied into owned text as it is stored, so the result refers
 // to nothing of the caller's.
 cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
-  return parse_cli(items, cmdline::CommandTree::kDefaultHelpWidth);
+  return parse_cli(items, cmdline::kDefaultHelpWidth);
 }
 
 cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width) {
   std::array<std::byte, kArenaBytes> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
-  cmdline::Result<cmdline::Matches> matched = match_on_fresh_tree(items, &arena, help_width);
+  const cmdline::CommandTree& tree = zarn_tree();
+  const cmdline::Invocation invocation = invocation_of(items, help_width);
+  cmdline::Result<cmdline::Matches> matched =
+      cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), invocation, &arena);
   // The value is extracted where the caller receives it: one result object,
   // returned by every path, so nothing is moved after it is filled.
   cmdline::Result<Cli> result = matched ? cmdline::Result<Cli>(Cli{}) : cmdline::Result<Cli>(std::move(matched).error());
   if (matched) {
     if (std::optional<cmdline::ParseError> failure = extract_cli(matched.value(), result.value())) {
-      result = std::move(*failure).with_usage(root_usage(items));
+      // Extraction failures are shown against the root.
+      result = std::move(*failure).with_usage(cmdline::usage_line(tree, tree.root_id(), invocation));
     }
   }
   return result;

@@ -1,6 +1,11 @@
-// Lookups in a command tree and its completion with the automatic `help`
-// subcommand.
+// Adding commands to a tree (with the automatic `help` subcommand and the
+// checks that refuse a declaration), and the lookups that matching makes.
 #include "zarn/cmdline/command_tree.hpp"
+
+#include <string>
+#include <utility>
+
+#include "cmdline/declaration_checks.hpp"
 
 namespace cmdline {
 
@@ -12,24 +17,69 @@ constexpr Arg kHelpCommandArgs[] = {
 };
 }  // namespace
 
-void CommandTree::complete() {
-  if (complete_) return;
-  // The help subcommands added here have no subcommands of their own, so the
-  // list of parents does not grow while it is walked.
-  const NodeId parents = parent_count_;
-  for (NodeId i = 0; i < parents; ++i) {
-    const NodeId cmd = parents_[i];
-    assert(find_subcommand(cmd, kHelpName) == kNoNode && "`help` is the automatic subcommand");
+NodeId CommandTree::add_command(NodeId parent, const Command& declaration) {
+  const NodeId id = static_cast<NodeId>(nodes_.size());
+  nodes_.push_back(Node{declaration, parent, {}});
+  // Once a declaration is refused the tree never matches, so later ones go
+  // unchecked.
+  if (!error_) check_added(id);
+  if (parent == kNoNode) return id;
+
+  std::vector<NodeId>& siblings = nodes_[parent].children;
+  if (siblings.empty()) {
+    // The first subcommand brings the automatic `help`, which stays last.
     static constexpr Command kHelpCommand =
         Command(kHelpName).args(kHelpCommandArgs).about(kHelpAbout).as_help_command();
-    add_command(cmd, &kHelpCommand);
+    const NodeId help = static_cast<NodeId>(nodes_.size());
+    nodes_.push_back(Node{kHelpCommand, parent, {}});
+    nodes_[parent].children = {id, help};
+  } else {
+    siblings.insert(siblings.end() - 1, id);
   }
-  complete_ = true;
+  return id;
+}
+
+void CommandTree::check_added(NodeId id) {
+  const Command& declaration = nodes_[id].declaration;
+  const std::string path = declared_path(id);
+  std::optional<std::string> problem = defect_problem(declaration, path);
+  if (!problem) problem = args_problem(declaration, path);
+  const NodeId parent = nodes_[id].parent;
+  if (!problem && parent != kNoNode) {
+    const std::string parent_path = declared_path(parent);
+    if (declaration.answers_to(kHelpName)) {
+      problem = "the subcommand '" + path + "' answers to 'help', the name of the automatic help subcommand";
+    }
+    for (NodeId sibling : nodes_[parent].children) {
+      if (problem) break;
+      const Command& other = nodes_[sibling].declaration;
+      if (!other.is_help_command()) problem = sibling_problem(declaration, other, parent_path);
+    }
+    for (const Arg& def : args(parent)) {
+      if (problem || def.kind() != ArgKind::Positional) continue;
+      problem = "the command '" + parent_path + "' takes the positional '" + std::string(def.id()) +
+                "', so it cannot have the subcommand '" + std::string(declaration.name()) + "' as well";
+    }
+  }
+  if (problem) refuse(std::move(*problem));
+}
+
+void CommandTree::refuse(std::string message) {
+  if (!error_) error_.emplace(ParseError::bad_declaration(std::move(message)));
+}
+
+std::string CommandTree::declared_path(NodeId cmd) const {
+  std::string path;
+  for (NodeId at = cmd; at != kNoNode; at = nodes_[at].parent) {
+    const std::string_view name = nodes_[at].declaration.name();
+    path.insert(0, path.empty() ? std::string(name) : std::string(name) + ' ');
+  }
+  return path;
 }
 
 NodeId CommandTree::find_subcommand(NodeId cmd, std::string_view word) const {
   for (NodeId child : children(cmd)) {
-    if (command(child).declaration().answers_to(word)) return child;
+    if (command(child).answers_to(word)) return child;
   }
   return kNoNode;
 }
@@ -46,32 +96,6 @@ const Arg* CommandTree::find_short(NodeId cmd, char name) const {
     if (def.kind() != ArgKind::Positional && def.short_name() == name) return &def;
   }
   return nullptr;
-}
-
-bool CommandTree::has_positional(NodeId cmd) const {
-  for (const Arg& def : args(cmd)) {
-    if (def.kind() == ArgKind::Positional) return true;
-  }
-  return false;
-}
-
-bool CommandTree::well_formed(std::span<const Arg> args) {
-  bool after_list = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const Arg& def = args[i];
-    if (def.kind() != ArgKind::Positional && def.long_name().empty() && def.short_name() == '\0') return false;
-    if (def.kind() == ArgKind::Positional) {
-      if (after_list) return false;
-      after_list = def.is_many();
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      const Arg& other = args[j];
-      if (other.id() == def.id()) return false;
-      if (!def.long_name().empty() && other.long_name() == def.long_name()) return false;
-      if (def.short_name() != '\0' && other.short_name() == def.short_name()) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace cmdline

@@ -73,8 +73,8 @@ void write_candidates(std::string& out, const Model& model) {
 
 std::string bash_completion(const CommandTree& tree) {
   const Model model = completion::build_model(tree);
-  const std::string function = "_" + completion::identifier(tree.display_name()) + "_complete";
-  std::string out = "# bash completion for " + completion::one_line(tree.display_name()) +
+  const std::string function = "_" + completion::identifier(tree.command(tree.root_id()).name()) + "_complete";
+  std::string out = "# bash completion for " + completion::one_line(tree.command(tree.root_id()).name()) +
                     "; generated from its command tree, do not edit.\n";
   out += function + "() {\n";
   out += "    local cur=${COMP_WORDS[COMP_CWORD]}\n";
@@ -94,7 +94,7 @@ std::string bash_completion(const CommandTree& tree) {
   out += "    fi\n";
   out += "    return 0\n";
   out += "}\n";
-  out += "complete -F " + function + " -- " + sh_quote(tree.display_name()) + "\n";
+  out += "complete -F " + function + " -- " + sh_quote(tree.command(tree.root_id()).name()) + "\n";
   return out;
 }
 

@@ -55,9 +55,9 @@ void write_state_function(std::string& out, const Model& model, const std::strin
 
 std::string fish_completion(const CommandTree& tree) {
   const Model model = completion::build_model(tree);
-  const std::string program = fish_quote(tree.display_name());
-  const std::string function = "__" + completion::identifier(tree.display_name()) + "_level";
-  std::string out = "# fish completion for " + completion::one_line(tree.display_name()) +
+  const std::string program = fish_quote(tree.command(tree.root_id()).name());
+  const std::string function = "__" + completion::identifier(tree.command(tree.root_id()).name()) + "_level";
+  std::string out = "# fish completion for " + completion::one_line(tree.command(tree.root_id()).name()) +
                     "; generated from its command tree, do not edit.\n";
   write_state_function(out, model, function);
   out += "complete -c " + program + " -f\n";

@@ -33,8 +33,8 @@ void add_options(const CommandTree& tree, NodeId cmd, Level& level) {
 
 void add_visible_subcommands(const CommandTree& tree, NodeId cmd, Level& level) {
   for (NodeId child : tree.children(cmd)) {
-    const CommandNode& node = tree.command(child);
-    if (!node.is_hidden()) level.subcommands.push_back({node.name(), node.about()});
+    const Command& command = tree.command(child);
+    if (!command.is_hidden()) level.subcommands.push_back({command.name(), command.about()});
   }
 }
 
@@ -47,29 +47,26 @@ std::size_t add_help_level(const CommandTree& tree, NodeId cmd, std::size_t& not
   model.levels.emplace_back();
   model.levels[at].cmd = cmd;
   for (NodeId child : tree.children(cmd)) {
-    const CommandNode& sub = tree.command(child);
+    const Command& sub = tree.command(child);
     if (sub.is_help_command()) continue;
     if (!sub.is_hidden()) model.levels[at].subcommands.push_back({sub.name(), sub.about()});
     std::size_t to = nothing;
-    if (sub.has_subcommands()) {
+    if (tree.has_subcommands(child)) {
       to = add_help_level(tree, child, nothing, model);
     } else if (nothing == kNoLevel) {
       to = nothing = model.levels.size();
       model.levels.emplace_back();
     }
     model.levels[at].steps.push_back({sub.name(), to});
-    for (const std::string_view* alias = sub.aliases_begin(); alias != sub.aliases_end(); ++alias) {
-      model.levels[at].steps.push_back({*alias, to});
-    }
+    for (std::size_t i = 0; i < sub.alias_count(); ++i) model.levels[at].steps.push_back({sub.alias_at(i), to});
   }
   return at;
 }
 
 // Adds the level of `cmd` and, depth first, those of its subcommands.
 std::size_t add_level(const CommandTree& tree, NodeId cmd, std::size_t& nothing, Model& model) {
-  const CommandNode& node = tree.command(cmd);
   // `help <command>...`: the words name a command of the parent's subtree.
-  if (node.is_help_command()) return add_help_level(tree, node.parent(), nothing, model);
+  if (tree.command(cmd).is_help_command()) return add_help_level(tree, tree.parent(cmd), nothing, model);
   const std::size_t at = model.levels.size();
   model.levels.emplace_back();
   model.levels[at].cmd = cmd;
@@ -77,11 +74,9 @@ std::size_t add_level(const CommandTree& tree, NodeId cmd, std::size_t& nothing,
   add_visible_subcommands(tree, cmd, model.levels[at]);
   for (NodeId child : tree.children(cmd)) {
     const std::size_t to = add_level(tree, child, nothing, model);
-    const CommandNode& sub = tree.command(child);
+    const Command& sub = tree.command(child);
     model.levels[at].steps.push_back({sub.name(), to});
-    for (const std::string_view* alias = sub.aliases_begin(); alias != sub.aliases_end(); ++alias) {
-      model.levels[at].steps.push_back({*alias, to});
-    }
+    for (std::size_t i = 0; i < sub.alias_count(); ++i) model.levels[at].steps.push_back({sub.alias_at(i), to});
   }
   return at;
 }

@@ -51,10 +51,10 @@ struct Model {
   std::vector<Level> levels;
 };
 
-// Builds the model of a completed tree (`tree.complete()` has run, so every
-// command with subcommands offers `help`). After the automatic `help`, the
-// words that follow name a path of commands below its parent, and each level
-// on that path offers the subcommands of the command named last.
+// Builds the model of a tree (every command with subcommands offers `help`).
+// After the automatic `help`, the words that follow name a path of commands
+// below its parent, and each level on that path offers the subcommands of the
+// command named last.
 Model build_model(const CommandTree& tree);
 
 // The text shown for a subcommand or option in a one-line listing: line ends

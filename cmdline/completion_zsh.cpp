@@ -110,14 +110,14 @@ void write_offers(std::string& out, const Model& model) {
 
 std::string zsh_completion(const CommandTree& tree) {
   const Model model = completion::build_model(tree);
-  const std::string program = sh_quote(tree.display_name());
-  const std::string function = "_" + completion::identifier(tree.display_name());
+  const std::string program = sh_quote(tree.command(tree.root_id()).name());
+  const std::string function = "_" + completion::identifier(tree.command(tree.root_id()).name());
   // compinit reads the #compdef line as plain words: blanks would split the
   // name, and quotes would be taken as part of it.
   std::string compdef_name;
-  for (const char c : completion::one_line(tree.display_name())) compdef_name += c == ' ' ? '_' : c;
+  for (const char c : completion::one_line(tree.command(tree.root_id()).name())) compdef_name += c == ' ' ? '_' : c;
   std::string out = "#compdef " + compdef_name + "\n";
-  out += "# zsh completion for " + completion::one_line(tree.display_name()) +
+  out += "# zsh completion for " + completion::one_line(tree.command(tree.root_id()).name()) +
          "; generated from its command tree, do not edit.\n";
   out += function + "() {\n";
   write_walk(out, model);

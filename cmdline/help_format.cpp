@@ -54,12 +54,22 @@ std::string option_form(const Arg& def) {
     out += " <";
     out += placeholder_of(def);
     out += '>';
+    if (def.is_many()) out += "...";
   }
   return out;
 }
 
 std::string description_of(const Arg& def) {
   std::string out(def.help());
+  if (def.has_choices()) {
+    if (!out.empty()) out += ' ';
+    out += "[one of: ";
+    for (std::size_t i = 0; i < def.choices().size(); ++i) {
+      if (i > 0) out += ", ";
+      out += def.choices()[i];
+    }
+    out += ']';
+  }
   if (def.has_default()) {
     if (!out.empty()) out += ' ';
     out += "[default: ";
@@ -107,30 +117,30 @@ void write_section(std::string& out, std::string_view title, const std::vector<E
 }
 
 
-void write_about(std::string& out, const CommandTree& tree, const CommandNode& node) {
-  if (node.about().empty()) return;
-  append_wrapped(out, node.about(), 0, 0, tree.help_width());
+void write_about(std::string& out, const Command& command, std::size_t width) {
+  if (command.about().empty()) return;
+  append_wrapped(out, command.about(), 0, 0, width);
   out += "\n\n";
 }
 
-void write_commands(std::string& out, const CommandTree& tree, NodeId cmd) {
+void write_commands(std::string& out, const CommandTree& tree, NodeId cmd, std::size_t width) {
   std::vector<Entry> entries;
   for (NodeId child : tree.children(cmd)) {
-    const CommandNode& node = tree.command(child);
-    if (!node.is_hidden()) entries.push_back({std::string(node.name()), std::string(node.about())});
+    const Command& command = tree.command(child);
+    if (!command.is_hidden()) entries.push_back({std::string(command.name()), std::string(command.about())});
   }
-  write_section(out, "Commands", entries, tree.help_width());
+  write_section(out, "Commands", entries, width);
 }
 
-void write_arguments(std::string& out, const CommandTree& tree, NodeId cmd) {
+void write_arguments(std::string& out, const CommandTree& tree, NodeId cmd, std::size_t width) {
   std::vector<Entry> entries;
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() == ArgKind::Positional) entries.push_back({positional_form(def), description_of(def)});
   }
-  write_section(out, "Arguments", entries, tree.help_width());
+  write_section(out, "Arguments", entries, width);
 }
 
-void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
+void write_options(std::string& out, const CommandTree& tree, NodeId cmd, std::size_t width) {
   std::vector<Entry> entries;
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() != ArgKind::Positional) entries.push_back({option_form(def), description_of(def)});
@@ -139,17 +149,19 @@ void write_options(std::string& out, const CommandTree& tree, NodeId cmd) {
   if (tree.command(cmd).has_version()) {
     entries.push_back({std::string(kVersionFlag), std::string(kVersionFlagText)});
   }
-  write_section(out, "Options", entries, tree.help_width());
+  write_section(out, "Options", entries, width);
 }
 
 }  // namespace
 
-std::string command_path(const CommandTree& tree, NodeId cmd) {
+std::string_view program_shown(const CommandTree& tree, const Invocation& invocation) {
+  return invocation.program.empty() ? tree.command(tree.root_id()).name() : invocation.program;
+}
+
+std::string command_path(const CommandTree& tree, NodeId cmd, const Invocation& invocation) {
   std::vector<std::string_view> names;
-  for (NodeId at = cmd; tree.command(at).parent() != kNoNode; at = tree.command(at).parent()) {
-    names.push_back(tree.command(at).name());
-  }
-  std::string out(tree.display_name());
+  for (NodeId at = cmd; tree.parent(at) != kNoNode; at = tree.parent(at)) names.push_back(tree.command(at).name());
+  std::string out(program_shown(tree, invocation));
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     out += ' ';
     out += *it;
@@ -157,21 +169,21 @@ std::string command_path(const CommandTree& tree, NodeId cmd) {
   return out;
 }
 
-std::string usage_line(const CommandTree& tree, NodeId cmd) {
+std::string usage_line(const CommandTree& tree, NodeId cmd, const Invocation& invocation) {
   std::string out;
   // Room for a typical line, so that building it allocates once.
   out.reserve(96);
   out += "Usage: ";
-  out += command_path(tree, cmd);
+  out += command_path(tree, cmd, invocation);
   out += " [OPTIONS]";
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() != ArgKind::Positional) continue;
     out += ' ';
     out += positional_form(def);
   }
-  const CommandNode& node = tree.command(cmd);
-  if (node.has_subcommands()) {
-    const bool required = node.subcommand_required() || node.help_if_bare();
+  if (tree.has_subcommands(cmd)) {
+    const Command& command = tree.command(cmd);
+    const bool required = command.is_subcommand_required() || command.is_help_if_bare();
     out += required ? " <" : " [";
     out += kCommandPlaceholder;
     out += required ? '>' : ']';
@@ -179,19 +191,20 @@ std::string usage_line(const CommandTree& tree, NodeId cmd) {
   return out;
 }
 
-std::string help_text(const CommandTree& tree, NodeId cmd) {
+std::string help_text(const CommandTree& tree, NodeId cmd, const Invocation& invocation) {
+  const std::size_t width = invocation.help_width;
   std::string out;
-  write_about(out, tree, tree.command(cmd));
-  out += usage_line(tree, cmd);
+  write_about(out, tree.command(cmd), width);
+  out += usage_line(tree, cmd, invocation);
   out += '\n';
-  write_commands(out, tree, cmd);
-  write_arguments(out, tree, cmd);
-  write_options(out, tree, cmd);
+  write_commands(out, tree, cmd, width);
+  write_arguments(out, tree, cmd, width);
+  write_options(out, tree, cmd, width);
   return out;
 }
 
-std::string version_text(const CommandTree& tree) {
-  std::string out(tree.display_name());
+std::string version_text(const CommandTree& tree, const Invocation& invocation) {
+  std::string out(program_shown(tree, invocation));
   out += ' ';
   out += tree.command(tree.root_id()).version();
   out += '\n';

@@ -20,8 +20,9 @@
 //         --all                help
 //     -h, --help               Print help
 //
-// Descriptions and the about text wrap to the tree's help width; a
-// description continues on lines indented to its column. Hidden commands and
+// Descriptions and the about text wrap to the invocation's help width; a
+// description continues on lines indented to its column. Usage lines and the
+// version text name the program as the invocation does. Hidden commands and
 // aliases never appear.
 #pragma once
 
@@ -29,22 +30,26 @@
 
 #include "zarn/cmdline/arg.hpp"
 #include "zarn/cmdline/command_tree.hpp"
+#include "zarn/cmdline/invocation.hpp"
 
 namespace cmdline {
 
 // "Usage: " followed by the command's path from the program name, "[OPTIONS]",
 // its positionals and, when it has subcommands, the subcommand placeholder.
 // No line end.
-std::string usage_line(const CommandTree& tree, NodeId cmd);
+std::string usage_line(const CommandTree& tree, NodeId cmd, const Invocation& invocation = {});
 
-// The words that name `cmd` from the root, e.g. "zarn live start".
-std::string command_path(const CommandTree& tree, NodeId cmd);
+// The words that name `cmd` from the program, e.g. "zarn live start".
+std::string command_path(const CommandTree& tree, NodeId cmd, const Invocation& invocation = {});
 
 // The whole help text of `cmd`, ending with a line end.
-std::string help_text(const CommandTree& tree, NodeId cmd);
+std::string help_text(const CommandTree& tree, NodeId cmd, const Invocation& invocation = {});
+
+// The name usage lines give the program: the invocation's, else the root's.
+std::string_view program_shown(const CommandTree& tree, const Invocation& invocation);
 
 // The program name, a blank and the root's version, ending with a line end.
-std::string version_text(const CommandTree& tree);
+std::string version_text(const CommandTree& tree, const Invocation& invocation = {});
 
 // An argument as diagnostics name it: "--timeout <TIMEOUT>", "--fix",
 // "-m <MESSAGE>" or, for a positional, its usage form ("<ID>", "[MODE]",

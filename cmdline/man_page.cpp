@@ -102,20 +102,20 @@ void write_option_entries(std::string& out, const CommandTree& tree, NodeId cmd)
 
 void write_subcommand_list(std::string& out, const CommandTree& tree, NodeId cmd) {
   for (NodeId child : tree.children(cmd)) {
-    const CommandNode& node = tree.command(child);
-    if (node.is_hidden()) continue;
-    out += ".TP\n" + bold(node.name()) + "\n";
-    write_paragraph(out, node.about());
+    const Command& command = tree.command(child);
+    if (command.is_hidden()) continue;
+    out += ".TP\n" + bold(command.name()) + "\n";
+    write_paragraph(out, command.about());
   }
 }
 
 // One section per visible command below the root, depth first.
 void write_command_sections(std::string& out, const CommandTree& tree, NodeId cmd) {
   for (NodeId child : tree.children(cmd)) {
-    const CommandNode& node = tree.command(child);
-    if (node.is_hidden() || node.is_help_command()) continue;
+    const Command& command = tree.command(child);
+    if (command.is_hidden() || command.is_help_command()) continue;
     out += ".SS " + roff_argument(command_path(tree, child)) + "\n";
-    write_paragraph(out, node.about());
+    write_paragraph(out, command.about());
     out += ".PP\n" + roff_text(usage_line(tree, child), true) + "\n";
     bool has_positional = false;
     for (const Arg& def : tree.args(child)) has_positional |= def.kind() == ArgKind::Positional;
@@ -127,7 +127,7 @@ void write_command_sections(std::string& out, const CommandTree& tree, NodeId cm
     out += ".PP\nOptions:\n.RS\n";
     write_option_entries(out, tree, child);
     out += ".RE\n";
-    if (node.has_subcommands()) {
+    if (tree.has_subcommands(child)) {
       out += ".PP\nCommands:\n.RS\n";
       write_subcommand_list(out, tree, child);
       out += ".RE\n";
@@ -140,8 +140,8 @@ void write_command_sections(std::string& out, const CommandTree& tree, NodeId cm
 
 std::string man_page(const CommandTree& tree) {
   const NodeId root = tree.root_id();
-  const CommandNode& node = tree.command(root);
-  const std::string_view program = tree.display_name();
+  const Command& node = tree.command(root);
+  const std::string_view program = node.name();
   std::string out = ".\\\" Generated from the command tree of " + roff_text(program) + "; do not edit.\n";
   std::string footer(program);
   if (node.has_version()) footer += " " + std::string(node.version());
@@ -166,7 +166,7 @@ std::string man_page(const CommandTree& tree) {
   }
   out += ".SH OPTIONS\n";
   write_option_entries(out, tree, root);
-  if (node.has_subcommands()) {
+  if (tree.has_subcommands(root)) {
     out += ".SH COMMANDS\n";
     write_subcommand_list(out, tree, root);
     write_command_sections(out, tree, root);

@@ -29,10 +29,12 @@ bool looks_like_option(std::string_view word) { return word.size() > 1 && word[0
 
 class Matcher {
  public:
-  Matcher(const CommandTree& tree, std::span<const std::string_view> words, std::pmr::memory_resource* arena)
-      : tree_(tree), words_(words), arena_(arena) {}
+  Matcher(const CommandTree& tree, std::span<const std::string_view> words, const Invocation& invocation,
+          std::pmr::memory_resource* arena)
+      : tree_(tree), words_(words), invocation_(invocation), arena_(arena) {}
 
   Result<Matches> run() {
+    if (const ParseError* refused = tree_.error()) return *refused;
     Matches root(arena_);
     enter(tree_.root_id(), root);
     for (next_ = 0; next_ < words_.size(); ++next_) {
@@ -116,7 +118,7 @@ class Matcher {
       }
     }
     level_.any_word = true;
-    if (tree_.command(level_.cmd).has_subcommands()) return read_subcommand(word);
+    if (tree_.has_subcommands(level_.cmd)) return read_subcommand(word);
     return read_positional(word);
   }
 
@@ -149,7 +151,8 @@ class Matcher {
 
   // Reads an option word: "--name", "--name=value", "-c", "-cvalue", "-c=value".
   Failure read_option(std::string_view word) {
-    const CommandNode& node = tree_.command(level_.cmd);
+    if (word[1] != '-' && tree_.groups_short_flags()) return read_short_group(word);
+    const Command& node = tree_.command(level_.cmd);
     std::string_view name;
     std::optional<std::string_view> attached;
     const Arg* def = nullptr;
@@ -174,17 +177,51 @@ class Matcher {
     }
     if (help || version) {
       if (attached) return fail(ParseError::unexpected_value(*attached, name));
-      if (help) return request(ParseError::help_requested(help_text(tree_, level_.cmd)));
-      return request(ParseError::version_requested(version_text(tree_)));
+      if (help) return request(ParseError::help_requested(help_text(tree_, level_.cmd, invocation_)));
+      return request(ParseError::version_requested(version_text(tree_, invocation_)));
     }
     if (!def) return unknown_option(name);
     return read_option_value(*def, attached);
+  }
+
+  // Reads a word of grouped short names, "-vq" as "-v -q": flags one after
+  // another, until a name that takes a value takes the rest of the word.
+  Failure read_short_group(std::string_view word) {
+    const bool has_version = tree_.command(level_.cmd).has_version();
+    for (std::size_t at = 1; at < word.size(); ++at) {
+      const char letter = word[at];
+      const std::string_view rest = word.substr(at + 1);
+      // "-c" as diagnostics name it: the word's own first two characters, or made.
+      const std::string name = at == 1 ? std::string(word.substr(0, 2)) : std::string{'-', letter};
+      const bool help = letter == 'h';
+      const bool version = letter == 'V' && has_version;
+      const Arg* def = help || version ? nullptr : tree_.find_short(level_.cmd, letter);
+      if (!help && !version && !def) return unknown_option(name);
+      const bool takes_value = def && def->takes_value();
+      if (!takes_value && !rest.empty() && rest[0] == '=') {
+        return fail(ParseError::unexpected_value(rest.substr(1), def ? argument_display(*def) : name));
+      }
+      if (help) return request(ParseError::help_requested(help_text(tree_, level_.cmd, invocation_)));
+      if (version) return request(ParseError::version_requested(version_text(tree_, invocation_)));
+      if (takes_value) {
+        std::optional<std::string_view> attached;
+        if (!rest.empty()) attached = rest[0] == '=' ? rest.substr(1) : rest;
+        return read_option_value(*def, attached);
+      }
+      if (read_option_value(*def, std::nullopt) == kFailed) return kFailed;
+    }
+    return kGoOn;
   }
 
   Failure read_option_value(const Arg& def, std::optional<std::string_view> attached) {
     Matches& matches = *level_.matches;
     if (def.kind() == ArgKind::Flag) {
       if (attached) return fail(ParseError::unexpected_value(*attached, argument_display(def)));
+      if (def.is_counted()) {
+        matches.add_count(def.id());
+        mark_given(def);
+        return kGoOn;
+      }
       if (given(def)) return fail(ParseError::repeated_argument(argument_display(def)));
       matches.add_flag(def.id(), true);
       mark_given(def);
@@ -212,9 +249,12 @@ class Matcher {
     switch (def.value_type()) {
       case ValueType::Text:
       case ValueType::Path:
+        if (def.has_choices() && !is_choice(def, word)) return not_a_choice(def, word);
         if (def.is_many()) {
-          // The list may take every word still to come.
-          const std::size_t room = given(def) ? 0 : words_.size() - next_;
+          // A list positional may take every word still to come; a repeated
+          // option grows as it is given.
+          const bool positional = def.kind() == ArgKind::Positional;
+          const std::size_t room = positional && !given(def) ? words_.size() - next_ : 0;
           matches.add_list_word(def.id(), std::string(word), def.value_type(), room);
         } else {
           matches.add_word(def.id(), word, def.value_type());
@@ -240,21 +280,23 @@ class Matcher {
   // The checks of a level whose words are done: bare command, required
   // arguments, then flags and defaults for what is absent.
   Failure finish_level(bool descending) {
-    const CommandNode& node = tree_.command(level_.cmd);
-    if (node.help_if_bare() && !level_.any_word) {
-      return request(ParseError::help_on_bare_command(help_text(tree_, level_.cmd)));
+    const Command& node = tree_.command(level_.cmd);
+    if (node.is_help_if_bare() && !level_.any_word) {
+      return request(ParseError::help_on_bare_command(help_text(tree_, level_.cmd, invocation_)));
     }
     Matches& matches = *level_.matches;
     for (const Arg& def : tree_.args(level_.cmd)) {
       if (given(def)) continue;
       if (def.is_required()) return fail(ParseError::missing_argument(argument_display(def)));
-      if (def.kind() == ArgKind::Flag) {
+      if (def.is_counted()) {
+        matches.add_number(def.id(), 0, ValueType::U64);
+      } else if (def.kind() == ArgKind::Flag) {
         matches.add_flag(def.id(), false);
       } else if (def.has_default()) {
         if (store(def, def.default_value()) == kFailed) return kFailed;
       }
     }
-    if (!descending && node.subcommand_required()) return fail(ParseError::no_subcommand());
+    if (!descending && node.is_subcommand_required()) return fail(ParseError::no_subcommand());
     return kGoOn;
   }
 
@@ -271,20 +313,37 @@ class Matcher {
         continue;
       }
       if (!escaped && looks_like_option(word)) {
-        if (word == "-h" || word == "--help") return ParseError::help_requested(help_text(tree_, help_cmd));
+        if (word == "-h" || word == "--help") {
+          return ParseError::help_requested(help_text(tree_, help_cmd, invocation_));
+        }
         ParseError error = ParseError::unexpected_argument(word);
-        error.set_usage(usage_line(tree_, help_cmd));
+        error.set_usage(usage_line(tree_, help_cmd, invocation_));
         return error;
       }
       const NodeId child = tree_.find_subcommand(target, word);
       if (child == kNoNode) {
         ParseError error = unknown_subcommand(target, word);
-        error.set_usage(usage_line(tree_, target));
+        error.set_usage(usage_line(tree_, target, invocation_));
         return error;
       }
       target = child;
     }
-    return ParseError::help_requested(help_text(tree_, target));
+    return ParseError::help_requested(help_text(tree_, target, invocation_));
+  }
+
+  static bool is_choice(const Arg& def, std::string_view word) {
+    for (std::string_view choice : def.choices()) {
+      if (same_text(choice, word)) return true;
+    }
+    return false;
+  }
+
+  // A value outside the argument's choices, with the closest choice.
+  Failure not_a_choice(const Arg& def, std::string_view word) {
+    ParseError error = ParseError::not_a_choice(word, argument_display(def), def.choices());
+    const std::string_view similar = closest_name(word, def.choices());
+    if (!similar.empty()) error.suggest_value(similar);
+    return fail(std::move(error));
   }
 
   // A word that names no subcommand of `cmd`, with the closest visible name.
@@ -311,7 +370,7 @@ class Matcher {
   // A failure of the user, shown against the command entered last; kept as
   // the failure that matching returns.
   Failure fail(ParseError&& error) {
-    failure_.emplace(std::move(error)).set_usage(usage_line(tree_, level_.cmd));
+    failure_.emplace(std::move(error)).set_usage(usage_line(tree_, level_.cmd, invocation_));
     return kFailed;
   }
   // A request for help or the version: the failure matching returns, as it is.
@@ -322,6 +381,7 @@ class Matcher {
 
   const CommandTree& tree_;
   std::span<const std::string_view> words_;
+  const Invocation& invocation_;
   std::pmr::memory_resource* arena_;
   std::size_t next_ = 0;
   Level level_;
@@ -330,10 +390,9 @@ class Matcher {
 
 }  // namespace
 
-Result<Matches> match_words(CommandTree& tree, std::span<const std::string_view> words,
-                            std::pmr::memory_resource* arena) {
-  tree.complete();
-  return Matcher(tree, words, arena).run();
+Result<Matches> match_words(const CommandTree& tree, std::span<const std::string_view> words,
+                            const Invocation& invocation, std::pmr::memory_resource* arena) {
+  return Matcher(tree, words, invocation, arena).run();
 }
 
 }  // namespace cmdline

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "zarn/cmdline/command_tree.hpp"
+#include "zarn/cmdline/invocation.hpp"
 #include "zarn/cmdline/matches.hpp"
 #include "zarn/cmdline/result.hpp"
 
 namespace cmdline {
 
-// Completes `tree` (adding the automatic `help` subcommands) and matches
-// `words`, the command line after the program name, against it. A word that
+// Matches `words`, the command line after the program name, against `tree`;
+// help and usage lines are laid out for `invocation`. A word that
 // becomes a value is copied into owned text in the result; the rest of the
 // result (ids, names) views the tree's static texts. The result's records come
 // from `arena`, which must outlive it.
@@ -20,8 +21,9 @@ namespace cmdline {
 // Returns the root's `Matches`, holding the chosen subcommand's `Matches` at
 // every depth, or the first failure as a `ParseError` whose usage line is that
 // of the command concerned. Help and version requests are failures of their
-// own kinds whose message is the text to show. Never prints, never exits,
-// keeps no state between calls.
+// own kinds whose message is the text to show. A tree refused when it was
+// declared gives its BadDeclaration error and reads no word. Never prints,
+// never exits, changes nothing of the tree, keeps no state between calls.
 //
 // The rules, in brief:
 // - Words are read left to right. At a command with subcommands the first word
@@ -33,6 +35,12 @@ namespace cmdline {
 //   "--" and after the first word of a trailing list.
 // - "--long value", "--long=value" (possibly empty), "-s value", "-svalue" and
 //   "-s=value" give an option its value; a flag takes none.
+// - Where the tree groups short flags, "-abc" reads as "-a -b -c" as long as
+//   each is a flag; the first that takes a value takes the rest of the word
+//   ("-vofile", "-vo=file") or, when nothing follows it, the next word.
+// - A flag or single-valued option given twice in one command is refused; a
+//   repeatable option collects its values in order, a counted flag counts.
+// - A value of an argument with choices must be one of them.
 // - "-h"/"--help" on every command, "-V"/"--version" on a command with a
 //   version, and the `help` subcommand end matching as soon as they are read.
 // - When a level's words are done (before descending into its subcommand, or
@@ -40,7 +48,8 @@ namespace cmdline {
 //   no word fails first; then the first absent required argument fails; then
 //   absent flags are stored as false and absent arguments with a default get
 //   the default, read through the argument's value type.
-Result<Matches> match_words(CommandTree& tree, std::span<const std::string_view> words,
+Result<Matches> match_words(const CommandTree& tree, std::span<const std::string_view> words,
+                            const Invocation& invocation = {},
                             std::pmr::memory_resource* arena = std::pmr::get_default_resource());
 
 }  // namespace cmdline

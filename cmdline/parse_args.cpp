@@ -21,16 +21,14 @@ std::string_view program_name(std::string_view path) {
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
-Result<Matches> parse_args(CommandTree& tree, int argc, const char* const* argv) {
+Result<Matches> parse_args(const CommandTree& tree, int argc, const char* const* argv, std::size_t help_width) {
   std::vector<std::string_view> words;
   words.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-  // The display name views argv[0], which lives as long as the process.
-  if (argc > 0 && !tree.has_display_name()) {
-    const std::string_view name = program_name(argv[0]);
-    if (!name.empty()) tree.set_display_name(name);
-  }
-  return match_words(tree, words);
+  Invocation invocation;
+  invocation.help_width = help_width;
+  if (argc > 0) invocation.program = program_name(argv[0]);
+  return match_words(tree, words, invocation);
 }
 
 }  // namespace cmdline

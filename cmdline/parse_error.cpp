@@ -24,6 +24,7 @@ std::string_view kind_name(ParseErrorKind kind) {
     case ParseErrorKind::HelpRequested: return "HelpRequested";
     case ParseErrorKind::HelpOnBareCommand: return "HelpOnBareCommand";
     case ParseErrorKind::VersionRequested: return "VersionRequested";
+    case ParseErrorKind::BadDeclaration: return "BadDeclaration";
   }
   return "Unknown";
 }

@@ -55,6 +55,16 @@ ParseError ParseError::bad_value(std::string_view word, std::string_view arg, st
           std::string(word)};
 }
 
+ParseError ParseError::not_a_choice(std::string_view word, std::string_view arg,
+                                    std::span<const std::string_view> choices) {
+  std::string message = "invalid value " + quoted(word) + " for " + quoted(arg) + ": expected one of ";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) message += ", ";
+    message += quoted(choices[i]);
+  }
+  return {ParseErrorKind::BadValue, std::move(message), std::string(word)};
+}
+
 ParseError ParseError::unexpected_value(std::string_view value, std::string_view arg) {
   return {ParseErrorKind::UnexpectedValue,
           "unexpected value " + quoted(value) + " for " + quoted(arg) + " found; no more were expected",
@@ -74,16 +84,26 @@ ParseError ParseError::with_message(std::string message) const& {
 
 void ParseError::suggest_subcommand(std::string_view name) {
   suggestion_ = name;
-  suggests_subcommand_ = true;
+  suggests_ = Suggests::Subcommand;
 }
 
 void ParseError::suggest_argument(std::string_view arg) {
   suggestion_ = arg;
-  suggests_subcommand_ = false;
+  suggests_ = Suggests::Argument;
+}
+
+void ParseError::suggest_value(std::string_view value) {
+  suggestion_ = value;
+  suggests_ = Suggests::Value;
 }
 
 std::string_view ParseError::tip_lead() const {
-  return suggests_subcommand_ ? "a similar subcommand exists: " : "a similar argument exists: ";
+  switch (suggests_) {
+    case Suggests::Subcommand: return "a similar subcommand exists: ";
+    case Suggests::Value: return "a similar value exists: ";
+    case Suggests::Argument: break;
+  }
+  return "a similar argument exists: ";
 }
 
 ParseError ParseError::help_requested(std::string help_text) {
@@ -96,6 +116,10 @@ ParseError ParseError::help_on_bare_command(std::string help_text) {
 
 ParseError ParseError::version_requested(std::string version_text) {
   return {ParseErrorKind::VersionRequested, std::move(version_text)};
+}
+
+ParseError ParseError::bad_declaration(std::string message) {
+  return {ParseErrorKind::BadDeclaration, std::move(message)};
 }
 
 }  // namespace cmdline

@@ -137,8 +137,8 @@ std::string_view closest_name(std::string_view word, std::span<const std::string
 std::string_view similar_subcommand(const CommandTree& tree, NodeId cmd, std::string_view word) {
   Closest closest(word);
   for (NodeId child : tree.children(cmd)) {
-    const CommandNode& node = tree.command(child);
-    if (!node.is_hidden()) closest.consider(node.name(), node.declaration().name_letters());
+    const Command& command = tree.command(child);
+    if (!command.is_hidden()) closest.consider(command.name(), command.name_letters());
   }
   return closest.best();
 }

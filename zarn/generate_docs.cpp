@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
   }
   cmdline::CommandTree tree;
   cli::cli_command(tree);
-  tree.complete();
   const std::string_view kind = argv[1];
   std::string text;
   if (kind == "bash") {

@@ -1,5 +1,5 @@
-// Parsing side by side, in one Google Benchmark run: our parse_cli (a fresh
-// tree every call) against CLI11 with the same grammar, building the tree for
+// Parsing side by side, in one Google Benchmark run: our parse_cli (on the
+// tree it declares once per process, by the first call) against CLI11 with the same grammar, building the tree for
 // every parse and parsing on a tree built once. Each row reports the heap
 // allocations per parse ("allocs/parse").
 //
@@ -44,6 +44,7 @@ void count_allocations(benchmark::State& state, std::uint64_t before) {
 }
 
 void ours(benchmark::State& state, const std::vector<Words>* vectors) {
+  benchmark::DoNotOptimize(cli::parse_cli(std::span<const std::string_view>(vectors->front())));
   std::size_t next = 0;
   const std::uint64_t before = bench::allocation_count();
   for (auto _ : state) {

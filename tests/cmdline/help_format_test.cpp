@@ -17,9 +17,7 @@ using cmdline::ValueType;
 }  // namespace
 
 HARNESS_CASE(root_help_lists_visible_commands_then_help) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  tree.complete();
+  const cmdline::CommandTree& tree = fixture::tree();
   HARNESS_CHECK(cmdline::help_text(tree, tree.root_id()) == R"(Does things
 
 Usage: tool [OPTIONS] <COMMAND>
@@ -40,9 +38,7 @@ Options:
 }
 
 HARNESS_CASE(subcommand_help_shows_arguments_options_and_defaults) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  tree.complete();
+  const cmdline::CommandTree& tree = fixture::tree();
   const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
   HARNESS_CHECK(cmdline::help_text(tree, run) == R"(Run a target
 
@@ -62,9 +58,7 @@ Options:
 }
 
 HARNESS_CASE(usage_lines_follow_the_path_and_the_positionals) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  tree.complete();
+  const cmdline::CommandTree& tree = fixture::tree();
   const cmdline::NodeId root = tree.root_id();
   const cmdline::NodeId nest = tree.find_subcommand(root, "nest");
   struct Row {
@@ -82,15 +76,13 @@ HARNESS_CASE(usage_lines_follow_the_path_and_the_positionals) {
     // The expected line names the row.
     HARNESS_CHECK(cmdline::usage_line(tree, row.cmd) == row.usage);
   }
-  tree.set_display_name("tool-9");
-  HARNESS_CHECK(cmdline::usage_line(tree, nest) == "Usage: tool-9 nest [OPTIONS] <COMMAND>");
-  HARNESS_CHECK(cmdline::version_text(tree) == "tool-9 2.0\n");
+  const cmdline::Invocation renamed{"tool-9"};
+  HARNESS_CHECK(cmdline::usage_line(tree, nest, renamed) == "Usage: tool-9 nest [OPTIONS] <COMMAND>");
+  HARNESS_CHECK(cmdline::version_text(tree, renamed) == "tool-9 2.0\n");
 }
 
 HARNESS_CASE(hidden_commands_and_aliases_never_show) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  tree.complete();
+  const cmdline::CommandTree& tree = fixture::tree();
   const std::string help = cmdline::help_text(tree, tree.root_id());
   // Neither the hidden command's name, its about text nor its alias.
   HARNESS_CHECK(help.find("secret") == std::string::npos);
@@ -140,13 +132,10 @@ HARNESS_CASE(descriptions_wrap_at_blanks_within_the_width) {
   }
 }
 
-HARNESS_CASE(help_wraps_to_the_trees_width) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  tree.complete();
-  tree.set_help_width(40);
+HARNESS_CASE(help_wraps_to_the_invocations_width) {
+  const cmdline::CommandTree& tree = fixture::tree();
   const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  HARNESS_CHECK(cmdline::help_text(tree, run) == R"(Run a target
+  HARNESS_CHECK(cmdline::help_text(tree, run, {"", 40}) == R"(Run a target
 
 Usage: tool run [OPTIONS] <TARGET> [MODE]
 
@@ -166,8 +155,7 @@ Options:
           Print help
 )");
   // The usage line never breaks; each section chooses its layout alone.
-  tree.set_help_width(30);
-  HARNESS_CHECK(cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest")) == R"(Nested
+  HARNESS_CHECK(cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest"), {"", 30}) == R"(Nested
 
 Usage: tool nest [OPTIONS] <COMMAND>
 

@@ -53,9 +53,8 @@ std::string join(std::initializer_list<std::string_view> words) {
   return "[" + out + "]";
 }
 
-cmdline::Result<Matches> match(std::initializer_list<std::string_view> words) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
+cmdline::Result<Matches> match(std::initializer_list<std::string_view> words,
+                               const cmdline::CommandTree& tree = fixture::tree()) {
   return cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
 }
 
@@ -80,10 +79,10 @@ struct Accepted {
   std::string_view expected;
 };
 
-void check_accepted(std::initializer_list<Accepted> rows) {
+void check_accepted(std::initializer_list<Accepted> rows, const cmdline::CommandTree& tree = fixture::tree()) {
   for (const Accepted& row : rows) {
     const std::string what = join(row.words);
-    cmdline::Result<Matches> got = match(row.words);
+    cmdline::Result<Matches> got = match(row.words, tree);
     HARNESS_CHECK(std::tuple(what, accepted_as(got)) == std::tuple(what, row.expected));
   }
 }
@@ -94,10 +93,10 @@ struct Refused {
   std::string_view message_holds = {};
 };
 
-void check_refused(std::initializer_list<Refused> rows) {
+void check_refused(std::initializer_list<Refused> rows, const cmdline::CommandTree& tree = fixture::tree()) {
   for (const Refused& row : rows) {
     const std::string what = join(row.words);
-    cmdline::Result<Matches> got = match(row.words);
+    cmdline::Result<Matches> got = match(row.words, tree);
     HARNESS_CHECK(std::tuple(what, refused_as(got)) == std::tuple(what, cmdline::kind_name(row.kind)));
     if (got) continue;
     const std::string_view message = got.error().message();
@@ -256,7 +255,7 @@ HARNESS_CASE(a_default_passes_the_value_type_check) {
       cmdline::Arg::option("n").long_name("n").value_type(cmdline::ValueType::U64).default_value("x1"),
   };
   cmdline::CommandTree tree;
-  tree.root("tool").args(kArgs);
+  tree.root(cmdline::Command("tool").args(kArgs));
   cmdline::Result<Matches> got = cmdline::match_words(tree, {});
   // A default that is no u64 fails.
   HARNESS_REQUIRE(!got.ok());
@@ -311,9 +310,8 @@ HARNESS_CASE(failures_carry_the_usage_of_the_command_concerned) {
 }
 
 HARNESS_CASE(groups_place_no_constraint) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  const cmdline::CommandNode& run = tree.command(tree.find_subcommand(tree.root_id(), "run"));
+  const cmdline::CommandTree& tree = fixture::tree();
+  const cmdline::Command& run = tree.command(tree.find_subcommand(tree.root_id(), "run"));
   HARNESS_CHECK(run.group_id() == "Run");
   // Every argument of run is in its group.
   HARNESS_CHECK(run.group_members().size() == 6u);
@@ -321,11 +319,8 @@ HARNESS_CASE(groups_place_no_constraint) {
                    "run{target=t mode=m count=1 level=2 name=n verbose=true}"}});
 }
 
-HARNESS_CASE(completion_adds_help_last_and_once) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  tree.complete();
-  tree.complete();
+HARNESS_CASE(every_command_with_subcommands_has_help_last) {
+  const cmdline::CommandTree& tree = fixture::tree();
   std::vector<std::string_view> names;
   for (cmdline::NodeId c : tree.children(tree.root_id())) names.push_back(tree.command(c).name());
   HARNESS_REQUIRE(names.size() == 8u);
@@ -334,5 +329,94 @@ HARNESS_CASE(completion_adds_help_last_and_once) {
   const cmdline::NodeId nest = tree.find_subcommand(tree.root_id(), "nest");
   HARNESS_CHECK(tree.find_subcommand(nest, "help") != cmdline::kNoNode);
   const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  HARNESS_CHECK(!tree.command(run).has_subcommands());
+  HARNESS_CHECK(!tree.has_subcommands(run));
+}
+
+// ---- Grouped short flags, repeated options, counted flags, choices --------
+
+namespace {
+
+constexpr std::string_view kFormats[] = {"text", "json", "yaml"};
+constexpr cmdline::Arg kPack[] = {
+    cmdline::Arg::flag("verbose").long_name("verbose").short_name('v').counted(),
+    cmdline::Arg::flag("quiet").long_name("quiet").short_name('q'),
+    cmdline::Arg::option("output").long_name("output").short_name('o').placeholder("FILE"),
+    cmdline::Arg::option("include").long_name("include").short_name('I').placeholder("DIR").repeatable(),
+    cmdline::Arg::option("format").long_name("format").short_name('f').placeholder("FORMAT").choices(kFormats)
+        .default_value("text"),
+    cmdline::Arg::positional("files").placeholder("FILES").many(),
+};
+
+// `pack`, with short flags grouped as new trees have them, or not.
+cmdline::CommandTree pack_tree(bool grouped) {
+  cmdline::CommandTree tree;
+  tree.set_short_flag_groups(grouped);
+  tree.root(cmdline::Command("pack").args(kPack));
+  return tree;
+}
+
+}  // namespace
+
+HARNESS_CASE(short_flags_group_where_the_tree_says_so) {
+  const cmdline::CommandTree grouped = pack_tree(true);
+  check_accepted({
+      {{"-vq"}, "verbose=1 quiet=true format=text"},
+      {{"-qv", "-v"}, "quiet=true verbose=2 format=text"},
+      {{"-vofile"}, "verbose=1 output=file quiet=false format=text"},
+      {{"-vo", "file"}, "verbose=1 output=file quiet=false format=text"},
+      {{"-vo=file"}, "verbose=1 output=file quiet=false format=text"},
+      {{"-qI", "a", "x"}, "quiet=true include=a files=x verbose=0 format=text"},
+  }, grouped);
+  check_refused({
+      {{"-vx"}, K::UnexpectedArgument, "'-x'"},
+      {{"-qq"}, K::RepeatedArgument, "'--quiet'"},
+      {{"-q=1"}, K::UnexpectedValue, "'1' for '--quiet'"},
+      {{"-vq=1"}, K::UnexpectedValue, "'1' for '--quiet'"},
+      {{"-vo"}, K::MissingValue, "--output"},
+      {{"-vh"}, K::HelpRequested, "Usage: pack"},
+  }, grouped);
+  // Without groups a short name is followed by its attached value, as before.
+  const cmdline::CommandTree attached = pack_tree(false);
+  check_accepted({
+      {{"-ofile"}, "output=file verbose=0 quiet=false format=text"},
+      {{"-v", "-v"}, "verbose=2 quiet=false format=text"},
+  }, attached);
+  check_refused({
+      {{"-vq"}, K::UnexpectedValue, "'q' for '--verbose'"},
+      {{"-vvv"}, K::UnexpectedValue, "'vv'"},
+  }, attached);
+}
+
+HARNESS_CASE(repeated_options_collect_in_order_and_flags_count) {
+  const cmdline::CommandTree tree = pack_tree(true);
+  check_accepted({
+      {{}, "verbose=0 quiet=false format=text"},
+      {{"-vvv"}, "verbose=3 quiet=false format=text"},
+      {{"--verbose", "-v", "x", "--verbose"}, "verbose=3 files=x quiet=false format=text"},
+  }, tree);
+  cmdline::Result<Matches> got = match({"-I", "a", "--include", "b", "x", "-Ic", "--include=d"}, tree);
+  HARNESS_REQUIRE(got.ok());
+  HARNESS_CHECK(got.value().take_all<std::string>("include") == std::vector<std::string>{"a", "b", "c", "d"});
+  HARNESS_CHECK(got.value().take_all<std::string>("files") == std::vector<std::string>{"x"});
+  check_refused({{{"--output", "a", "-o", "b"}, K::RepeatedArgument, "--output"}}, tree);
+}
+
+HARNESS_CASE(a_value_outside_the_choices_is_refused_with_them) {
+  const cmdline::CommandTree tree = pack_tree(true);
+  check_accepted({
+      {{"--format", "json"}, "format=json verbose=0 quiet=false"},
+      {{"-fyaml"}, "format=yaml verbose=0 quiet=false"},
+  }, tree);
+  check_refused({
+      {{"--format", "JSON"}, K::BadValue, "invalid value 'JSON' for '--format <FORMAT>': expected one of 'text', 'json', 'yaml'"},
+  }, tree);
+  struct Row {
+    std::string_view word, tip;
+  };
+  for (const Row& row : {Row{"jsno", "a similar value exists: 'json'"}, Row{"yml", "a similar value exists: 'yaml'"},
+                         Row{"xml", ""}}) {
+    cmdline::Result<Matches> got = match({"-f", row.word}, tree);
+    const std::string tip = got ? "accepted" : got.error().tip();
+    HARNESS_CHECK(std::tuple(row.word, tip) == std::tuple(row.word, std::string(row.tip)));
+  }
 }

@@ -15,20 +15,19 @@
 
 HARNESS_CASE(the_program_is_named_by_the_last_component_of_argv0) {
   const char* const argv[] = {"/opt/bin/tool-dev", "run", "t", "--count", "3"};
-  cmdline::CommandTree tree;
-  fixture::build(tree);
-  cmdline::Result<cmdline::Matches> parsed = cmdline::parse_args(tree, 5, argv);
+  cmdline::Result<cmdline::Matches> parsed = cmdline::parse_args(fixture::tree(), 5, argv);
   HARNESS_REQUIRE(parsed.ok());
   std::optional<cmdline::SubcommandMatch> run = parsed.value().take_subcommand();
   HARNESS_REQUIRE(run.has_value());
   HARNESS_CHECK(run->name == "run");
   HARNESS_CHECK(run->matches.take_one<std::uint64_t>("count") == std::uint64_t{3});
-  HARNESS_CHECK(tree.display_name() == "tool-dev");
 
-  const char* const refused[] = {"tool-dev", "rnu"};
-  cmdline::CommandTree other;
-  fixture::build(other);
-  HARNESS_CHECK(cmdline::parse_args(other, 2, refused).error().usage() == "Usage: tool-dev [OPTIONS] <COMMAND>");
+  const char* const refused[] = {"/opt/bin/tool-dev", "rnu"};
+  HARNESS_CHECK(cmdline::parse_args(fixture::tree(), 2, refused).error().usage() ==
+                "Usage: tool-dev [OPTIONS] <COMMAND>");
+  // The name is the call's, not the tree's: the next call names it anew.
+  const char* const other[] = {"", "rnu"};
+  HARNESS_CHECK(cmdline::parse_args(fixture::tree(), 2, other).error().usage() == "Usage: tool [OPTIONS] <COMMAND>");
   for (auto [path, name] : {std::pair{"tool", "tool"}, {"a/b/", "b"}, {"", ""}, {"/", ""}}) {
     // Beside its path, so that a failed row names itself.
     HARNESS_CHECK(std::pair(path, cmdline::program_name(path)) == std::pair(path, std::string_view(name)));
@@ -47,10 +46,8 @@ HARNESS_CASE(each_failure_knows_its_stream_and_status) {
       {{"tool", "run"}, false, 2},
   };
   for (const Row& row : rows) {
-    cmdline::CommandTree tree;
-    fixture::build(tree);
     const cmdline::Result<cmdline::Matches> parsed =
-        cmdline::parse_args(tree, static_cast<int>(row.argv.size()), row.argv.data());
+        cmdline::parse_args(fixture::tree(), static_cast<int>(row.argv.size()), row.argv.data());
     const std::string_view what = row.argv.size() > 1 ? row.argv[1] : "(bare)";
     HARNESS_REQUIRE(std::pair(what, parsed.ok()) == std::pair(what, false));
     HARNESS_CHECK(std::tuple(what, parsed.error().for_standard_output(), parsed.error().exit_status()) ==

@@ -23,10 +23,8 @@ using cmdline::ParseError;
 using cmdline::ParseErrorKind;
 
 ParseError failure_of(std::initializer_list<std::string_view> words) {
-  cmdline::CommandTree tree;
-  fixture::build(tree);
   cmdline::Result<cmdline::Matches> got =
-      cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
+      cmdline::match_words(fixture::tree(), std::span<const std::string_view>(words.begin(), words.size()));
   if (got) harness::fail("accepted, a failure was expected");
   return std::move(got).error();
 }

@@ -240,9 +240,10 @@ class RandomTree {
   explicit RandomTree(unsigned seed) : random_(seed) {}
 
   void build(cmdline::CommandTree& tree) {
-    cmdline::CommandBuilder root = tree.root(name("prog")).about(text()).version(text());
-    add_children(root, 0);
-    tree.complete();
+    cmdline::Command root = cmdline::Command(name("prog")).about(text()).version(text());
+    const std::size_t count = pick(4);
+    if (count == 0) root = root.args(args());
+    add_children(tree.root(root), 0, count);
   }
 
  private:
@@ -287,17 +288,16 @@ class RandomTree {
     return table;
   }
 
-  void add_children(cmdline::CommandBuilder parent, int depth) {
-    const std::size_t count = depth < 2 ? pick(4) : 0;
-    if (count == 0) {
-      parent.args(args());
-      return;
-    }
+  // Adds `count` subcommands to `parent`, and theirs below them; a command
+  // without subcommands gets arguments.
+  void add_children(cmdline::CommandBuilder parent, int depth, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      cmdline::CommandBuilder child = parent.subcommand(name("c")).about(text());
-      if (pick(3) == 0) child.alias(name("al"));
-      if (pick(4) == 0) child.hidden();
-      add_children(child, depth + 1);
+      cmdline::Command child = cmdline::Command(name("c")).about(text());
+      if (pick(3) == 0) child = child.alias(name("al"));
+      if (pick(4) == 0) child = child.hidden();
+      const std::size_t grandchildren = depth + 1 < 2 ? pick(4) : 0;
+      if (grandchildren == 0) child = child.args(args());
+      add_children(parent.subcommand(child), depth + 1, grandchildren);
     }
   }
 
@@ -317,6 +317,7 @@ HARNESS_CASE(random_trees_give_scripts_the_shells_parse) {
     cmdline::CommandTree tree;
     RandomTree random(seed);
     random.build(tree);
+    HARNESS_REQUIRE(tree.error() == nullptr);
     struct Document {
       std::string file;
       std::string text;

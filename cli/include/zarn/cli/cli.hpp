@@ -2,9 +2,10 @@
 // parser types that callers meet (`Matches`, `ParseError`, `Result`).
 //
 // `parse_cli(items)` takes an argument vector whose item 0 is the program name
-// and returns a `Cli` or a `ParseError`. It builds a fresh command tree for each
-// call, keeps no state between calls, is safe to call from several threads at
-// once, and never prints or exits: help and version requests come back as
+// and returns a `Cli` or a `ParseError`. Every call matches on one command tree,
+// declared on the first call and never changed after; it keeps no other state
+// between calls, is safe to call from several threads at once, and never
+// prints or exits: help and version requests come back as
 // errors of their own kinds whose message is the text to show, laid out for
 // `help_width` columns (80 unless given).
 #pragma once

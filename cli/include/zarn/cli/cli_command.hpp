@@ -6,8 +6,8 @@
 namespace cli {
 
 // Declares the root command `zarn` with its 28 subcommands into `tree`, which
-// must be empty, and returns the root. Allocates nothing: every text is a
-// static literal and the nodes live inside `tree`.
+// must be empty, and returns the root. Every text is a static literal; the
+// tree copies none of them.
 cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree);
 
 }  // namespace cli

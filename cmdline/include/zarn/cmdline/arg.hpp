@@ -7,10 +7,14 @@
 // Every text is held as a `std::string_view` and must outlive every tree and
 // match result that uses it; the grammar passes static literals only, so
 // building a tree copies no text.
+//
+// The setters never refuse: a definition that cannot work (a flag with a
+// default, a short name '-', a default outside the choices) is refused by the
+// tree it is added to, with a message naming it (cmdline/command_tree.hpp).
 #pragma once
 
-#include <cassert>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "zarn/cmdline/value_type.hpp"
@@ -32,27 +36,38 @@ class Arg {
   // "--name"; written without the two hyphens.
   constexpr Arg long_name(std::string_view name) const { Arg a = *this; a.long_name_ = name; return a; }
   // "-c"; a short name is one character other than '-'.
-  constexpr Arg short_name(char c) const { assert(c != '-' && c != '\0'); Arg a = *this; a.short_name_ = c; return a; }
+  constexpr Arg short_name(char c) const { Arg a = *this; a.short_name_ = c; return a; }
   // The upper-case name shown for the value in help and usage, e.g. "ID".
   constexpr Arg placeholder(std::string_view text) const { Arg a = *this; a.placeholder_ = text; return a; }
   constexpr Arg help(std::string_view text) const { Arg a = *this; a.help_ = text; return a; }
-  // The value type of a positional or option. A flag is always Bool.
-  constexpr Arg value_type(ValueType type) const {
-    assert(kind_ != ArgKind::Flag && type != ValueType::Bool);
-    Arg a = *this; a.type_ = type; return a;
-  }
+  // The value type of a positional or option. A flag is always Bool (or U64
+  // when counted).
+  constexpr Arg value_type(ValueType type) const { Arg a = *this; a.type_ = type; return a; }
   // Stored when the argument is absent; read through the value type like a
   // given word.
   constexpr Arg default_value(std::string_view text) const {
-    assert(kind_ != ArgKind::Flag);
     Arg a = *this; a.default_ = text; a.has_default_ = true; return a;
   }
-  constexpr Arg required() const { assert(kind_ != ArgKind::Flag); Arg a = *this; a.required_ = true; return a; }
+  constexpr Arg required() const { Arg a = *this; a.required_ = true; return a; }
   // A positional that takes every remaining positional word (one or more).
-  constexpr Arg many() const { assert(kind_ == ArgKind::Positional); Arg a = *this; a.many_ = true; return a; }
+  constexpr Arg many() const { Arg a = *this; a.many_ = true; return a; }
   // A list positional after whose first word every later word of the command
   // line is one of its values, even a word that begins with "-".
   constexpr Arg trailing() const { Arg a = many(); a.trailing_ = true; return a; }
+  // An option that may be given any number of times; its values are kept in
+  // command-line order and taken as a list (`take_all`). Text or Path only.
+  constexpr Arg repeatable() const { return many(); }
+  // A flag that counts how often it is given ("-v -v", "-vv" where short
+  // flags group): a U64, 0 when absent, never refused as repeated.
+  constexpr Arg counted() const { Arg a = *this; a.counted_ = true; a.type_ = ValueType::U64; return a; }
+  // The only values the argument accepts, compared byte for byte; any other
+  // word is refused with the list and the closest choice. Text only. The
+  // table must outlive the tree (a static table).
+  constexpr Arg choices(std::span<const std::string_view> table) const { Arg a = *this; a.choices_ = table; return a; }
+  // A named group within the command, for a reader of the tree (a program's
+  // own help, a checker of its own rules); it places no constraint on the
+  // command line. A command has any number of them.
+  constexpr Arg group(std::string_view id) const { Arg a = *this; a.group_ = id; return a; }
 
   constexpr std::string_view id() const { return id_; }
   constexpr ArgKind kind() const { return kind_; }
@@ -64,8 +79,14 @@ class Arg {
   constexpr bool has_default() const { return has_default_; }
   constexpr std::string_view default_value() const { return default_; }
   constexpr bool is_required() const { return required_; }
+  // A list: a positional taking the remaining words, or a repeatable option.
   constexpr bool is_many() const { return many_; }
   constexpr bool is_trailing() const { return trailing_; }
+  constexpr bool is_counted() const { return counted_; }
+  constexpr std::span<const std::string_view> choices() const { return choices_; }
+  constexpr bool has_choices() const { return !choices_.empty(); }
+  // Empty unless set.
+  constexpr std::string_view group() const { return group_; }
   constexpr bool takes_value() const { return kind_ != ArgKind::Flag; }
 
  private:
@@ -76,6 +97,8 @@ class Arg {
   std::string_view placeholder_;
   std::string_view help_;
   std::string_view default_;
+  std::string_view group_;
+  std::span<const std::string_view> choices_;
   ArgKind kind_;
   ValueType type_;
   char short_name_ = '\0';
@@ -83,6 +106,7 @@ class Arg {
   bool required_ = false;
   bool many_ = false;
   bool trailing_ = false;
+  bool counted_ = false;
 };
 
 }  // namespace cmdline

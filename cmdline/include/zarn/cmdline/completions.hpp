@@ -5,9 +5,9 @@
 // value of an option or positional whose value type is a path. The word after
 // an option that takes a value is that value, not a subcommand.
 //
-// The scripts are self-contained and name the program by the tree's display
-// name; every name and help text is quoted for the shell, whatever characters
-// it holds. The tree must be completed (CommandTree::complete).
+// The scripts are self-contained and name the program by the root's name;
+// every name and help text is quoted for the shell, whatever characters it
+// holds.
 #pragma once
 
 #include <string>

@@ -2,8 +2,8 @@
 // and about text, synopsis, the root's options, then every visible command at
 // every depth with its usage, arguments and options. Hidden commands and
 // aliases never appear. Every text is escaped for roff, so names and help
-// texts may hold backslashes, quotes or leading dots. The tree must be
-// completed (CommandTree::complete).
+// texts may hold backslashes, quotes or leading dots. The program is named by
+// the root's name.
 #pragma once
 
 #include <string>

@@ -97,6 +97,17 @@ class Matches {
     assert(type == ValueType::U64 || type == ValueType::U32);
     new_record(id, type).number = number;
   }
+  // One more occurrence of a counted flag: its U64 record goes up by one, or
+  // starts at one.
+  void add_count(std::string_view id) {
+    for (Value& value : values_) {
+      if (!value.taken && same_id(value.id, id)) {
+        ++value.number;
+        return;
+      }
+    }
+    add_number(id, 1, ValueType::U64);
+  }
   void add_flag(std::string_view id, bool set) {
     new_record(id, ValueType::Bool).number = set ? 1u : 0u;
   }

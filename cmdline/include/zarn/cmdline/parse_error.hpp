@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,7 @@ enum class ParseErrorKind : std::uint8_t {
   NoSubcommand,
   // An option that takes a value is the last word, or the next word begins with "-".
   MissingValue,
-  // A value fails the argument's value type.
+  // A value fails the argument's value type, or is none of its choices.
   BadValue,
   // A flag is given a value with "--flag=value".
   UnexpectedValue,
@@ -40,6 +41,10 @@ enum class ParseErrorKind : std::uint8_t {
   HelpOnBareCommand,
   // "-V" or "--version" on the root; the message is the version text.
   VersionRequested,
+  // The tree was refused when it was declared (two arguments with one name,
+  // an alias that is a sibling's name, ...); matching returns it before
+  // reading a word. The message names what clashes.
+  BadDeclaration,
 };
 
 // The enumerator's own name, e.g. "UnknownSubcommand".
@@ -71,11 +76,15 @@ class ParseError {
   static ParseError no_subcommand();
   static ParseError missing_value(std::string_view arg);
   static ParseError bad_value(std::string_view word, std::string_view arg, std::string_view problem);
+  // A word that is none of the argument's choices; the message lists them.
+  static ParseError not_a_choice(std::string_view word, std::string_view arg,
+                                 std::span<const std::string_view> choices);
   static ParseError unexpected_value(std::string_view value, std::string_view arg);
   static ParseError repeated_argument(std::string_view arg);
   static ParseError help_requested(std::string help_text);
   static ParseError help_on_bare_command(std::string help_text);
   static ParseError version_requested(std::string version_text);
+  static ParseError bad_declaration(std::string message);
 
   // The same error, shown against the command whose usage line this is.
   ParseError with_usage(std::string usage) && {
@@ -95,6 +104,7 @@ class ParseError {
   void set_usage(std::string usage) { usage_ = std::move(usage); }
   void suggest_subcommand(std::string_view name);
   void suggest_argument(std::string_view arg);
+  void suggest_value(std::string_view value);
 
   ParseErrorKind kind() const { return kind_; }
   // The bare message: a diagnostic, or the help or version text.
@@ -134,8 +144,11 @@ class ParseError {
   // The fixed words before the suggested name in a tip.
   std::string_view tip_lead() const;
 
+  // What a suggestion names, which the tip's words say.
+  enum class Suggests : std::uint8_t { Argument, Subcommand, Value };
+
   std::string suggestion_;
-  bool suggests_subcommand_ = false;
+  Suggests suggests_ = Suggests::Argument;
 };
 
 }  // namespace cmdline

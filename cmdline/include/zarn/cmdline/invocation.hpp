@@ -1,0 +1,25 @@
+// `Invocation`: what one run of a program brings to matching and help besides
+// its words: the name it was started by and the width of its terminal. A tree
+// holds neither, so one tree, built once, serves every call and every thread.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace cmdline {
+
+// The number of columns help is laid out for when the output is no terminal.
+inline constexpr std::size_t kDefaultHelpWidth = 80;
+
+struct Invocation {
+  // The program name that usage lines and the version text show in place of
+  // the root's name, e.g. the last path component of argv[0]; empty: the
+  // root's name. The text must outlive the match result and every text made
+  // from it.
+  std::string_view program;
+  // The number of columns that help texts are laid out for: descriptions wrap
+  // to fit.
+  std::size_t help_width = kDefaultHelpWidth;
+};
+
+}  // namespace cmdline
