@@ -107,6 +107,7 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   // process ends by the same signal.
   platform::note_interruptions();
   context.interruption = &interruption_reason;
+  context.worker_processes = true;
   int status = run_with_options(std::get<Options>(outcome), registry, context);
   if (int signal = platform::interruption()) {
     streams.out.flush();

@@ -161,6 +161,10 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
   if (auto* failure = std::get_if<SettingFailure>(&min_stack)) return std::move(*failure);
   options.min_stack = std::get<std::size_t>(min_stack);
   options.backtrace = backtrace_setting(env);
+  auto timeout = timeout_setting(env);
+  if (auto* failure = std::get_if<SettingFailure>(&timeout)) return std::move(*failure);
+  options.timeout_seconds = std::get<std::optional<std::uint64_t>>(timeout);
+  options.in_process_by_setting = in_process_setting(env);
 
   if (auto refusal = read_test_threads(words, options)) return std::move(*refusal);
   if (auto refusal = read_color(words, options)) return std::move(*refusal);

@@ -110,6 +110,23 @@ std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& e
   return bad_setting(settings::kMinStack, *value, "a number of bytes.");
 }
 
+std::variant<std::optional<std::uint64_t>, SettingFailure> timeout_setting(const Environment& env) {
+  const std::optional<std::string> value = env(settings::kTimeout);
+  if (!value) return std::optional<std::uint64_t>();
+  // A limit beyond 2^32 seconds (some 136 years) is no limit a run could reach.
+  constexpr std::uint64_t kMaxSeconds = std::uint64_t{1} << 32;
+  const auto read = read_decimal(*value, kMaxSeconds);
+  const auto* seconds = std::get_if<std::uint64_t>(&read);
+  if (seconds == nullptr || *seconds == 0) {
+    return bad_setting(settings::kTimeout, *value, "a whole number of seconds, at least 1.");
+  }
+  return std::optional(*seconds);
+}
+
+bool in_process_setting(const Environment& env) {
+  return set_to_other_than_zero(env, settings::kInProcess);
+}
+
 BacktraceRequest backtrace_setting(const Environment& env) {
   const std::optional<std::string> value = env(settings::kBacktrace);
   if (!value || *value == "0") return BacktraceRequest::None;

@@ -36,6 +36,13 @@ std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Envir
 // other value is a failure naming the setting and quoting the value.
 std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& env);
 
+// The timeout setting: nothing when unset, else a whole number of seconds of at
+// least 1; anything else is a failure naming the setting and quoting the value.
+std::variant<std::optional<std::uint64_t>, SettingFailure> timeout_setting(const Environment& env);
+
+// The in-process setting: true when it is set to anything but "0".
+bool in_process_setting(const Environment& env);
+
 // The backtrace setting: None when unset or "0", Full for "full", else Short.
 BacktraceRequest backtrace_setting(const Environment& env);
 

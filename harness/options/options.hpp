@@ -58,6 +58,12 @@ struct Options {
   // From the environment settings, read once with the command line.
   std::size_t min_stack = 0;  // stack bytes of case threads; 0: the system's default
   BacktraceRequest backtrace = BacktraceRequest::None;
+  // Whole seconds a case may run before its worker is stopped and the case
+  // fails; none: no limit. Only cases in worker processes can be stopped.
+  std::optional<std::uint64_t> timeout_seconds;
+  // The in-process setting: cases run inside the harness's own process, as
+  // with --force-run-in-process.
+  bool in_process_by_setting = false;
 
   // Set by a build system that spreads the run (see shard_settings.hpp).
   std::optional<Shard> shard;                    // which selected cases this process runs

@@ -69,6 +69,12 @@ void ReportBuffer::rescue() {
   platform::write_stdout(buffer_, published_.load(std::memory_order_acquire));
 }
 
+void ReportBuffer::forget() { state_.store(kRescued, std::memory_order_release); }
+
+void forget_held_report() {
+  if (ReportBuffer* buffer = g_registered.load(std::memory_order_acquire)) buffer->forget();
+}
+
 void rescue_held_report() {
   if (ReportBuffer* buffer = g_registered.load(std::memory_order_acquire)) buffer->rescue();
 }

@@ -42,8 +42,10 @@ class ReportBuffer : public std::streambuf {
 
  private:
   friend void rescue_held_report();
+  friend void forget_held_report();
   bool write_out();
   void rescue();
+  void forget();
 
   enum State : int { kIdle, kWriting, kRescued };
   static constexpr std::size_t kSize = 32 * 1024;
@@ -59,5 +61,10 @@ class ReportBuffer : public std::streambuf {
 // For a process-ending failure: lock-free and async-signal-safe; afterwards
 // the buffer writes nothing more.
 void rescue_held_report();
+
+// For a copy of the process that must write no report (a worker process):
+// drops what the report buffer holds, without writing it, and makes it write
+// nothing from now on.
+void forget_held_report();
 
 }  // namespace harness

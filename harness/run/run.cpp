@@ -23,6 +23,7 @@
 #include "harness/run/selection.hpp"
 #include "harness/run/shard_status_file.hpp"
 #include "harness/run/shuffle.hpp"
+#include "harness/run/supervisor.hpp"
 #include "zarn/harness/source_location.hpp"
 #include "harness/report/write_error.hpp"
 
@@ -297,28 +298,40 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   settings.interruption = context.interruption;
   request_backtraces(options.backtrace);
 
+  const bool supervised =
+      context.worker_processes && !options.force_run_in_process && !options.in_process_by_setting;
+  // In worker processes, capture is done by their descriptors.
   std::optional<CaptureScope> capture;
-  if (options.capture) capture.emplace();
+  if (options.capture && !supervised) capture.emplace();
   HeldLines held(context, options.capture);
   Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr, held.buffer());
   // Declared after the capture scope: cases left running by a stop end, or
   // are left running, before the standard streams stop routing.
-  SchedulerHold scheduler_hold(std::move(settings), options.capture);
-  Scheduler& scheduler = scheduler_hold.scheduler();
+  std::optional<SchedulerHold> scheduler_hold;
+  std::optional<Supervisor> supervisor;
+  if (supervised) {
+    SupervisorSettings supervision{std::move(settings), std::nullopt};
+    if (options.timeout_seconds) supervision.timeout = std::chrono::seconds(*options.timeout_seconds);
+    supervisor.emplace(std::move(supervision));
+  } else {
+    scheduler_hold.emplace(std::move(settings), options.capture);
+  }
+  auto schedule = [&](const std::vector<PlannedCase>& plan, std::size_t count) {
+    return supervisor ? supervisor->run(plan, count, coordinator)
+                      : scheduler_hold->scheduler().run(plan, count, coordinator);
+  };
 
   auto start = std::chrono::steady_clock::now();
   reporter->run_started(selection.cases.size(), seed);
   context.out.flush();
-  ScheduleEnd end = context.out.fail() ? ScheduleEnd::StoppedByObserver
-                                       : scheduler.run(tests, workers, coordinator);
-  if (end == ScheduleEnd::Completed && !benchmarks.empty()) {
-    end = scheduler.run(benchmarks, 1, coordinator);
-  }
-  if (end == ScheduleEnd::Interrupted) scheduler_hold.interrupted();
+  ScheduleEnd end = context.out.fail() ? ScheduleEnd::StoppedByObserver : schedule(tests, workers);
+  if (end == ScheduleEnd::Completed && !benchmarks.empty()) end = schedule(benchmarks, 1);
+  if (end == ScheduleEnd::Interrupted && scheduler_hold) scheduler_hold->interrupted();
   held.end();
   context.out.flush();
   if (end == ScheduleEnd::SpawnFailed) {
-    return harness_failure(context, "failed to spawn thread to run test: " + scheduler.spawn_error());
+    return harness_failure(context, "failed to spawn thread to run test: " +
+                                        (supervisor ? supervisor->spawn_error() : scheduler_hold->scheduler().spawn_error()));
   }
   if (end == ScheduleEnd::StoppedByObserver) {
     if (log && log->failed()) return write_failure(context, "io error when writing the log file: ");

@@ -31,6 +31,12 @@ struct RunContext {
   // interrupted by SIGINT"), or nullptr. The running cases are then reported
   // as cut off, with their output so far, and the run reports as usual.
   const char* (*interruption)() = nullptr;
+  // Whether cases may run in worker processes, copies of this process made
+  // when the run starts (unless the options ask for the harness's own
+  // process). Only for a process that runs nothing else meanwhile: the
+  // harness's entry sets it; a run inside another program keeps its cases
+  // in its own process.
+  bool worker_processes = false;
 };
 
 // Runs (or lists) the cases of `registry` that `options` select, writing the
