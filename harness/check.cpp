@@ -14,16 +14,41 @@ namespace harness {
 namespace {
 
 thread_local CheckLog* tl_log = nullptr;
+// On a thread a case started: the case's shared log. It may outlive the case.
+thread_local std::shared_ptr<SharedCheckLog> tl_shared;
+
+bool can_record() {
+  if (tl_log != nullptr) return true;
+  if (!tl_shared) return false;
+  std::lock_guard lock(tl_shared->mutex);
+  return !tl_shared->closed;
+}
+
+// Keeps `entry` in the calling thread's log; false when it has none open.
+bool record(CheckEntry entry) {
+  if (tl_log != nullptr && !tl_log->shared) {
+    tl_log->failures.push_back(std::move(entry));
+    return true;
+  }
+  SharedCheckLog* shared = tl_log != nullptr ? tl_log->shared.get() : tl_shared.get();
+  if (shared == nullptr) return false;
+  std::lock_guard lock(shared->mutex);
+  if (shared->closed) return false;
+  shared->failures.push_back(std::move(entry));
+  return true;
+}
+
+std::string place_of(const SourceLocation& where) {
+  return std::string(where.file) + ':' + std::to_string(where.line);
+}
 
 void record_or_raise(detail::Strength strength, std::string message, SourceLocation where) {
-  CheckLog* log = tl_log;
-  if (strength == detail::Strength::Require || log == nullptr) fail(std::move(message), where);
+  if (strength == detail::Strength::Require || !can_record()) fail(std::move(message), where);
   // The notice goes into the case's output where the check stood, among what
   // the case printed around it.
   err() << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
         << std::flush;
-  log->failures.push_back({std::string(where.file) + ':' + std::to_string(where.line),
-                          std::move(message)});
+  record({place_of(where), std::move(message)});
 }
 
 // A packed site read back, for the failure path.
@@ -51,6 +76,28 @@ CheckSite unpack(detail::PackedSite packed) {
 }  // namespace
 
 CheckLog* current_check_log() { return tl_log; }
+
+void CheckLog::close() {
+  if (!shared) return;
+  std::lock_guard lock(shared->mutex);
+  shared->closed = true;
+  for (CheckEntry& entry : shared->failures) failures.push_back(std::move(entry));
+  shared->failures.clear();
+}
+
+std::shared_ptr<SharedCheckLog> check_log_for_new_thread() {
+  if (tl_log == nullptr) return tl_shared;
+  if (!tl_log->shared) tl_log->shared = std::make_shared<SharedCheckLog>();
+  return tl_log->shared;
+}
+
+void adopt_check_log(std::shared_ptr<SharedCheckLog> log) { tl_shared = std::move(log); }
+
+bool record_escaped_failure(const Failure& failure) {
+  if (!can_record()) return false;
+  err() << failure_notice(failure) << std::flush;
+  return record({place_of(failure.where()), failure.message()});
+}
 
 CheckLogScope::CheckLogScope(CheckLog& log) : previous_(tl_log) { tl_log = &log; }
 CheckLogScope::~CheckLogScope() { tl_log = previous_; }

@@ -11,6 +11,11 @@ namespace harness::platform {
 // background keeps ignoring SIGINT). A second one ends the process at once.
 void note_interruptions();
 
+// For a worker process: SIGINT and SIGTERM, which a terminal or a build system
+// sends to the whole process group, leave it to its coordinator, which stops
+// it. Programs a case runs get the default actions back.
+void leave_interruptions_to_coordinator();
+
 // The signal that interrupted the run, or 0. Async-signal-safe.
 int interruption();
 

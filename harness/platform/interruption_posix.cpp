@@ -21,7 +21,21 @@ extern "C" void on_interruption(int number) {
   }
 }
 
+extern "C" void leave_to_coordinator(int) {}
+
 }  // namespace
+
+void leave_interruptions_to_coordinator() {
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = &leave_to_coordinator;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(number, &action, nullptr);
+  }
+}
 
 void note_interruptions() {
   for (int number : {SIGINT, SIGTERM}) {

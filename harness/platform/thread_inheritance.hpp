@@ -8,12 +8,13 @@ namespace harness::platform {
 
 // What the creating thread hands on. `take` runs on the creating thread and
 // returns a token (nullptr: nothing to hand on; the new thread starts as usual);
-// `adopt` runs on the new thread before its own code with that token and owns
-// it from then on; `drop` releases a token that no thread adopted (the system
-// refused the thread). All three must be callable from any thread at any time.
+// `run` runs on the new thread in place of its own code: it owns the token,
+// and returns what `routine(argument)` returns; `drop` releases a token that
+// no thread adopted (the system refused the thread). All three must be
+// callable from any thread at any time.
 struct Inheritance {
   void* (*take)() = nullptr;
-  void (*adopt)(void* token) = nullptr;
+  void* (*run)(void* token, void* (*routine)(void*), void* argument) = nullptr;
   void (*drop)(void* token) = nullptr;
 };
 

@@ -3,11 +3,15 @@
 // pthread_create stands in front of the system's, so that threads created by
 // any code (the standard library's std::thread included) start through it.
 //
+// Statically linked programs work too, through the C library's own thread
+// start (see below).
+//
 // Sanitizer runtimes intercept pthread_create too. When one is linked in, its
 // interceptor is called instead of the system's, so that it still sees every
 // thread; otherwise the next definition in the lookup order is the system's.
 #include <dlfcn.h>
 #include <pthread.h>
+#include <threads.h>
 
 #include <atomic>
 #include <cerrno>
@@ -26,15 +30,14 @@ std::atomic<const harness::platform::Inheritance*> g_installed{nullptr};
 struct Start {
   void* (*routine)(void*);
   void* argument;
-  void (*adopt)(void*);
+  void* (*run)(void*, void* (*)(void*), void*);
   void* token;
 };
 
 void* start_inheriting(void* raw) {
   Start start = *static_cast<Start*>(raw);
   delete static_cast<Start*>(raw);
-  start.adopt(start.token);
-  return start.routine(start.argument);
+  return start.run(start.token, start.routine, start.argument);
 }
 
 }  // namespace
@@ -43,14 +46,34 @@ void* start_inheriting(void* raw) {
 extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*),
                                             void*) __attribute__((weak));
 
+// In a statically linked program there is no next definition to look up:
+// the C library's own thread start is there only under its internal name, and
+// only when something pulls it in. The C11 thread start calls it, so keeping
+// a reference to that pulls both in; in a dynamically linked program the
+// reference costs nothing and the internal name stays unresolved.
+extern "C" int __pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+    __attribute__((weak));
+
 namespace {
 
+[[gnu::used]] int (*const g_keep_c_thread_start)(thrd_t*, thrd_start_t, void*) = &thrd_create;
+
 CreateFn system_create() {
-  static const CreateFn create = [] {
+  static const CreateFn create = []() -> CreateFn {
     if (&__interceptor_pthread_create != nullptr) return &__interceptor_pthread_create;
-    return reinterpret_cast<CreateFn>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (auto next = reinterpret_cast<CreateFn>(dlsym(RTLD_NEXT, "pthread_create"))) return next;
+    if (&__pthread_create != nullptr) return &__pthread_create;
+    return nullptr;
   }();
   return create;
+}
+
+// Where no thread start can be found, threads are refused, never started
+// through nothing.
+int create_thread(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                  void* argument) {
+  CreateFn create = system_create();
+  return create != nullptr ? create(thread, attributes, routine, argument) : EAGAIN;
 }
 
 }  // namespace
@@ -59,14 +82,14 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
                               void* (*routine)(void*), void* argument) {
   const harness::platform::Inheritance* inheritance = g_installed.load(std::memory_order_acquire);
   void* token = inheritance != nullptr ? inheritance->take() : nullptr;
-  if (token == nullptr) return system_create()(thread, attributes, routine, argument);
+  if (token == nullptr) return create_thread(thread, attributes, routine, argument);
 
-  auto* start = new (std::nothrow) Start{routine, argument, inheritance->adopt, token};
+  auto* start = new (std::nothrow) Start{routine, argument, inheritance->run, token};
   if (start == nullptr) {
     inheritance->drop(token);
     return EAGAIN;
   }
-  int code = system_create()(thread, attributes, &start_inheriting, start);
+  int code = create_thread(thread, attributes, &start_inheriting, start);
   if (code != 0) {
     delete start;
     inheritance->drop(token);

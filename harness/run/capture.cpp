@@ -7,12 +7,15 @@
 #include <iostream>
 #include <locale>
 #include <memory>
+#include <new>
 #include <streambuf>
 #include <thread>
 #include <vector>
 
 #include "harness/platform/fork.hpp"
 #include "harness/platform/thread_inheritance.hpp"
+#include "harness/run/check_log.hpp"
+#include "zarn/harness/failure.hpp"
 #include "harness/run/terminate_handler.hpp"
 
 namespace harness {
@@ -90,26 +93,42 @@ SinkScope::~SinkScope() { tl_sink = previous_; }
 
 namespace {
 
-// A thread that a case's thread creates writes into the case's buffer too: it
-// holds a share of the buffer for its whole life, since it may outlive the case.
+// A thread that a case's thread creates belongs to the case: it writes into
+// the case's buffer and records its failed checks in the case's log. It holds
+// a share of both for its whole life, since it may outlive the case.
+struct CaseShares {
+  std::shared_ptr<CaseOutput> sink;
+  std::shared_ptr<SharedCheckLog> checks;
+};
+
 thread_local std::shared_ptr<CaseOutput> tl_inherited;
 
-void* take_sink() {
-  CaseOutput* sink = tl_sink;
-  if (sink == nullptr) return nullptr;
-  std::shared_ptr<CaseOutput> shared = sink->weak_from_this().lock();
-  if (!shared) return nullptr;
-  return new std::shared_ptr<CaseOutput>(std::move(shared));
+void* take_case() {
+  std::shared_ptr<CaseOutput> sink;
+  if (tl_sink != nullptr) sink = tl_sink->weak_from_this().lock();
+  std::shared_ptr<SharedCheckLog> checks = check_log_for_new_thread();
+  if (!sink && !checks) return nullptr;
+  return new (std::nothrow) CaseShares{std::move(sink), std::move(checks)};
 }
 
-void adopt_sink(void* token) {
-  auto* shared = static_cast<std::shared_ptr<CaseOutput>*>(token);
-  tl_inherited = std::move(*shared);
-  delete shared;
-  tl_sink = tl_inherited.get();
+void* run_in_case(void* token, void* (*routine)(void*), void* argument) {
+  {
+    std::unique_ptr<CaseShares> shares(static_cast<CaseShares*>(token));
+    tl_inherited = std::move(shares->sink);
+    tl_sink = tl_inherited.get();
+    adopt_check_log(std::move(shares->checks));
+  }
+  try {
+    return routine(argument);
+  } catch (const Failure& failure) {
+    // A HARNESS_REQUIRE (or any failure) on a thread of the case ends that
+    // thread and fails the case, as it would on the case's own thread.
+    if (!record_escaped_failure(failure)) throw;
+    return nullptr;
+  }
 }
 
-void drop_sink(void* token) { delete static_cast<std::shared_ptr<CaseOutput>*>(token); }
+void drop_case(void* token) { delete static_cast<CaseShares*>(token); }
 
 // A process forked by a case is a program of its own: what it prints goes to
 // its standard output, not into a copy of the case's buffer that nobody reads.
@@ -120,8 +139,14 @@ void print_plainly_in_child() {
 
 }  // namespace
 
+void hand_case_to_new_threads() {
+  static const bool installed =
+      (platform::set_thread_inheritance({&take_case, &run_in_case, &drop_case}), true);
+  (void)installed;
+}
+
 CaptureScope::CaptureScope() {
-  platform::set_thread_inheritance({&take_sink, &adopt_sink, &drop_sink});
+  hand_case_to_new_threads();
   platform::when_forked(&print_plainly_in_child);
   Routers& r = routers();
   std::lock_guard lock(g_install_mutex);

@@ -57,6 +57,10 @@ class CaptureScope {
 // starts.
 void reset_standard_streams();
 
+// From the first call on, every thread created by a thread of a running case
+// belongs to that case (its output, its failed checks). Cheap to call again.
+void hand_case_to_new_threads();
+
 // The calling thread's sink, or nullptr. Reads a plain thread-local pointer,
 // so a signal handler may call it.
 const CaseOutput* current_sink();

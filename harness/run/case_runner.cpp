@@ -150,6 +150,7 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
                     CaseOutput* output) {
   CaseResult result;
   result.test = &test;
+  hand_case_to_new_threads();
   reset_standard_streams();
   Attempt attempt;
   auto start = std::chrono::steady_clock::now();
@@ -163,6 +164,7 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
     // than the rest of a trivial case).
     if (current_sink() == nullptr) out().flush();
   }
+  checks.close();
   fold_failed_checks(checks, attempt);
   auto elapsed = std::chrono::steady_clock::now() - start;
   if (output) result.captured = output->close();

@@ -1,27 +1,49 @@
-// The failed checks of the case running on this thread: HARNESS_CHECK records
-// here and lets the case go on; the case runner fails the case at its end.
+// The failed checks of a running case: HARNESS_CHECK records here and lets the
+// case go on; the case runner fails the case at its end. Threads that the
+// case starts record into the same log, and a HARNESS_REQUIRE (or any
+// failure) that escapes one of them is recorded there as it ends that thread.
 // The failure notices of the case also note here whether they gave the
 // backtrace hint.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "zarn/harness/failure.hpp"
+
 namespace harness {
 
+struct CheckEntry {
+  std::string place;    // "PATH:LINE"
+  std::string message;  // what the check says
+};
+
+// The part of a case's log that threads it started write into. They may
+// outlive the case: once it is closed they record nothing more.
+struct SharedCheckLog {
+  std::mutex mutex;
+  std::vector<CheckEntry> failures;
+  bool closed = false;
+};
+
 struct CheckLog {
-  struct Entry {
-    std::string place;    // "PATH:LINE"
-    std::string message;  // what the check says
-  };
+  using Entry = CheckEntry;
   std::vector<Entry> failures;
+  // Made when the case starts its first thread; from then on every failure of
+  // the case, its own thread's too, goes there, in the order they happen.
+  std::shared_ptr<SharedCheckLog> shared;
   // The hint on asking for backtraces has been printed in this case already:
   // once is enough, and after every failure of a table loop it would drown
   // the messages.
   bool backtrace_hint_shown = false;
+
+  // Takes in what the case's threads recorded and closes the shared part.
+  void close();
 };
 
-// The calling thread's log, or nullptr outside a case.
+// The calling thread's log, or nullptr outside a case's own thread.
 CheckLog* current_check_log();
 
 // Makes `log` the calling thread's log for the scope's lifetime.
@@ -35,5 +57,16 @@ class CheckLogScope {
  private:
   CheckLog* previous_;
 };
+
+// For a thread that the calling thread is starting: the log its checks go to,
+// or nullptr when the calling thread belongs to no case.
+std::shared_ptr<SharedCheckLog> check_log_for_new_thread();
+
+// On a thread a case started: makes `log` the thread's log for its lifetime.
+void adopt_check_log(std::shared_ptr<SharedCheckLog> log);
+
+// On a thread a case started, which `failure` is ending: shows its notice and
+// records it for the case. False when the thread belongs to no running case.
+bool record_escaped_failure(const Failure& failure);
 
 }  // namespace harness

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "harness/platform/interruption.hpp"
 #include "harness/platform/output_file.hpp"
 #include "harness/run/result_codec.hpp"
 #include "harness/run/worker_protocol.hpp"
@@ -27,6 +28,7 @@ CaseResult ignored_result(const TestDescriptor& test) {
 }
 
 void serve(void* raw, int requests, int answers) {
+  platform::leave_interruptions_to_coordinator();
   serve_cases(*static_cast<const WorkerSettings*>(raw), requests, answers);
 }
 
@@ -214,6 +216,35 @@ std::optional<CaseResult> Supervisor::attend_to_long_cases(ScheduleObserver& obs
   return std::nullopt;
 }
 
+// Reported as the in-process scheduler reports them: failed, with their
+// output so far and the reason as a note after it.
+ScheduleEnd Supervisor::cut_off(ScheduleObserver& observer, const char* reason) {
+  const std::string message = std::string(reason) + " while the case ran";
+  std::vector<CaseResult> results;
+  for (Worker& worker : workers_) {
+    if (worker.sent.empty()) continue;
+    platform::stop_worker(worker.process);  // first, so that its output is final
+    CaseResult result;
+    result.test = worker.sent.front()->test;
+    result.outcome = Outcome::Failed;
+    result.message = message;
+    result.note = message;
+    result.captured = output_of(worker, true);
+    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - worker.started);
+    results.push_back(std::move(result));
+    retire(worker, true);
+  }
+  for (CaseResult& result : results) {
+    if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
+  }
+  return ScheduleEnd::Interrupted;
+}
+
+const char* Supervisor::interruption() const {
+  return settings_.schedule.interruption != nullptr ? settings_.schedule.interruption() : nullptr;
+}
+
 ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t workers,
                             ScheduleObserver& observer) {
   gated_ = observer.shows_start() && !worker_settings_.capture;
@@ -223,6 +254,7 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
   std::size_t next = 0;
   for (;;) {
     // Start cases while workers are free: those sent again first, then the plan.
+    if (const char* reason = interruption()) return cut_off(observer, reason);
     for (;;) {
       const PlannedCase* planned = !resend_.empty()        ? resend_.front()
                                    : next < plan.size()    ? &plan[next]
@@ -259,7 +291,13 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
     if (quiet_at_ == kNever) {
       quiet_at_ = std::chrono::steady_clock::now() + settings_.schedule.quiet_after;
     }
-    if (!platform::wait_readable(polled_, std::min(next_deadline(workers), quiet_at_), ready_)) {
+    auto deadline = std::min(next_deadline(workers), quiet_at_);
+    // A signal cuts the wait short; looking now and then covers one that
+    // came just before it began.
+    if (settings_.schedule.interruption != nullptr) {
+      deadline = std::min(deadline, std::chrono::steady_clock::now() + settings_.schedule.interruption_poll);
+    }
+    if (!platform::wait_readable(polled_, deadline, ready_)) {
       spawn_error_ = "failed to wait for the worker processes";
       return ScheduleEnd::SpawnFailed;
     }
@@ -284,6 +322,7 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
       // The next case sent ahead to this worker runs now.
       if (!worker.sent.empty() && !gated_) begin(worker, observer);
     }
+    if (const char* reason = interruption()) return cut_off(observer, reason);
   }
 }
 

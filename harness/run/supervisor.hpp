@@ -43,6 +43,7 @@ class Supervisor {
   // Why the system refused a worker or a thread, after ScheduleEnd::SpawnFailed.
   const std::string& spawn_error() const { return spawn_error_; }
 
+
  private:
   struct Worker {
     platform::WorkerProcess process;
@@ -64,6 +65,8 @@ class Supervisor {
   std::string output_of(const Worker& worker, bool to_end) const;
   std::chrono::steady_clock::time_point next_deadline(std::size_t workers) const;
   std::optional<CaseResult> attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
+  ScheduleEnd cut_off(ScheduleObserver& observer, const char* reason);
+  const char* interruption() const;
 
   SupervisorSettings settings_;
   WorkerSettings worker_settings_;

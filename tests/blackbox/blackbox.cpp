@@ -1,6 +1,7 @@
 // Helpers of the black-box tests.
 #include "tests/blackbox/blackbox.hpp"
 
+#include <cstdlib>
 #include <regex>
 
 #include "zarn/harness/failure.hpp"
@@ -15,9 +16,14 @@ test_support::ChildResult run(const Invocation& invocation) {
     case Program::Isolation: child.program = ISOLATION_FIXTURE_EXE; break;
     case Program::FatalFixture: child.program = FATAL_FIXTURE_EXE; break;
     case Program::ProbeFixture: child.program = PROBE_FIXTURE_EXE; break;
+    case Program::Misbehaving: child.program = MISBEHAVING_FIXTURE_EXE; break;
   }
   child.args = invocation.args;
   child.env = invocation.env;
+  // The same checks again with every case in the harness's own process.
+  if (const char* in_process = std::getenv("TEST_CHILDREN_IN_PROCESS"); in_process != nullptr) {
+    child.env.emplace("HARNESS_IN_PROCESS", in_process);
+  }
   // Nor may the sharding settings of a build system that runs these tests.
   child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
   child.stdout_mode = invocation.stdout_mode;

@@ -12,10 +12,11 @@
 namespace blackbox {
 
 // The suite executable, the fixture registry with known outcomes, the
-// registry whose cases try to disturb each other (isolation_fixture.cpp), and
-// cases that end the whole process (fatal_fixture_main.cpp), and cases that
-// misbehave in other ways (probe_fixture.cpp).
-enum class Program { Suite, Fixture, Isolation, FatalFixture, ProbeFixture };
+// registry whose cases try to disturb each other (isolation_fixture.cpp),
+// cases that end the whole process (fatal_fixture_main.cpp), cases that
+// misbehave in other ways (probe_fixture.cpp), and cases that misbehave in
+// every way beside ones that behave (misbehaving_fixture.cpp).
+enum class Program { Suite, Fixture, Isolation, FatalFixture, ProbeFixture, Misbehaving };
 
 struct Invocation {
   Program program = Program::Suite;
@@ -29,7 +30,10 @@ struct Invocation {
 };
 
 // Runs the program with only the harness and sharding settings given in `env`
-// (inherited ones are dropped, so the developer's own cannot leak in).
+// (inherited ones are dropped, so the developer's own cannot leak in). With
+// TEST_CHILDREN_IN_PROCESS set in this process's environment, the child also gets
+// HARNESS_IN_PROCESS with its value (unless `env` sets it), so that the same
+// checks run with cases in the harness's own process.
 test_support::ChildResult run(const Invocation& invocation);
 
 // Replaces run times ("finished in 0.02s", " <0.013s>") by fixed markers so

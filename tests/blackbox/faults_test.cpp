@@ -24,10 +24,11 @@ struct DyingCase {
 
 }  // namespace
 
-// The dying case and a bystander run side by side; the process ends by the
-// signal, after both cases' output and a line naming the case and the signal
-// reached the standard output. The report's start line, held back for a
-// larger write (the output is a pipe), comes out first all the same.
+// In the harness's own process, the dying case and a bystander run side by
+// side; the process ends by the signal, after both cases' output and a line
+// naming the case and the signal reached the standard output. The report's
+// start line, held back for a larger write (the output is a pipe), comes out
+// first all the same.
 HARNESS_CASE(fatal_signals_flush_every_running_case) {
   const DyingCase rows[] = {
       {"dies_by_segmentation_fault", SIGSEGV},
@@ -39,7 +40,9 @@ HARNESS_CASE(fatal_signals_flush_every_running_case) {
   for (const DyingCase& row : rows) {
     const std::string what = row.name;
     test_support::ChildResult result =
-        blackbox::run({Program::FatalFixture, {"--test-threads", "2", "--exact", "bystander_waits", row.name}, {}});
+        blackbox::run({Program::FatalFixture,
+                       {"--test-threads", "2", "--exact", "bystander_waits", row.name},
+                       {{"HARNESS_IN_PROCESS", "1"}}});
     blackbox::expect_status(result, 128 + row.signal, what);
     const std::size_t start_line = result.out.find("\nrunning 2 tests\n");
     harness::check(start_line != std::string::npos && start_line < result.out.find("---- "),

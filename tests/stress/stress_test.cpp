@@ -3,6 +3,7 @@
 // the plan: every case reported once with its planned outcome, the counts
 // equal to the plan's, each case's captured output holding exactly its own
 // lines, and the JSON report and the console report telling the same story.
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,6 +48,8 @@ test_support::ChildResult run_stress(std::uint64_t seed, std::vector<std::string
   run.env = {{"STRESS_SEED", std::to_string(seed)}, {"HARNESS_UNSTABLE", "1"}};
   if (kThreadOutputCaptured) run.env["STRESS_THREADS_PRINT"] = "1";
   run.unset_prefixes = {"HARNESS_"};
+  // Run again by CTest with every case in the harness's own process.
+  if (const char* in_process = std::getenv("TEST_CHILDREN_IN_PROCESS")) run.env["HARNESS_IN_PROCESS"] = in_process;
   test_support::ChildResult result = run_child(run);
   if (result.exit_status != 101) {
     harness::fail("seed " + std::to_string(seed) + ": exit status " + std::to_string(result.exit_status) +
