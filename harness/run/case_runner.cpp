@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "zarn/harness/bencher.hpp"
@@ -142,7 +143,13 @@ TimeClass classify_time(std::chrono::nanoseconds elapsed, const TimeThreshold& t
 
 CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings) {
   std::shared_ptr<CaseOutput> output;
-  if (settings.capture) output = std::make_shared<CaseOutput>(test.name);
+  // Capturing needs the standard streams routed by thread, which a run sets
+  // up only while its cases run in its own process.
+  std::optional<CaptureScope> routing;
+  if (settings.capture) {
+    routing.emplace();
+    output = std::make_shared<CaseOutput>(test.name);
+  }
   return run_case(test, mode, settings, output.get());
 }
 

@@ -79,7 +79,28 @@ bool Supervisor::start_worker(Worker& worker) {
     platform::close_output_file(worker.output);
     return false;
   }
+  std::string message;
+  std::string_view bytes;
+  std::uint64_t kind = worker_protocol::kThreadRefused;
+  if (read_answer(worker, message)) {
+    bytes = message;
+    decode_number(bytes, kind);
+  }
+  if (kind != worker_protocol::kReady) {
+    if (kind != worker_protocol::kThreadRefused || !decode_text(bytes, spawn_error_)) {
+      spawn_error_ = "a worker process ended as it started";
+    }
+    retire(worker, true);
+    return false;
+  }
   return true;
+}
+
+bool Supervisor::read_answer(Worker& worker, std::string& message) {
+  std::uint64_t size = 0;
+  if (!platform::read_all(worker.process.from_worker, &size, sizeof size)) return false;
+  message.resize(size);
+  return platform::read_all(worker.process.from_worker, message.data(), size);
 }
 
 void Supervisor::retire(Worker& worker, bool stop) {
@@ -143,13 +164,8 @@ CaseResult Supervisor::lost_case(Worker& worker, const std::string& what) {
 }
 
 std::optional<CaseResult> Supervisor::take_answer(Worker& worker, bool& refused) {
-  std::uint64_t size = 0;
   std::string message;
-  bool whole = platform::read_all(worker.process.from_worker, &size, sizeof size);
-  if (whole) {
-    message.resize(size);
-    whole = platform::read_all(worker.process.from_worker, message.data(), size);
-  }
+  const bool whole = read_answer(worker, message);
   std::string_view bytes = message;
   std::uint64_t kind = 0;
   CaseResult result;

@@ -56,6 +56,7 @@ class Supervisor {
   };
 
   bool start_worker(Worker& worker);
+  bool read_answer(Worker& worker, std::string& message);
   void retire(Worker& worker, bool stop);
   bool send(Worker& worker, const PlannedCase& planned, ScheduleObserver& observer);
   void begin(Worker& worker, ScheduleObserver& observer);

@@ -24,6 +24,8 @@ struct CaseThread {
   CaseResult result;
 };
 
+void do_nothing(void*) {}
+
 void run_on_thread(void* raw) {
   CaseThread& job = *static_cast<CaseThread*>(raw);
   name_current_thread(job.request.test->name);
@@ -78,6 +80,20 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   platform::ThreadHandle thread;
   std::uint64_t output_end = 0;
   std::string message;
+  {
+    // The first thread maps the stack the cases will share, or is refused.
+    std::string reason;
+    const platform::ThreadStart nothing{&do_nothing, nullptr};
+    if (!platform::start_thread(thread, stack, nothing, settings.stack_size, reason)) {
+      encode_number(worker_protocol::kThreadRefused, message);
+      encode_text(reason, message);
+      answer(answers, message);
+      return;
+    }
+    thread.join();
+    encode_number(worker_protocol::kReady, message);
+    if (!answer(answers, message)) return;
+  }
   for (;;) {
     if (!platform::read_all(requests, &job.request, sizeof job.request)) return;
     if (settings.capture && worker_protocol::next_output_start(output_end) != output_end) {

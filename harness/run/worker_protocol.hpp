@@ -7,6 +7,10 @@
 //     where the worker's output file ended after the case; for a refused
 //     thread the system's reason
 //
+// A new worker first starts a thread of the size cases get and answers
+// kReady, or kThreadRefused when the system refuses it: a run refused
+// threads has then begun no case's line.
+//
 // A worker runs one request at a time, in the order received, and takes the
 // next only once it has answered. A case's output starts where the previous
 // case's ended, or at 0 when that end was at or past kOutputRestart: the
@@ -24,7 +28,7 @@ struct Request {
   std::uint64_t measure = 0;  // 1: measure a benchmark; 0: run once
 };
 
-enum Answer : std::uint64_t { kResult = 0, kThreadRefused = 1 };
+enum Answer : std::uint64_t { kResult = 0, kThreadRefused = 1, kReady = 2 };
 
 inline constexpr std::uint64_t kOutputRestart = std::uint64_t{1} << 20;
 

@@ -235,3 +235,30 @@ HARNESS_CASE(checks_on_threads_of_a_case_fail_it) {
     }
   }
 }
+
+// SIGTERM to a run (a CI cancel) while a case hangs: the finished case is
+// reported, the hung one is named as cut off with its output so far, the
+// JUnit file is whole, and the run ends by the signal (`timeout` keeps the
+// status that tells so).
+HARNESS_CASE(an_interrupted_run_reports_what_ran) {
+  const std::filesystem::path junit = std::filesystem::temp_directory_path() / "misbehaviour-interrupted.xml";
+  test_support::ChildRun run;
+  run.program = "/usr/bin/timeout";
+  run.args = {"--preserve-status", "-s", "TERM", "3", MISBEHAVING_FIXTURE_EXE, "--test-threads", "2",
+              "--exact",           "a_passes_and_prints", "m_hangs"};
+  run.env = {{"XML_OUTPUT_FILE", junit.string()}};
+  run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+  test_support::ChildResult result = test_support::run_child(run);
+  blackbox::expect_status(result, 128 + 15, "interrupted run");
+  const std::string out = blackbox::mask_times(result.out);
+  blackbox::expect_contains(out, "test a_passes_and_prints ... ok\n", "interrupted run");
+  blackbox::expect_contains(out, "test m_hangs ... FAILED\n", "interrupted run");
+  blackbox::expect_text(section_of(out, "m_hangs").value_or("<none>"),
+                        "m: before\n" + ended("m_hangs", "was cut off: the run was interrupted by SIGTERM"),
+                        "the cut-off case");
+  blackbox::expect_contains(out, "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out",
+                            "interrupted run");
+  const JunitCases cases = read_junit(read_file(junit));
+  std::filesystem::remove(junit);
+  HARNESS_CHECK(cases.failed == (std::map<std::string, bool>{{"a_passes_and_prints", false}, {"m_hangs", true}}));
+}
