@@ -124,7 +124,11 @@ std::variant<std::optional<std::uint64_t>, SettingFailure> timeout_setting(const
 }
 
 bool in_process_setting(const Environment& env) {
-  return set_to_other_than_zero(env, settings::kInProcess);
+  // Until worker processes keep every promise of the harness's own process
+  // (a forked child's output, a case's own SIGSEGV handler), they are chosen
+  // with "0" and the harness's own process stays the default.
+  const std::optional<std::string> value = env(settings::kInProcess);
+  return !value || *value != "0";
 }
 
 BacktraceRequest backtrace_setting(const Environment& env) {

@@ -40,7 +40,7 @@ std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& e
 // least 1; anything else is a failure naming the setting and quoting the value.
 std::variant<std::optional<std::uint64_t>, SettingFailure> timeout_setting(const Environment& env);
 
-// The in-process setting: true when it is set to anything but "0".
+// The in-process setting: true unless it is set to "0".
 bool in_process_setting(const Environment& env);
 
 // The backtrace setting: None when unset or "0", Full for "full", else Short.

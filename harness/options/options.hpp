@@ -63,7 +63,7 @@ struct Options {
   std::optional<std::uint64_t> timeout_seconds;
   // The in-process setting: cases run inside the harness's own process, as
   // with --force-run-in-process.
-  bool in_process_by_setting = false;
+  bool in_process_by_setting = true;
 
   // Set by a build system that spreads the run (see shard_settings.hpp).
   std::optional<Shard> shard;                    // which selected cases this process runs

@@ -82,11 +82,10 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   std::string message;
   {
     // The first thread maps the stack the cases will share, or is refused.
-    std::string reason;
     const platform::ThreadStart nothing{&do_nothing, nullptr};
-    if (!platform::start_thread(thread, stack, nothing, settings.stack_size, reason)) {
+    if (Result<void> started = platform::start_thread(thread, stack, nothing, settings.stack_size); !started) {
       encode_number(worker_protocol::kThreadRefused, message);
-      encode_text(reason, message);
+      encode_text(started.error(), message);
       answer(answers, message);
       return;
     }
@@ -100,10 +99,9 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       platform::empty_standard_output();
     }
     message.clear();
-    std::string reason;
-    if (!platform::start_thread(thread, stack, start, settings.stack_size, reason)) {
+    if (Result<void> started = platform::start_thread(thread, stack, start, settings.stack_size); !started) {
       encode_number(worker_protocol::kThreadRefused, message);
-      encode_text(reason, message);
+      encode_text(started.error(), message);
       answer(answers, message);
       return;
     }

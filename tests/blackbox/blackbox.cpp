@@ -20,7 +20,8 @@ test_support::ChildResult run(const Invocation& invocation) {
   }
   child.args = invocation.args;
   child.env = invocation.env;
-  // The same checks again with every case in the harness's own process.
+  // The same checks again with every case in worker processes, or in the
+  // harness's own process.
   if (const char* in_process = std::getenv("TEST_CHILDREN_IN_PROCESS"); in_process != nullptr) {
     child.env.emplace("HARNESS_IN_PROCESS", in_process);
   }

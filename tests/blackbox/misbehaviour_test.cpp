@@ -132,7 +132,7 @@ void expect_fails_alone(const Misbehaviour& row, const std::string& workers) {
       {Program::Misbehaving,
        {"--test-threads", workers, "--show-output", "--exact", "a_passes_and_prints",
         "b_fails_with_message", "c_prints_every_way", row.name},
-       {{"HARNESS_TIMEOUT", "1"}, {"XML_OUTPUT_FILE", junit.string()}}});
+       {{"HARNESS_TIMEOUT", "1"}, {"XML_OUTPUT_FILE", junit.string()}, {"HARNESS_IN_PROCESS", "0"}}});
   const std::string out = mask_notices(blackbox::mask_times(result.out));
   blackbox::expect_status(result, 101, what);
 
@@ -246,7 +246,7 @@ HARNESS_CASE(an_interrupted_run_reports_what_ran) {
   run.program = "/usr/bin/timeout";
   run.args = {"--preserve-status", "-s", "TERM", "3", MISBEHAVING_FIXTURE_EXE, "--test-threads", "2",
               "--exact",           "a_passes_and_prints", "m_hangs"};
-  run.env = {{"XML_OUTPUT_FILE", junit.string()}};
+  run.env = {{"XML_OUTPUT_FILE", junit.string()}, {"HARNESS_IN_PROCESS", "0"}};
   run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
   test_support::ChildResult result = test_support::run_child(run);
   blackbox::expect_status(result, 128 + 15, "interrupted run");
@@ -254,7 +254,7 @@ HARNESS_CASE(an_interrupted_run_reports_what_ran) {
   blackbox::expect_contains(out, "test a_passes_and_prints ... ok\n", "interrupted run");
   blackbox::expect_contains(out, "test m_hangs ... FAILED\n", "interrupted run");
   blackbox::expect_text(section_of(out, "m_hangs").value_or("<none>"),
-                        "m: before\n" + ended("m_hangs", "was cut off: the run was interrupted by SIGTERM"),
+                        "m: before\nnote: the run was interrupted by SIGTERM while the case ran",
                         "the cut-off case");
   blackbox::expect_contains(out, "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out",
                             "interrupted run");

@@ -48,7 +48,7 @@ test_support::ChildResult run_stress(std::uint64_t seed, std::vector<std::string
   run.env = {{"STRESS_SEED", std::to_string(seed)}, {"HARNESS_UNSTABLE", "1"}};
   if (kThreadOutputCaptured) run.env["STRESS_THREADS_PRINT"] = "1";
   run.unset_prefixes = {"HARNESS_"};
-  // Run again by CTest with every case in the harness's own process.
+  // Run again by CTest with every case in worker processes ("0").
   if (const char* in_process = std::getenv("TEST_CHILDREN_IN_PROCESS")) run.env["HARNESS_IN_PROCESS"] = in_process;
   test_support::ChildResult result = run_child(run);
   if (result.exit_status != 101) {
