@@ -166,6 +166,9 @@ const std::vector<Probe>& probes() {
        .fault = "3: a forked child that exits writes none of the parent's report; what it prints "
           "reaches the standard output",
        .args = {"--test-threads", "1", "--exact", "forks_child_that_exits", "bystander_prints"},
+       // The child exits with the harness's threads and objects still held by
+       // the parent's copy of the run; a leak checker would count them.
+       .env = {{"ASAN_OPTIONS", "detect_leaks=0"}},
        .status = 0,
        .out = "<the child's line came out 1 time(s)>\n"
           "\nrunning 2 tests\ntest bystander_prints ... ok\ntest forks_child_that_exits ... ok\n"
