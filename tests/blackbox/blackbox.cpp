@@ -1,6 +1,7 @@
 // Helpers of the black-box tests.
 #include "tests/blackbox/blackbox.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <regex>
 
@@ -39,6 +40,27 @@ std::string mask_times(std::string text) {
   static const std::regex case_time(" <[0-9]+\\.[0-9]{3}s>");
   text = std::regex_replace(text, finished, "finished in <T>s");
   return std::regex_replace(text, case_time, " <T>");
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+}  // namespace
+
+int status_of_fatal_signal(int signal) {
+  if (kAddressSanitizer && (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE)) return 1;
+  return 128 + signal;
 }
 
 std::vector<std::string> lines_of(std::string_view text) {

@@ -25,10 +25,10 @@ struct DyingCase {
 }  // namespace
 
 // In the harness's own process, the dying case and a bystander run side by
-// side; the process ends by the signal, after both cases' output and a line
-// naming the case and the signal reached the standard output. The report's
-// start line, held back for a larger write (the output is a pipe), comes out
-// first all the same.
+// side; the process ends by the signal (or by AddressSanitizer's report of
+// it), after both cases' output and a line naming the case and the signal
+// reached the standard output. The report's start line, held back for a
+// larger write (the output is a pipe), comes out first all the same.
 HARNESS_CASE(fatal_signals_flush_every_running_case) {
   const DyingCase rows[] = {
       {"dies_by_segmentation_fault", SIGSEGV},
@@ -43,7 +43,7 @@ HARNESS_CASE(fatal_signals_flush_every_running_case) {
         blackbox::run({Program::FatalFixture,
                        {"--test-threads", "2", "--exact", "bystander_waits", row.name},
                        {{"HARNESS_IN_PROCESS", "1"}}});
-    blackbox::expect_status(result, 128 + row.signal, what);
+    blackbox::expect_status(result, blackbox::status_of_fatal_signal(row.signal), what);
     const std::size_t start_line = result.out.find("\nrunning 2 tests\n");
     harness::check(start_line != std::string::npos && start_line < result.out.find("---- "),
                    "the held start line comes before the rescued output", what + ":\n" + result.out);

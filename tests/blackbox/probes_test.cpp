@@ -30,22 +30,8 @@ namespace {
 using blackbox::Program;
 using test_support::StdoutMode;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-// How a case that writes through null ends the process: by the signal, or,
-// once the signal has gone on to AddressSanitizer's handler, by its report
-// and exit status.
-constexpr int kCrashStatus = kAddressSanitizer ? 1 : 128 + SIGSEGV;
+// How a case that writes through null ends the process.
+const int kCrashStatus = blackbox::status_of_fatal_signal(SIGSEGV);
 
 struct Mode {
   const char* name;

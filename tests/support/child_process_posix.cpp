@@ -133,7 +133,7 @@ ChildResult run_on_terminal(const ChildRun& run, std::vector<char*>& argv, std::
   Terminal terminal = open_terminal(run.terminal_columns);
   // Holding the child's side open ourselves keeps reads from failing before
   // the child has opened it; it is closed once the child has ended.
-  const int held = open(terminal.device.c_str(), O_RDWR | O_NOCTTY);
+  const int held = open(terminal.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, held, STDOUT_FILENO);
@@ -181,7 +181,12 @@ ChildResult run_child(const ChildRun& run) {
 
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
-  if (pipe(err_pipe) != 0 || (run.stdout_mode != StdoutMode::Closed && pipe(out_pipe) != 0)) {
+  // Closed on exec: a child that another thread of this process starts
+  // meanwhile must not hold them open (a reader would then wait for that
+  // child's end, and a broken pipe would not be broken). The child's own
+  // copies, made by dup2, stay open.
+  if (pipe2(err_pipe, O_CLOEXEC) != 0 ||
+      (run.stdout_mode != StdoutMode::Closed && pipe2(out_pipe, O_CLOEXEC) != 0)) {
     harness::fail(std::string("cannot create pipes: ") + std::strerror(errno));
   }
 
