@@ -1,7 +1,9 @@
 // The report's buffer and its rescue.
 #include "harness/report/report_buffer.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "harness/platform/fork.hpp"
 #include "harness/platform/standard_output.hpp"
@@ -10,6 +12,8 @@ namespace harness {
 
 namespace {
 std::atomic<ReportBuffer*> g_registered{nullptr};
+// Set while this thread writes the buffer out.
+thread_local bool tl_writing = false;
 }  // namespace
 
 ReportBuffer::ReportBuffer() {
@@ -39,9 +43,11 @@ bool ReportBuffer::write_out() {
   int idle = kIdle;
   // Rescued: the process is ending and the rescue owns the buffer.
   if (!state_.compare_exchange_strong(idle, kWriting, std::memory_order_acquire)) return false;
+  tl_writing = true;
   // What the process printed through the C library comes first, as it came first.
   std::fflush(stdout);
   bool written = platform::write_stdout(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  tl_writing = false;
   setp(buffer_, buffer_ + kSize);
   published_.store(0, std::memory_order_relaxed);
   state_.store(kIdle, std::memory_order_release);
@@ -63,9 +69,17 @@ int ReportBuffer::sync() {
 }
 
 void ReportBuffer::rescue() {
-  int idle = kIdle;
-  // While the coordinating thread writes, what it writes is on its way out.
-  if (!state_.compare_exchange_strong(idle, kRescued, std::memory_order_acquire)) return;
+  // While the coordinating thread writes, what it writes is on its way out,
+  // and must be out before whatever the rescue writes next: wait for it,
+  // unless this very thread was writing (a fault in the write), or the write
+  // does not end.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    int state = kIdle;
+    if (state_.compare_exchange_strong(state, kRescued, std::memory_order_acquire)) break;
+    if (state == kRescued || tl_writing || std::chrono::steady_clock::now() >= give_up) return;
+    std::this_thread::yield();
+  }
   platform::write_stdout(buffer_, published_.load(std::memory_order_acquire));
 }
 

@@ -9,7 +9,9 @@
 // held before the captured output it rescues, so no line of a finished case
 // is lost: `rescue_held_report` reads only what the last flush published, with
 // no lock, and claims the buffer so that the coordinating thread never
-// rewrites it meanwhile.
+// rewrites it meanwhile. When the coordinating thread is writing lines out at
+// that moment, the rescue waits (briefly) for that write to end, so that those
+// lines still come before the rescued output.
 #pragma once
 
 #include <atomic>
@@ -58,8 +60,9 @@ class ReportBuffer : public std::streambuf {
 };
 
 // Writes what the process's report buffer holds from its last flush, once.
-// For a process-ending failure: lock-free and async-signal-safe; afterwards
-// the buffer writes nothing more.
+// For a process-ending failure: takes no lock and is async-signal-safe (it
+// may wait up to two seconds for a write under way); afterwards the buffer
+// writes nothing more.
 void rescue_held_report();
 
 // For a copy of the process that must write no report (a worker process):

@@ -44,22 +44,30 @@ std::string mask_times(std::string text) {
 
 namespace {
 
+// The exit status with which a sanitizer built into this test (and so into
+// the programs it runs, built alike) ends a process after its report, or 0.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+constexpr int kSanitizerStatus = 1;
+#elif defined(__SANITIZE_THREAD__)
+constexpr int kSanitizerStatus = 66;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+constexpr int kSanitizerStatus = 1;
+#elif __has_feature(thread_sanitizer)
+constexpr int kSanitizerStatus = 66;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr int kSanitizerStatus = 0;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr int kSanitizerStatus = 0;
 #endif
 
 }  // namespace
 
 int status_of_fatal_signal(int signal) {
-  if (kAddressSanitizer && (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE)) return 1;
+  if (kSanitizerStatus != 0 && (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE)) {
+    return kSanitizerStatus;
+  }
   return 128 + signal;
 }
 

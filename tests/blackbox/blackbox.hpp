@@ -50,9 +50,9 @@ void expect_contains(std::string_view text, std::string_view part, std::string_v
 void expect_status(const test_support::ChildResult& result, int status, std::string_view what);
 
 // The exit status of a child built like this test when `signal` ends it: 128 +
-// the signal, except under AddressSanitizer, whose own handler receives
-// SIGSEGV, SIGBUS and SIGFPE once the harness has written its report, prints
-// its own and exits with status 1.
+// the signal, except under AddressSanitizer or ThreadSanitizer, whose own
+// handler receives SIGSEGV, SIGBUS and SIGFPE once the harness has written
+// its report, prints its own and exits with the sanitizer's status (1, 66).
 int status_of_fatal_signal(int signal);
 
 // The lines of a text, without their line ends.

@@ -25,9 +25,9 @@ struct DyingCase {
 }  // namespace
 
 // In the harness's own process, the dying case and a bystander run side by
-// side; the process ends by the signal (or by AddressSanitizer's report of
-// it), after both cases' output and a line naming the case and the signal
-// reached the standard output. The report's start line, held back for a
+// side; the process ends by the signal (or by a sanitizer's report of it),
+// after both cases' output and a line naming the case and the signal reached
+// the standard output. The report's start line, held back for a
 // larger write (the output is a pipe), comes out first all the same.
 HARNESS_CASE(fatal_signals_flush_every_running_case) {
   const DyingCase rows[] = {
