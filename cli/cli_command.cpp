@@ -1,10 +1,66 @@
-// The root command `zarn` and the order of its subcommands.
+// The root command `zarn`, and the subcommands of a union of command values
+// laid out on a tree in the union's order, each from its declaration.
 #include "zarn/cli/cli_command.hpp"
 
-#include "cli/grammar_parts.hpp"
+#include <cstddef>
+#include <span>
+#include <utility>
+#include <variant>
+
 #include "zarn/cli/values.hpp"
 
 namespace cli {
+
+namespace {
+
+using cmdline::CommandBuilder;
+
+template <class Union>
+CommandBuilder add_commands_of(CommandBuilder parent);
+
+using AddNested = CommandBuilder (*)(CommandBuilder);
+
+// How `Value`'s command gets its subcommands: only a nested union gives it any.
+template <class Value>
+constexpr AddNested nested_of() {
+  AddNested add = nullptr;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    static_assert((std::size_t{0} + ... + std::size_t{grammar::kIsSubcommands<grammar::BindingAt<Value, I>>}) <= 1,
+                  "a command has one set of subcommands");
+    ([&] {
+      using Binding = grammar::BindingAt<Value, I>;
+      if constexpr (grammar::kIsSubcommands<Binding>) add = &add_commands_of<typename Binding::Nested>;
+    }(), ...);
+  }(std::make_index_sequence<grammar::kFieldCount<Value>>{});
+  return add;
+}
+
+template <class Alternatives>
+struct CommandsOf;
+template <class... Values>
+struct CommandsOf<std::variant<Values...>> {
+  static constexpr const cmdline::Command* kCommands[] = {&grammar::kCommand<Values>...};
+  static constexpr AddNested kNested[] = {nested_of<Values>()...};
+};
+
+// Commands are added in runs, the cheapest way to write their nodes; a
+// command with subcommands of its own ends a run, and its subcommands come
+// right after it, so nodes are numbered depth first.
+template <class Union>
+CommandBuilder add_commands_of(CommandBuilder parent) {
+  using Of = CommandsOf<typename Union::Variant>;
+  const std::span<const cmdline::Command* const> commands(Of::kCommands);
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (Of::kNested[i] == nullptr) continue;
+    parent.subcommands(commands.subspan(begin, i - begin));
+    Of::kNested[i](parent.subcommand(*commands[i]));
+    begin = i + 1;
+  }
+  return parent.subcommands(commands.subspan(begin));
+}
+
+}  // namespace
 
 cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree) {
   // The root takes no arguments of its own: its group is empty, and help-if-bare
@@ -20,11 +76,8 @@ cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree) {
   return Commands::add_subcommands(tree.root(kZarn));
 }
 
-cmdline::CommandBuilder Commands::add_subcommands(cmdline::CommandBuilder root) {
-  grammar::add_messaging_commands(root);
-  grammar::add_live_command(root);
-  grammar::add_maintenance_commands(root);
-  return root;
-}
+CommandBuilder Commands::add_subcommands(CommandBuilder root) { return add_commands_of<Commands>(root); }
+
+CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) { return add_commands_of<LiveCommands>(live); }
 
 }  // namespace cli

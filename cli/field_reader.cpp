@@ -19,18 +19,18 @@ void FieldReader::read_optional(std::optional<T>& field, std::string_view id) {
   if (!matches_.take_into(value, id)) field.reset();
 }
 
-void FieldReader::required(std::string& field, std::string_view id) { read_required(field, id); }
-void FieldReader::required(std::uint64_t& field, std::string_view id) { read_required(field, id); }
-void FieldReader::required(std::uint32_t& field, std::string_view id) { read_required(field, id); }
-void FieldReader::required(bool& field, std::string_view id) { read_required(field, id); }
+void FieldReader::read(std::string& field, std::string_view id) { read_required(field, id); }
+void FieldReader::read(std::uint64_t& field, std::string_view id) { read_required(field, id); }
+void FieldReader::read(std::uint32_t& field, std::string_view id) { read_required(field, id); }
+void FieldReader::read(bool& field, std::string_view id) { read_required(field, id); }
 
-void FieldReader::optional(std::optional<std::string>& field, std::string_view id) { read_optional(field, id); }
-void FieldReader::optional(std::optional<std::uint64_t>& field, std::string_view id) { read_optional(field, id); }
-void FieldReader::optional(std::optional<std::filesystem::path>& field, std::string_view id) {
+void FieldReader::read(std::optional<std::string>& field, std::string_view id) { read_optional(field, id); }
+void FieldReader::read(std::optional<std::uint64_t>& field, std::string_view id) { read_optional(field, id); }
+void FieldReader::read(std::optional<std::filesystem::path>& field, std::string_view id) {
   read_optional(field, id);
 }
 
-void FieldReader::list(std::vector<std::string>& field, std::string_view id) {
+void FieldReader::read(std::vector<std::string>& field, std::string_view id) {
   if (failure_) return;
   matches_.take_all_into(field, id);
 }

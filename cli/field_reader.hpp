@@ -1,10 +1,10 @@
 // The per-field rules of extraction: how one field of a command value is taken
-// from its command's match result.
+// from its command's match result, chosen by the field's type.
 //
-//   required(field, id)  string, u64, u32 or bool: the value, or MissingArgument
-//                        "the following required argument was not provided: <id>"
-//   optional(field, id)  optional string, u64 or path: the value or nothing
-//   list(field, id)      list of strings: the words in order, or an empty list
+//   string, u64, u32, bool         the value, or MissingArgument
+//                                  "the following required argument was not provided: <id>"
+//   optional string, u64 or path   the value or nothing
+//   list of strings                the words in order, or an empty list
 //
 // The first failure ends the extraction: later reads take nothing, and
 // `failure` returns it. Each read is one out-of-line call that moves the stored
@@ -30,16 +30,21 @@ class FieldReader {
 
   // Each read fills `field` from the value stored under `id`, unless an
   // earlier read failed.
-  void required(std::string& field, std::string_view id);
-  void required(std::uint64_t& field, std::string_view id);
-  void required(std::uint32_t& field, std::string_view id);
-  void required(bool& field, std::string_view id);
+  void read(std::string& field, std::string_view id);
+  void read(std::uint64_t& field, std::string_view id);
+  void read(std::uint32_t& field, std::string_view id);
+  void read(bool& field, std::string_view id);
+  void read(std::optional<std::string>& field, std::string_view id);
+  void read(std::optional<std::uint64_t>& field, std::string_view id);
+  void read(std::optional<std::filesystem::path>& field, std::string_view id);
+  void read(std::vector<std::string>& field, std::string_view id);
 
-  void optional(std::optional<std::string>& field, std::string_view id);
-  void optional(std::optional<std::uint64_t>& field, std::string_view id);
-  void optional(std::optional<std::filesystem::path>& field, std::string_view id);
-
-  void list(std::vector<std::string>& field, std::string_view id);
+  // A nested union of commands, filled by `extract` from the same match
+  // result, unless an earlier read failed.
+  template <class Union>
+  void read_nested(Union& field, std::optional<cmdline::ParseError> (*extract)(cmdline::Matches&, Union&)) {
+    if (!failure_) failure_ = extract(matches_, field);
+  }
 
   // The first failure, or nothing when every field was read.
   std::optional<cmdline::ParseError> failure() { return std::move(failure_); }

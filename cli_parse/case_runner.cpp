@@ -1,6 +1,6 @@
-// The steps of a case, generic over each variant's `visit_fields`: a check
-// finds its field by name, so the cases are data and no variant has code of
-// its own here.
+// The steps of a case, generic over each variant's fields (`visit_fields`): a
+// check finds its field by name, so the cases are data and no variant has code
+// of its own here.
 #include "cli_parse/case_runner.hpp"
 
 #include <cstdint>
@@ -104,7 +104,7 @@ Verdict judge_field(std::string_view variant_name, const Field& found, const Che
 template <class Variant>
 Verdict judge(const Variant& value, const Check& check) {
   std::optional<Verdict> verdict;
-  value.visit_fields([&](std::string_view field, const auto& found) {
+  cli::visit_fields(value, [&](std::string_view field, const auto& found) {
     if (field == check.field) verdict = judge_field(Variant::name, found, check);
   });
   if (verdict) return *std::move(verdict);

@@ -1,6 +1,6 @@
-// Rendering of whole command values, generic over each variant's
-// `visit_fields`: no variant needs code of its own, and a field added to a
-// variant renders without touching this file. Every step of a field is a call
+// Rendering of whole command values, generic over each variant's fields as
+// its declaration lists them (`visit_fields`): no variant needs code of its
+// own, and a field added to a variant renders without touching this file. Every step of a field is a call
 // into render.cpp, so each variant adds only a few calls per field.
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ template <class Variant>
 void append_variant(std::string& out, const Variant& value) {
   out += Variant::name;
   bool first = true;
-  value.visit_fields([&](std::string_view field, const auto& field_value) {
+  visit_fields(value, [&](std::string_view field, const auto& field_value) {
     append_field_label(out, first, field);
     first = false;
     append_field(out, field_value);

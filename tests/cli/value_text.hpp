@@ -38,7 +38,7 @@ std::string variant_text(const Variant& value) {
       [](const auto& v) {
         std::string out(std::decay_t<decltype(v)>::name);
         std::string fields;
-        v.visit_fields([&](std::string_view name, const auto& field) {
+        cli::visit_fields(v, [&](std::string_view name, const auto& field) {
           fields += (fields.empty() ? "" : " ") + std::string(name) + "=" + value_text(field);
         });
         return fields.empty() ? out : out + "{" + fields + "}";

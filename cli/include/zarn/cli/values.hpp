@@ -1,14 +1,19 @@
 // The typed values of a parsed zarn command line: `Cli`, which holds an
-// optional `Commands`, whose `Live` variant nests a `LiveCommands`.
+// optional `Commands`, whose `Live` variant nests a `LiveCommands`
+// (zarn/cli/live_commands.hpp).
 //
 // Every variant is a plain struct that owns all of its text, compares with
-// `==`, knows its own variant name (`name`) and lists its fields in declaration
-// order through `visit_fields(visitor)`, which calls `visitor(field_name, value)`
-// once per field. Renderers and tests rely on that order; it is also the order in
-// which the fields are extracted from a match result. The variant index of
-// `Commands::value` and `LiveCommands::value` is the command's tag.
+// `==`, knows its own variant name (`name`) and declares its command once, in
+// `declare()` (zarn/cli/declaration.hpp): name, about text, aliases, hidden
+// state and each argument bound to the member that receives it. The command
+// tree, extraction and `visit_fields(value, visitor)`, which calls
+// `visitor(field_name, field_value)` once per field, all follow that
+// declaration, in its order. The variant index of `Commands::value` and
+// `LiveCommands::value` is the command's tag; adding a command is adding its
+// struct and naming it in `Variant`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,6 +22,8 @@
 #include <variant>
 #include <vector>
 
+#include "zarn/cli/declaration.hpp"
+#include "zarn/cli/live_commands.hpp"
 #include "zarn/cmdline/result.hpp"
 
 namespace cmdline {
@@ -26,116 +33,22 @@ class Matches;
 
 namespace cli {
 
-struct LiveCommands {
-  struct Start {
-    static constexpr std::string_view name = "Start";
-    std::string id;
-    std::optional<std::uint64_t> period;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("period", period); }
-    bool operator==(const Start&) const = default;
-  };
-  struct Stop {
-    static constexpr std::string_view name = "Stop";
-    std::optional<std::string> id;
-    bool all = false;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("all", all); }
-    bool operator==(const Stop&) const = default;
-  };
-  struct List {
-    static constexpr std::string_view name = "List";
-    template <class V> void visit_fields(V&&) const {}
-    bool operator==(const List&) const = default;
-  };
-  struct Commune {
-    static constexpr std::string_view name = "Commune";
-    std::optional<std::string> self_id;
-    template <class V> void visit_fields(V&& v) const { v("self_id", self_id); }
-    bool operator==(const Commune&) const = default;
-  };
-  struct PulseWait {
-    static constexpr std::string_view name = "PulseWait";
-    std::uint64_t seconds = 0;
-    template <class V> void visit_fields(V&& v) const { v("seconds", seconds); }
-    bool operator==(const PulseWait&) const = default;
-  };
-  struct ListPsyches {
-    static constexpr std::string_view name = "ListPsyches";
-    template <class V> void visit_fields(V&&) const {}
-    bool operator==(const ListPsyches&) const = default;
-  };
-  struct ContextSave {
-    static constexpr std::string_view name = "ContextSave";
-    std::string self_id;
-    std::vector<std::string> summary;
-    template <class V> void visit_fields(V&& v) const { v("self_id", self_id); v("summary", summary); }
-    bool operator==(const ContextSave&) const = default;
-  };
-  struct PsycheDownload {
-    static constexpr std::string_view name = "PsycheDownload";
-    std::optional<std::string> self_id;
-    template <class V> void visit_fields(V&& v) const { v("self_id", self_id); }
-    bool operator==(const PsycheDownload&) const = default;
-  };
-  struct ClearPsyche {
-    static constexpr std::string_view name = "ClearPsyche";
-    std::optional<std::string> self_id;
-    template <class V> void visit_fields(V&& v) const { v("self_id", self_id); }
-    bool operator==(const ClearPsyche&) const = default;
-  };
-  struct Revive {
-    static constexpr std::string_view name = "Revive";
-    std::string id;
-    std::optional<std::uint64_t> period;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("period", period); }
-    bool operator==(const Revive&) const = default;
-  };
-  struct BootSpine {
-    static constexpr std::string_view name = "BootSpine";
-    std::string id;
-    template <class V> void visit_fields(V&& v) const { v("id", id); }
-    bool operator==(const BootSpine&) const = default;
-  };
-  struct Signoff {
-    static constexpr std::string_view name = "Signoff";
-    std::string id;
-    std::optional<std::string> has_psyche;
-    std::optional<std::string> message;
-    template <class V> void visit_fields(V&& v) const {
-      v("id", id); v("has_psyche", has_psyche); v("message", message);
-    }
-    bool operator==(const Signoff&) const = default;
-  };
-  struct AmendSignoff {
-    static constexpr std::string_view name = "AmendSignoff";
-    std::string self_id;
-    std::vector<std::string> message;
-    template <class V> void visit_fields(V&& v) const { v("self_id", self_id); v("message", message); }
-    bool operator==(const AmendSignoff&) const = default;
-  };
-
-  using Variant = std::variant<Start, Stop, List, Commune, PulseWait, ListPsyches, ContextSave,
-                               PsycheDownload, ClearPsyche, Revive, BootSpine, Signoff, AmendSignoff>;
-  Variant value;
-
-  template <class T> const T* get_if() const { return std::get_if<T>(&value); }
-  std::size_t tag() const { return value.index(); }
-  bool operator==(const LiveCommands&) const = default;
-
-  // Declares the thirteen live subcommands on `live`, in tag order, and returns it.
-  static cmdline::CommandBuilder add_subcommands(cmdline::CommandBuilder live);
-  // Takes the chosen live subcommand out of the match result of `live` and
-  // extracts its fields; the first missing field or an unknown name fails.
-  static cmdline::Result<LiveCommands> from_matches(cmdline::Matches& matches);
-};
-
 struct Commands {
+  // ---- Perches and messaging --------------------------------------------------
+
   struct Setup {
     static constexpr std::string_view name = "Setup";
     std::string id;
     std::string mode;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("mode", mode); }
     bool operator==(const Setup&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Setup>("setup").about("Register a perch (listener inbox)").fields(
+          grammar::positional(&Setup::id, "id").placeholder("ID"),
+          grammar::positional(&Setup::mode, "mode").placeholder("MODE").default_value("listen"));
+    }
   };
+
   struct Poll {
     static constexpr std::string_view name = "Poll";
     std::string id;
@@ -146,187 +59,376 @@ struct Commands {
     std::uint64_t timeout = 0;
     std::optional<std::string> session_id;
     std::optional<std::uint64_t> pulse_interval;
-    template <class V> void visit_fields(V&& v) const {
-      v("id", id); v("mode", mode); v("setup", setup); v("live", live); v("psyche", psyche);
-      v("timeout", timeout); v("session_id", session_id); v("pulse_interval", pulse_interval);
-    }
     bool operator==(const Poll&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Poll>("poll").about("Poll for incoming messages").fields(
+          grammar::positional(&Poll::id, "id").placeholder("ID"),
+          grammar::positional(&Poll::mode, "mode").placeholder("MODE").default_value("listen"),
+          grammar::flag(&Poll::setup, "setup").long_name("setup").placeholder("SETUP"),
+          grammar::flag(&Poll::live, "live").long_name("live").placeholder("LIVE"),
+          grammar::flag(&Poll::psyche, "psyche").long_name("psyche").placeholder("PSYCHE"),
+          grammar::option(&Poll::timeout, "timeout").long_name("timeout").placeholder("TIMEOUT")
+              .default_value("500").help("TCP accept timeout in milliseconds (default: 500)"),
+          grammar::option(&Poll::session_id, "session_id").long_name("session-id").placeholder("SESSION_ID")
+              .help("Use this session ID instead of generating one (accepts Claude Code UUID)"),
+          grammar::option(&Poll::pulse_interval, "pulse_interval").long_name("pulse-interval")
+              .placeholder("PULSE_INTERVAL")
+              .help("Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with no message"));
+    }
   };
+
   struct Send {
     static constexpr std::string_view name = "Send";
     std::string target;
     std::optional<std::string> from;
     std::optional<std::string> reply_to;
     bool deferred = false;
-    template <class V> void visit_fields(V&& v) const {
-      v("target", target); v("from", from); v("reply_to", reply_to); v("deferred", deferred);
-    }
     bool operator==(const Send&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Send>("send")
+          .about("Send a message to a target perch (fire-and-forget)")
+          .alias("deliver")
+          .fields(grammar::positional(&Send::target, "target").placeholder("TARGET"),
+                  grammar::positional(&Send::from, "from").placeholder("FROM"),
+                  grammar::option(&Send::reply_to, "reply_to").long_name("reply-to").placeholder("REPLY_TO")
+                      .help("Reply to a sender (formerly standalone reply command)"),
+                  grammar::flag(&Send::deferred, "deferred").long_name("deferred").placeholder("DEFERRED")
+                      .help("Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"));
+    }
   };
+
   struct Ring {
     static constexpr std::string_view name = "Ring";
     std::string target;
     std::optional<std::string> from;
-    template <class V> void visit_fields(V&& v) const { v("target", target); v("from", from); }
     bool operator==(const Ring&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Ring>("ring")
+          .about("Send a message and wait for reply (alias: ask)")
+          .alias("ask")
+          .fields(grammar::positional(&Ring::target, "target").placeholder("TARGET"),
+                  grammar::positional(&Ring::from, "from").placeholder("FROM"));
+    }
   };
+
   struct List {
     static constexpr std::string_view name = "List";
     bool online = false;
-    template <class V> void visit_fields(V&& v) const { v("online", online); }
     bool operator==(const List&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<List>("list").about("List active perches").fields(
+          grammar::flag(&List::online, "online").long_name("online").placeholder("ONLINE")
+              .help("Show only online perches"));
+    }
   };
+
   struct Whoami {
     static constexpr std::string_view name = "Whoami";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const Whoami&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Whoami>("whoami").about("Identify which active perch belongs to this session");
+    }
   };
+
   struct Stop {
     static constexpr std::string_view name = "Stop";
     std::optional<std::string> id;
     bool all = false;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("all", all); }
     bool operator==(const Stop&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Stop>("stop").about("Stop a perch or all perches").fields(
+          grammar::positional(&Stop::id, "id").placeholder("ID"),
+          grammar::flag(&Stop::all, "all").long_name("all").placeholder("ALL"));
+    }
   };
+
   struct CleanupSession {
     static constexpr std::string_view name = "CleanupSession";
     std::optional<std::string> session_id;
-    template <class V> void visit_fields(V&& v) const { v("session_id", session_id); }
     bool operator==(const CleanupSession&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<CleanupSession>("cleanup-session").about("Clean up a session").fields(
+          grammar::positional(&CleanupSession::session_id, "session_id").placeholder("SESSION_ID"));
+    }
   };
+
   struct GsdSetup {
     static constexpr std::string_view name = "GsdSetup";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const GsdSetup&) const = default;
+
+    static constexpr auto declare() { return grammar::command<GsdSetup>("gsd-setup").about("Set up GSD workflow"); }
   };
+
   struct Reboot {
     static constexpr std::string_view name = "Reboot";
     std::optional<std::string> id;
-    template <class V> void visit_fields(V&& v) const { v("id", id); }
     bool operator==(const Reboot&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Reboot>("reboot").about("Reboot an agent").fields(
+          grammar::positional(&Reboot::id, "id").placeholder("ID"));
+    }
   };
+
+  // Deprecated commands, hidden from help.
+
   struct Signoff {
     static constexpr std::string_view name = "Signoff";
     std::string id;
     std::optional<std::string> has_psyche;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("has_psyche", has_psyche); }
     bool operator==(const Signoff&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Signoff>("signoff").about("Deprecated: use `live signoff` instead").hidden().fields(
+          grammar::positional(&Signoff::id, "id").placeholder("ID"),
+          grammar::positional(&Signoff::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"));
+    }
   };
+
   struct Stash {
     static constexpr std::string_view name = "Stash";
     std::string id;
     std::optional<std::string> has_psyche;
-    template <class V> void visit_fields(V&& v) const { v("id", id); v("has_psyche", has_psyche); }
     bool operator==(const Stash&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Stash>("stash").about("Deprecated: use signoff instead").hidden().fields(
+          grammar::positional(&Stash::id, "id").placeholder("ID"),
+          grammar::positional(&Stash::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"));
+    }
   };
+
   struct Reply {
     static constexpr std::string_view name = "Reply";
     std::string sender;
     std::optional<std::string> my_id;
-    template <class V> void visit_fields(V&& v) const { v("sender", sender); v("my_id", my_id); }
     bool operator==(const Reply&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Reply>("reply").about("Deprecated: use `send --reply-to` instead").hidden().fields(
+          grammar::positional(&Reply::sender, "sender").placeholder("SENDER"),
+          grammar::positional(&Reply::my_id, "my_id").placeholder("MY_ID"));
+    }
   };
+
+  // Session upkeep.
+
   struct SessionResume {
     static constexpr std::string_view name = "SessionResume";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const SessionResume&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<SessionResume>("session-resume").about("Resume a session");
+    }
   };
+
   struct PluginSessionStart {
     static constexpr std::string_view name = "PluginSessionStart";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const PluginSessionStart&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<PluginSessionStart>("plugin-session-start")
+          .about("Plugin SessionStart hook handler (env var injection + session-resume)");
+    }
   };
+
+  // ---- Live agents ------------------------------------------------------------
+
+  // `zarn live` requires one of the live subcommands and answers a bare
+  // `zarn live` with its help.
   struct Live {
     static constexpr std::string_view name = "Live";
     LiveCommands command;
-    template <class V> void visit_fields(V&& v) const { v("command", command); }
     bool operator==(const Live&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Live>("live")
+          .subcommand_required()
+          .help_if_bare()
+          .about("Live agent subcommands")
+          .fields(grammar::subcommands(&Live::command, "command"));
+    }
   };
+
+  // ---- Alarms, hooks, wrappers and maintenance --------------------------------
+  // The hook handlers and the underscore commands, which the tool starts for
+  // itself, are hidden.
+
   struct NewAlarm {
     static constexpr std::string_view name = "NewAlarm";
     std::string self_id;
     std::string time_spec;
     std::optional<std::filesystem::path> message_file;
     std::vector<std::string> message;
-    template <class V> void visit_fields(V&& v) const {
-      v("self_id", self_id); v("time_spec", time_spec); v("message_file", message_file);
-      v("message", message);
-    }
     bool operator==(const NewAlarm&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<NewAlarm>("new-alarm")
+          .about("Schedule a one-shot timed reminder (formerly the live-scoped timed-pulse subcommand; "
+                 "relocated under $ZARN because the Self listener owns firing. See Phase 18.7)")
+          .fields(grammar::positional(&NewAlarm::self_id, "self_id").placeholder("SELF_ID"),
+                  grammar::positional(&NewAlarm::time_spec, "time_spec").placeholder("TIME_SPEC"),
+                  grammar::option(&NewAlarm::message_file, "message_file").long_name("message-file")
+                      .placeholder("MESSAGE_FILE")
+                      .help("Optional path to a file whose contents are used as the alarm body. Takes "
+                            "precedence over stdin when set. Positional message args still win over both "
+                            "(MSYS-safe transports, D-14)"),
+                  grammar::positional(&NewAlarm::message, "message").placeholder("MESSAGE").trailing());
+    }
   };
+
   struct HookSubagentStart {
     static constexpr std::string_view name = "HookSubagentStart";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const HookSubagentStart&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<HookSubagentStart>("hook-subagent-start")
+          .about("Hidden: SubagentStart hook handler (reads stdin JSON)")
+          .hidden();
+    }
   };
+
   struct HookSubagentStop {
     static constexpr std::string_view name = "HookSubagentStop";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const HookSubagentStop&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<HookSubagentStop>("hook-subagent-stop")
+          .about("Hidden: SubagentStop hook handler (reads stdin JSON)")
+          .hidden();
+    }
   };
+
   struct ListWorking {
     static constexpr std::string_view name = "ListWorking";
     std::optional<std::string> self_id;
-    template <class V> void visit_fields(V&& v) const { v("self_id", self_id); }
     bool operator==(const ListWorking&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<ListWorking>("list-working").about("List active working perches").fields(
+          grammar::positional(&ListWorking::self_id, "self_id").placeholder("SELF_ID"));
+    }
   };
+
   struct PsycheWrapper {
     static constexpr std::string_view name = "PsycheWrapper";
     std::string self_id;
     std::uint64_t period = 0;
     std::uint32_t gen = 0;
     std::string session_name;
-    template <class V> void visit_fields(V&& v) const {
-      v("self_id", self_id); v("period", period); v("gen", gen); v("session_name", session_name);
-    }
     bool operator==(const PsycheWrapper&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<PsycheWrapper>("_psyche-wrapper")
+          .about("Hidden: Psyche wrapper loop (spawned by live start)")
+          .hidden()
+          .fields(grammar::positional(&PsycheWrapper::self_id, "self_id").placeholder("SELF_ID"),
+                  grammar::positional(&PsycheWrapper::period, "period").placeholder("PERIOD"),
+                  grammar::positional(&PsycheWrapper::gen, "gen").placeholder("GEN"),
+                  grammar::positional(&PsycheWrapper::session_name, "session_name").placeholder("SESSION_NAME"));
+    }
   };
+
   struct SpineWrapper {
     static constexpr std::string_view name = "SpineWrapper";
     std::string spine_id;
     std::string touch_id;
-    template <class V> void visit_fields(V&& v) const { v("spine_id", spine_id); v("touch_id", touch_id); }
     bool operator==(const SpineWrapper&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<SpineWrapper>("_spine-wrapper")
+          .about("Hidden: Spine wrapper loop (spawned by boot-spine)")
+          .hidden()
+          .fields(grammar::positional(&SpineWrapper::spine_id, "spine_id").placeholder("SPINE_ID"),
+                  grammar::positional(&SpineWrapper::touch_id, "touch_id").placeholder("TOUCH_ID"));
+    }
   };
+
   struct TouchWrapper {
     static constexpr std::string_view name = "TouchWrapper";
     std::string spine_id;
     std::string touch_id;
-    template <class V> void visit_fields(V&& v) const { v("spine_id", spine_id); v("touch_id", touch_id); }
     bool operator==(const TouchWrapper&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<TouchWrapper>("_touch-wrapper")
+          .about("Hidden: Touch health-check loop (spawned by Spine wrapper)")
+          .hidden()
+          .fields(grammar::positional(&TouchWrapper::spine_id, "spine_id").placeholder("SPINE_ID"),
+                  grammar::positional(&TouchWrapper::touch_id, "touch_id").placeholder("TOUCH_ID"));
+    }
   };
+
   struct HookCheck {
     static constexpr std::string_view name = "HookCheck";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const HookCheck&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<HookCheck>("hook-check")
+          .about("Hidden: PreToolUse hook handler (reads stdin JSON)")
+          .hidden();
+    }
   };
+
   struct HookIdle {
     static constexpr std::string_view name = "HookIdle";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const HookIdle&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<HookIdle>("hook-idle")
+          .about("Hidden: Notification|idle_prompt hook handler (reads stdin JSON)")
+          .hidden();
+    }
   };
+
   struct HookPrompt {
     static constexpr std::string_view name = "HookPrompt";
-    template <class V> void visit_fields(V&&) const {}
     bool operator==(const HookPrompt&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<HookPrompt>("hook-prompt")
+          .about("Hidden: UserPromptSubmit hook handler (reads stdin JSON)")
+          .hidden();
+    }
   };
+
   struct Doctor {
     static constexpr std::string_view name = "Doctor";
     bool fix = false;
-    template <class V> void visit_fields(V&& v) const { v("fix", fix); }
     bool operator==(const Doctor&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<Doctor>("doctor").about("Run diagnostic checks on zarn/qpl health").fields(
+          grammar::flag(&Doctor::fix, "fix").long_name("fix").placeholder("FIX")
+              .help("Auto-fix issues (clean stale perches, registry entries)"));
+    }
   };
+
   struct EchoCommune {
     static constexpr std::string_view name = "EchoCommune";
     std::string session_uuid;
     std::string self_id;
     std::string psyche_id;
-    template <class V> void visit_fields(V&& v) const {
-      v("session_uuid", session_uuid); v("self_id", self_id); v("psyche_id", psyche_id);
-    }
     bool operator==(const EchoCommune&) const = default;
+
+    static constexpr auto declare() {
+      return grammar::command<EchoCommune>("_echo-commune")
+          .about("Hidden: Echo commune handler (spawned by Stop hook)")
+          .hidden()
+          .fields(grammar::positional(&EchoCommune::session_uuid, "session_uuid").placeholder("SESSION_UUID"),
+                  grammar::positional(&EchoCommune::self_id, "self_id").placeholder("SELF_ID"),
+                  grammar::positional(&EchoCommune::psyche_id, "psyche_id").placeholder("PSYCHE_ID"));
+    }
   };
 
+  // The order of the subcommands, and each one's tag.
   using Variant = std::variant<Setup, Poll, Send, Ring, List, Whoami, Stop, CleanupSession, GsdSetup,
                                Reboot, Signoff, Stash, Reply, SessionResume, PluginSessionStart, Live,
                                NewAlarm, HookSubagentStart, HookSubagentStop, ListWorking,
