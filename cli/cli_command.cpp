@@ -20,19 +20,25 @@ CommandBuilder add_commands_of(CommandBuilder parent);
 
 using AddNested = CommandBuilder (*)(CommandBuilder);
 
+template <class Binding>
+constexpr AddNested nested_adder() {
+  if constexpr (grammar::kIsSubcommands<Binding>) {
+    return &add_commands_of<typename Binding::Nested>;
+  } else {
+    return nullptr;
+  }
+}
+
 // How `Value`'s command gets its subcommands: only a nested union gives it any.
-template <class Value>
-constexpr AddNested nested_of() {
-  AddNested add = nullptr;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    static_assert((std::size_t{0} + ... + std::size_t{grammar::kIsSubcommands<grammar::BindingAt<Value, I>>}) <= 1,
-                  "a command has one set of subcommands");
-    ([&] {
-      using Binding = grammar::BindingAt<Value, I>;
-      if constexpr (grammar::kIsSubcommands<Binding>) add = &add_commands_of<typename Binding::Nested>;
-    }(), ...);
-  }(std::make_index_sequence<grammar::kFieldCount<Value>>{});
-  return add;
+template <class Value, std::size_t... I>
+constexpr AddNested nested_of(std::index_sequence<I...>) {
+  constexpr AddNested kAdders[] = {nested_adder<grammar::BindingAt<Value, I>>()..., nullptr};
+  static_assert((std::size_t{0} + ... + std::size_t{grammar::kIsSubcommands<grammar::BindingAt<Value, I>>}) <= 1,
+                "a command has one set of subcommands");
+  for (AddNested add : kAdders) {
+    if (add != nullptr) return add;
+  }
+  return nullptr;
 }
 
 template <class Alternatives>
@@ -40,7 +46,8 @@ struct CommandsOf;
 template <class... Values>
 struct CommandsOf<std::variant<Values...>> {
   static constexpr const cmdline::Command* kCommands[] = {&grammar::kCommand<Values>...};
-  static constexpr AddNested kNested[] = {nested_of<Values>()...};
+  static constexpr AddNested kNested[] = {
+      nested_of<Values>(std::make_index_sequence<grammar::kFieldCount<Values>>{})...};
 };
 
 // Commands are added in runs, the cheapest way to write their nodes; a

@@ -185,9 +185,9 @@ class Declaration {
 
   // The fields, once, in declaration order.
   template <class... Fields>
-  constexpr Declaration<Value, Fields...> fields(Fields... fields) const {
+  constexpr Declaration<Value, Fields...> fields(Fields... declared) const {
     static_assert(sizeof...(Bindings) == 0, "a command's fields are declared once");
-    return {command_, std::tuple<Fields...>(fields...)};
+    return {command_, std::tuple<Fields...>(declared...)};
   }
 
   constexpr const cmdline::Command& command() const { return command_; }
