@@ -3,7 +3,6 @@
 #include "zarn/cli/cli_command.hpp"
 
 #include <cstddef>
-#include <span>
 #include <utility>
 #include <variant>
 
@@ -45,26 +44,48 @@ template <class Alternatives>
 struct CommandsOf;
 template <class... Values>
 struct CommandsOf<std::variant<Values...>> {
-  static constexpr const cmdline::Command* kCommands[] = {&grammar::kCommand<Values>...};
-  static constexpr AddNested kNested[] = {
+  static constexpr std::size_t kCount = sizeof...(Values);
+  static constexpr const cmdline::Command* kCommands[kCount] = {&grammar::kCommand<Values>...};
+  static constexpr AddNested kNested[kCount] = {
       nested_of<Values>(std::make_index_sequence<grammar::kFieldCount<Values>>{})...};
+
+  // The first command at or after `begin` that has subcommands, or kCount.
+  static constexpr std::size_t next_nested(std::size_t begin) {
+    while (begin < kCount && kNested[begin] == nullptr) ++begin;
+    return begin;
+  }
 };
+
+// Commands `Begin` to `Begin + sizeof...(I)` of a union as a table of their
+// own, so that adding them is a run of constant writes.
+template <class Of, std::size_t Begin, std::size_t... I>
+struct Run {
+  static constexpr const cmdline::Command* kCommands[] = {Of::kCommands[Begin + I]...};
+};
+
+template <class Of, std::size_t Begin, std::size_t... I>
+void add_run(CommandBuilder parent, std::index_sequence<I...>) {
+  if constexpr (sizeof...(I) > 0) parent.subcommands(Run<Of, Begin, I...>::kCommands);
+}
 
 // Commands are added in runs, the cheapest way to write their nodes; a
 // command with subcommands of its own ends a run, and its subcommands come
-// right after it, so nodes are numbered depth first.
+// right after it, so nodes are numbered depth first. The runs are worked out
+// when the program is compiled.
+template <class Of, std::size_t Begin>
+void add_from(CommandBuilder parent) {
+  constexpr std::size_t kEnd = Of::next_nested(Begin);
+  add_run<Of, Begin>(parent, std::make_index_sequence<kEnd - Begin>{});
+  if constexpr (kEnd < Of::kCount) {
+    Of::kNested[kEnd](parent.subcommand(*Of::kCommands[kEnd]));
+    add_from<Of, kEnd + 1>(parent);
+  }
+}
+
 template <class Union>
 CommandBuilder add_commands_of(CommandBuilder parent) {
-  using Of = CommandsOf<typename Union::Variant>;
-  const std::span<const cmdline::Command* const> commands(Of::kCommands);
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    if (Of::kNested[i] == nullptr) continue;
-    parent.subcommands(commands.subspan(begin, i - begin));
-    Of::kNested[i](parent.subcommand(*commands[i]));
-    begin = i + 1;
-  }
-  return parent.subcommands(commands.subspan(begin));
+  add_from<CommandsOf<typename Union::Variant>, 0>(parent);
+  return parent;
 }
 
 }  // namespace
