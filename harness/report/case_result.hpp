@@ -45,4 +45,17 @@ struct RunCounts {
   std::chrono::nanoseconds elapsed{0};
 };
 
+// Whether an outcome counts against the run.
+inline bool is_failure(Outcome outcome) {
+  return outcome == Outcome::Failed || outcome == Outcome::FailedTimeLimit;
+}
+
+// The result of a case that is reported as ignored without running.
+inline CaseResult ignored_result(const TestDescriptor& test) {
+  CaseResult result;
+  result.test = &test;
+  result.outcome = Outcome::Ignored;
+  return result;
+}
+
 }  // namespace harness

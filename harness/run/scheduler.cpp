@@ -8,21 +8,6 @@
 
 namespace harness {
 
-namespace {
-
-bool is_failure(Outcome outcome) {
-  return outcome == Outcome::Failed || outcome == Outcome::FailedTimeLimit;
-}
-
-CaseResult ignored_result(const TestDescriptor& test) {
-  CaseResult result;
-  result.test = &test;
-  result.outcome = Outcome::Ignored;
-  return result;
-}
-
-}  // namespace
-
 Scheduler::~Scheduler() {
   for (const std::unique_ptr<Lane>& lane : lanes_) lane->thread.join();
 }

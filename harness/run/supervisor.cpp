@@ -16,17 +16,6 @@ namespace harness {
 
 namespace {
 
-bool is_failure(Outcome outcome) {
-  return outcome == Outcome::Failed || outcome == Outcome::FailedTimeLimit;
-}
-
-CaseResult ignored_result(const TestDescriptor& test) {
-  CaseResult result;
-  result.test = &test;
-  result.outcome = Outcome::Ignored;
-  return result;
-}
-
 void serve(void* raw, int requests, int answers) {
   platform::leave_interruptions_to_coordinator();
   serve_cases(*static_cast<const WorkerSettings*>(raw), requests, answers);
