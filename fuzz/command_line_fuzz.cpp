@@ -29,13 +29,13 @@ using fuzz::require;
 namespace {
 
 bool same_outcome(const harness::CommandLineOutcome& a, const harness::CommandLineOutcome& b) {
-  if (a.index() != b.index()) return false;
-  if (const auto* options = std::get_if<harness::Options>(&a)) return *options == std::get<harness::Options>(b);
-  if (const auto* help = std::get_if<harness::ShowHelp>(&a)) return help->text == std::get<harness::ShowHelp>(b).text;
-  if (const auto* refusal = std::get_if<harness::Refusal>(&a)) {
-    return refusal->message == std::get<harness::Refusal>(b).message;
+  if (a.ok() != b.ok()) return false;
+  if (!a.ok()) return a.cause().kind == b.cause().kind && a.error() == b.error();
+  if (a.value().index() != b.value().index()) return false;
+  if (const auto* options = std::get_if<harness::Options>(&a.value())) {
+    return *options == std::get<harness::Options>(b.value());
   }
-  return std::get<harness::SettingFailure>(a).message == std::get<harness::SettingFailure>(b).message;
+  return std::get<harness::ShowHelp>(a.value()).text == std::get<harness::ShowHelp>(b.value()).text;
 }
 
 void check_options(const harness::Options& options) {
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     first = harness::read_command_line(args, env);
     second = harness::read_command_line(args, env);
-    if (first->index() == 0) {
-      (void)harness::resolve_worker_count(std::get<harness::Options>(*first), env);
+    if (*first && std::holds_alternative<harness::Options>(first->value())) {
+      (void)harness::resolve_worker_count(std::get<harness::Options>(first->value()), env);
     }
   } catch (const std::exception& error) {
     escaped = error.what();
@@ -95,17 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(escaped.empty(), "an exception escaped the command-line reader", escaped);
   require(same_outcome(*first, *second), "the same command line read to different outcomes");
 
-  if (const auto* options = std::get_if<harness::Options>(&*first)) {
+  if (!*first) {
+    require(!first->error().empty(), "a refusal or a setting failure has a message");
+  } else if (const auto* options = std::get_if<harness::Options>(&first->value())) {
     check_options(*options);
-    const auto workers = harness::resolve_worker_count(*options, env);
-    if (const auto* count = std::get_if<std::size_t>(&workers)) require(*count >= 1, "no worker");
-  } else if (const auto* help = std::get_if<harness::ShowHelp>(&*first)) {
-    require(help->text.rfind("Usage: prog [OPTIONS] [FILTERS...]\n", 0) == 0, "help starts with usage", help->text);
-    require(help->text.back() == '\n', "help ends with a line end");
-  } else if (const auto* refusal = std::get_if<harness::Refusal>(&*first)) {
-    require(!refusal->message.empty(), "a refusal has a message");
+    const harness::Result<std::size_t> workers = harness::resolve_worker_count(*options, env);
+    if (workers) require(workers.value() >= 1, "no worker");
   } else {
-    require(!std::get<harness::SettingFailure>(*first).message.empty(), "a setting failure has a message");
+    const auto& help = std::get<harness::ShowHelp>(first->value());
+    require(help.text.rfind("Usage: prog [OPTIONS] [FILTERS...]\n", 0) == 0, "help starts with usage", help.text);
+    require(help.text.back() == '\n', "help ends with a line end");
   }
   return 0;
 }

@@ -89,16 +89,15 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   // A reader that goes away (`prog | head -1`) must show up as a write error.
   platform::ignore_broken_pipe();
   CommandLineOutcome outcome = read_command_line(args, process_environment());
-
-  if (auto* help = std::get_if<ShowHelp>(&outcome)) {
+  if (!outcome) {
+    if (outcome.cause().kind == CommandLineError::Kind::BadSetting) fail_process(outcome.error());
+    std::cerr << "error: " << outcome.error() << '\n' << std::flush;
+    end_process(kExitFailure);
+  }
+  if (auto* help = std::get_if<ShowHelp>(&outcome.value())) {
     std::cout << help->text << std::flush;
     return;
   }
-  if (auto* refusal = std::get_if<Refusal>(&outcome)) {
-    std::cerr << "error: " << refusal->message << '\n' << std::flush;
-    end_process(kExitFailure);
-  }
-  if (auto* failure = std::get_if<SettingFailure>(&outcome)) fail_process(failure->message);
 
   ReportStreams& streams = report_streams();
   RunContext context{streams.out, streams.err, process_environment(),
@@ -108,7 +107,7 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   platform::note_interruptions();
   context.interruption = &interruption_reason;
   context.worker_processes = true;
-  int status = run_with_options(std::get<Options>(outcome), registry, context);
+  int status = run_with_options(std::get<Options>(outcome.value()), registry, context);
   if (int signal = platform::interruption()) {
     streams.out.flush();
     std::cout.flush();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -28,8 +29,15 @@ std::string how_to_enable_experimental() {
   return "set " + std::string(settings::kUnstable) + "=1 and pass -Z unstable-options";
 }
 
-Refusal experimental_only(std::string_view what) {
+Error experimental_only(std::string_view what) {
   return {std::string(what) + " is experimental: to use it, " + how_to_enable_experimental()};
+}
+
+CommandLineError as_refusal(Error error) {
+  return {CommandLineError::Kind::Refused, std::move(error.message)};
+}
+CommandLineError as_bad_setting(Error error) {
+  return {CommandLineError::Kind::BadSetting, std::move(error.message)};
 }
 
 // The experimental options, in the order their refusals are checked.
@@ -37,44 +45,42 @@ constexpr OptionId kExperimental[] = {ForceRunInProcess, ExcludeMustFail, FailFa
                                       EnsureTime,        Shuffle,         ShuffleSeed};
 
 // -Z: refused unless the experimental switch is set; then only "unstable-options".
-std::variant<bool, Refusal> unstable_options(const ScannedWords& words, const Environment& env) {
+Result<bool> unstable_options(const ScannedWords& words, const Environment& env) {
   const std::optional<std::string> value = words.value(Unstable);
   if (!value) return false;
   if (!env(settings::kUnstable)) {
-    return Refusal{"the option `-Z` needs " + std::string(settings::kUnstable) +
-                   " in the environment: to use experimental options, " +
-                   how_to_enable_experimental()};
+    return Error{"the option `-Z` needs " + std::string(settings::kUnstable) +
+                 " in the environment: to use experimental options, " +
+                 how_to_enable_experimental()};
   }
-  if (*value != "unstable-options") return Refusal{"Unrecognized option to `Z`"};
+  if (*value != "unstable-options") return Error{"Unrecognized option to `Z`"};
   return true;
 }
 
-std::optional<Refusal> refuse_experimental(const ScannedWords& words, bool unstable) {
-  if (unstable) return std::nullopt;
+Result<void> check_experimental_allowed(const ScannedWords& words, bool unstable) {
+  if (unstable) return {};
   for (OptionId id : kExperimental) {
     if (words.present(id)) {
       const std::string name(option_row(id).long_name);
       return experimental_only("the option `--" + name + "`");
     }
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Refusal> read_test_threads(const ScannedWords& words, Options& options) {
+Result<void> read_test_threads(const ScannedWords& words, Options& options) {
   const std::optional<std::string> value = words.value(TestThreads);
-  if (!value) return std::nullopt;
-  const auto read = read_decimal(*value, std::numeric_limits<std::size_t>::max());
-  if (const auto* error = std::get_if<NumberError>(&read)) {
-    return Refusal{"argument for --test-threads must be a number > 0 (error: " +
-                   std::string(reason_text(*error)) + ")"};
+  if (!value) return {};
+  const Result<std::uint64_t> count = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  if (!count) {
+    return Error{"argument for --test-threads must be a number > 0 (error: " + count.error() + ")"};
   }
-  const std::uint64_t count = std::get<std::uint64_t>(read);
-  if (count == 0) return Refusal{"argument for --test-threads must not be 0"};
-  options.test_threads = static_cast<std::size_t>(count);
-  return std::nullopt;
+  if (count.value() == 0) return Error{"argument for --test-threads must not be 0"};
+  options.test_threads = static_cast<std::size_t>(count.value());
+  return {};
 }
 
-std::optional<Refusal> read_color(const ScannedWords& words, Options& options) {
+Result<void> read_color(const ScannedWords& words, Options& options) {
   const std::optional<std::string> value = words.value(Color);
   if (!value || *value == "auto") {
     options.color = ColorChoice::Auto;
@@ -83,12 +89,12 @@ std::optional<Refusal> read_color(const ScannedWords& words, Options& options) {
   } else if (*value == "never") {
     options.color = ColorChoice::Never;
   } else {
-    return Refusal{"argument for --color must be auto, always, or never (was " + *value + ")"};
+    return Error{"argument for --color must be auto, always, or never (was " + *value + ")"};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Refusal> read_format(const ScannedWords& words, Options& options) {
+Result<void> read_format(const ScannedWords& words, Options& options) {
   const std::optional<std::string> value = words.value(Format);
   if (!value) {
     options.format = words.present(Quiet) ? OutputFormat::Terse : OutputFormat::Pretty;
@@ -100,16 +106,18 @@ std::optional<Refusal> read_format(const ScannedWords& words, Options& options) 
     if (!options.unstable) return experimental_only("the format `" + *value + "`");
     options.format = *value == "json" ? OutputFormat::Json : OutputFormat::Junit;
   } else {
-    return Refusal{"argument for --format must be pretty, terse, json or junit (was " + *value +
-                   ")"};
+    return Error{"argument for --format must be pretty, terse, json or junit (was " + *value +
+                 ")"};
   }
-  return std::nullopt;
+  return {};
 }
 
 // Everything after the help request; `options.unstable` is already known.
 CommandLineOutcome read_options(const ScannedWords& words, const Environment& env,
                                 Options options) {
-  if (auto refusal = refuse_experimental(words, options.unstable)) return std::move(*refusal);
+  if (Result<void> allowed = check_experimental_allowed(words, options.unstable); !allowed) {
+    return as_refusal(std::move(allowed).cause());
+  }
   options.force_run_in_process = words.present(ForceRunInProcess);
   options.exclude_must_fail = words.present(ExcludeMustFail);
   options.fail_fast = words.present(FailFast);
@@ -118,29 +126,30 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
   // Settings that matter only to experimental options are read only when those
   // are on, so that a stale value in the environment cannot stop an ordinary run.
   if (options.report_time || options.ensure_time) {
-    auto thresholds = time_threshold_settings(env);
-    if (auto* failure = std::get_if<SettingFailure>(&thresholds)) return std::move(*failure);
-    options.time_thresholds = std::get<TimeThresholds>(thresholds);
+    Result<TimeThresholds> thresholds = time_threshold_settings(env);
+    if (!thresholds) return as_bad_setting(std::move(thresholds).cause());
+    options.time_thresholds = thresholds.value();
   }
   options.shuffle = words.present(Shuffle) || (options.unstable && shuffle_setting(env));
 
   if (const std::optional<std::string> seed = words.value(ShuffleSeed)) {
-    const auto read = read_decimal(*seed);
-    if (const auto* error = std::get_if<NumberError>(&read)) {
-      return Refusal{"argument for --shuffle-seed must be a number (error: " +
-                     std::string(reason_text(*error)) + ")"};
+    const Result<std::uint64_t> number = read_decimal(*seed);
+    if (!number) {
+      return as_refusal(
+          Error{"argument for --shuffle-seed must be a number (error: " + number.error() + ")"});
     }
-    options.shuffle_seed = std::get<std::uint64_t>(read);
+    options.shuffle_seed = number.value();
   } else if (options.unstable) {
-    auto setting = shuffle_seed_setting(env);
-    if (auto* failure = std::get_if<SettingFailure>(&setting)) return std::move(*failure);
-    options.shuffle_seed = std::get<std::optional<std::uint64_t>>(setting);
+    Result<std::optional<std::uint64_t>> setting = shuffle_seed_setting(env);
+    if (!setting) return as_bad_setting(std::move(setting).cause());
+    options.shuffle_seed = setting.value();
   }
 
   const bool include_ignored = words.present(IncludeIgnored);
   const bool only_ignored = words.present(Ignored);
   if (include_ignored && only_ignored) {
-    return Refusal{"the options --include-ignored and --ignored are mutually exclusive"};
+    return as_refusal(
+        Error{"the options --include-ignored and --ignored are mutually exclusive"});
   }
   options.run_ignored = include_ignored ? RunIgnored::Yes
                         : only_ignored  ? RunIgnored::Only
@@ -157,20 +166,24 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
   const bool no_capture = words.present(NoCapture) || words.present(NoCaptureDeprecated);
   options.capture = !no_capture && !capture_off_setting(env);
 
-  auto min_stack = min_stack_setting(env);
-  if (auto* failure = std::get_if<SettingFailure>(&min_stack)) return std::move(*failure);
-  options.min_stack = std::get<std::size_t>(min_stack);
+  Result<std::size_t> min_stack = min_stack_setting(env);
+  if (!min_stack) return as_bad_setting(std::move(min_stack).cause());
+  options.min_stack = min_stack.value();
   options.backtrace = backtrace_setting(env);
-  auto timeout = timeout_setting(env);
-  if (auto* failure = std::get_if<SettingFailure>(&timeout)) return std::move(*failure);
-  options.timeout_seconds = std::get<std::optional<std::uint64_t>>(timeout);
+  Result<std::optional<std::uint64_t>> timeout = timeout_setting(env);
+  if (!timeout) return as_bad_setting(std::move(timeout).cause());
+  options.timeout_seconds = timeout.value();
   options.in_process_by_setting = in_process_setting(env);
 
-  if (auto refusal = read_test_threads(words, options)) return std::move(*refusal);
-  if (auto refusal = read_color(words, options)) return std::move(*refusal);
-  if (auto refusal = read_format(words, options)) return std::move(*refusal);
-  if (auto failure = read_shard_settings(env, options)) return std::move(*failure);
-  return options;
+  for (auto read_value : {read_test_threads, read_color, read_format}) {
+    if (Result<void> read = read_value(words, options); !read) {
+      return as_refusal(std::move(read).cause());
+    }
+  }
+  if (Result<void> shard = read_shard_settings(env, options); !shard) {
+    return as_bad_setting(std::move(shard).cause());
+  }
+  return CommandLineRequest{std::move(options)};
 }
 
 }  // namespace
@@ -186,23 +199,24 @@ Environment process_environment() {
 
 CommandLineOutcome read_command_line(std::span<const std::string> args, const Environment& env) {
   const std::span<const std::string> words = args.empty() ? args : args.subspan(1);
-  auto scanned = scan_words(words);
-  if (auto* refusal = std::get_if<Refusal>(&scanned)) return std::move(*refusal);
-  const ScannedWords& given = std::get<ScannedWords>(scanned);
+  const Result<ScannedWords> scanned = scan_words(words);
+  if (!scanned) return as_refusal(scanned.cause());
+  const ScannedWords& given = scanned.value();
 
   // Help comes before every value check: a user asking for it gets it even
   // when the rest of the line would be refused.
-  if (given.present(Help)) return ShowHelp{help_text(args.empty() ? "..." : args.front())};
+  if (given.present(Help)) {
+    return CommandLineRequest{ShowHelp{help_text(args.empty() ? "..." : args.front())}};
+  }
 
-  const auto unstable = unstable_options(given, env);
-  if (const auto* refusal = std::get_if<Refusal>(&unstable)) return *refusal;
+  const Result<bool> unstable = unstable_options(given, env);
+  if (!unstable) return as_refusal(unstable.cause());
   Options options;
-  options.unstable = std::get<bool>(unstable);
+  options.unstable = unstable.value();
   return read_options(given, env, std::move(options));
 }
 
-std::variant<std::optional<std::size_t>, SettingFailure> worker_count_setting(
-    const Environment& env) {
+Result<std::optional<std::size_t>> worker_count_setting(const Environment& env) {
   return worker_count_from(env);
 }
 

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
+#include "harness/result.hpp"
 
 namespace harness {
 
@@ -19,12 +20,25 @@ namespace harness {
 struct ShowHelp {
   std::string text;
 };
-// A refused command line: printed as "error: " + message on the error stream (status 101).
-struct Refusal {
+
+// Why a command line starts no run (status 101). Users read the two kinds
+// differently, so the entry prints them differently.
+struct CommandLineError {
+  enum class Kind : std::uint8_t {
+    // A word of the command line is unknown, malformed or not allowed:
+    // printed as "error: " + message on the error stream.
+    Refused,
+    // An environment setting that the command line consulted is bad: printed
+    // as a failure notice carrying the message.
+    BadSetting,
+  };
+  Kind kind = Kind::Refused;
   std::string message;
 };
 
-using CommandLineOutcome = std::variant<Options, ShowHelp, Refusal, SettingFailure>;
+// Help is an answer the user asked for, not a failure, so it stands beside the options.
+using CommandLineRequest = std::variant<Options, ShowHelp>;
+using CommandLineOutcome = Result<CommandLineRequest, CommandLineError>;
 
 // Reads `args` (args[0] is the program's path, as given) and the settings that
 // the command line's processing consults. Never prints, never exits.
@@ -32,7 +46,6 @@ CommandLineOutcome read_command_line(std::span<const std::string> args, const En
 
 // The worker-count setting, read when a run starts without --test-threads:
 // nothing when it is unset, the count when it is valid.
-std::variant<std::optional<std::size_t>, SettingFailure> worker_count_setting(
-    const Environment& env);
+Result<std::optional<std::size_t>> worker_count_setting(const Environment& env);
 
 }  // namespace harness

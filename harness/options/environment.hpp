@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/result.hpp"
+
 namespace harness {
 
 // Looks a setting up by name: its value, or nothing when it is not set.
@@ -16,14 +18,9 @@ using Environment = std::function<std::optional<std::string>(std::string_view na
 // The process's own environment.
 Environment process_environment();
 
-// A bad environment setting: the run stops with a failure notice carrying the
-// message (status 101).
-struct SettingFailure {
-  std::string message;
-};
-
-// "NAME is `VALUE`, should be WHAT": the value is quoted so that an empty or
-// blank-padded value shows as such.
-SettingFailure bad_setting(std::string_view name, std::string_view value, std::string_view what);
+// A bad environment setting, "NAME is `VALUE`, should be WHAT": the value is
+// quoted so that an empty or blank-padded value shows as such. The run stops
+// with a failure notice carrying the message (status 101).
+Error bad_setting(std::string_view name, std::string_view value, std::string_view what);
 
 }  // namespace harness

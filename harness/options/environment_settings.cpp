@@ -14,7 +14,7 @@ namespace harness {
 
 // "NAME is `VALUE`, should be WHAT": the value is quoted so that an empty or
 // blank-padded value shows as such.
-SettingFailure bad_setting(std::string_view name, std::string_view value, std::string_view what) {
+Error bad_setting(std::string_view name, std::string_view value, std::string_view what) {
   std::string message(name);
   message += " is `";
   message += value;
@@ -36,30 +36,28 @@ constexpr std::uint64_t kMaxThresholdMs =
     static_cast<std::uint64_t>(std::chrono::nanoseconds::max().count() / 1'000'000);
 
 // One threshold setting; `fallback` when unset.
-std::variant<TimeThreshold, SettingFailure> time_threshold(const Environment& env,
-                                                           std::string_view name,
-                                                           TimeThreshold fallback) {
+Result<TimeThreshold> time_threshold(const Environment& env, std::string_view name,
+                                     TimeThreshold fallback) {
   const std::optional<std::string> value = env(name);
   if (!value) return fallback;
   const std::string_view text = *value;
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) {
-    return SettingFailure{"Duration variable " + std::string(name) +
-                          " expected to have 2 numbers separated by comma, but got " + *value};
+    return Error{"Duration variable " + std::string(name) +
+                 " expected to have 2 numbers separated by comma, but got " + *value};
   }
   std::uint64_t millis[2] = {};
   const std::string_view parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
   for (int i = 0; i < 2; ++i) {
-    const auto read = read_decimal(parts[i], kMaxThresholdMs);
-    if (const auto* number = std::get_if<std::uint64_t>(&read)) {
-      millis[i] = *number;
-    } else {
-      return SettingFailure{"Duration value in variable " + std::string(name) +
-                            " is expected to be a number, but got " + std::string(parts[i])};
+    const Result<std::uint64_t> read = read_decimal(parts[i], kMaxThresholdMs);
+    if (!read) {
+      return Error{"Duration value in variable " + std::string(name) +
+                   " is expected to be a number, but got " + std::string(parts[i])};
     }
+    millis[i] = read.value();
   }
   if (millis[0] > millis[1]) {
-    return SettingFailure{"Test execution warn time should be less or equal to the critical time"};
+    return Error{"Test execution warn time should be less or equal to the critical time"};
   }
   return TimeThreshold{millis[0], millis[1]};
 }
@@ -74,16 +72,15 @@ bool shuffle_setting(const Environment& env) {
   return set_to_other_than_zero(env, settings::kShuffle);
 }
 
-std::variant<std::optional<std::uint64_t>, SettingFailure> shuffle_seed_setting(
-    const Environment& env) {
+Result<std::optional<std::uint64_t>> shuffle_seed_setting(const Environment& env) {
   const std::optional<std::string> value = env(settings::kShuffleSeed);
-  if (!value) return std::optional<std::uint64_t>();
-  const auto read = read_decimal(*value);
-  if (const auto* seed = std::get_if<std::uint64_t>(&read)) return std::optional(*seed);
+  if (!value) return std::nullopt;
+  const Result<std::uint64_t> seed = read_decimal(*value);
+  if (seed) return seed.value();
   return bad_setting(settings::kShuffleSeed, *value, "a number.");
 }
 
-std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Environment& env) {
+Result<TimeThresholds> time_threshold_settings(const Environment& env) {
   TimeThresholds thresholds;
   struct Family {
     std::string_view setting;
@@ -95,32 +92,31 @@ std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Envir
       {settings::kTimeDoc, &TimeThresholds::doc},
   };
   for (const Family& family : kFamilies) {
-    auto read = time_threshold(env, family.setting, thresholds.*family.field);
-    if (auto* failure = std::get_if<SettingFailure>(&read)) return std::move(*failure);
-    thresholds.*family.field = std::get<TimeThreshold>(read);
+    Result<TimeThreshold> read = time_threshold(env, family.setting, thresholds.*family.field);
+    if (!read) return std::move(read).cause();
+    thresholds.*family.field = read.value();
   }
   return thresholds;
 }
 
-std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& env) {
+Result<std::size_t> min_stack_setting(const Environment& env) {
   const std::optional<std::string> value = env(settings::kMinStack);
   if (!value) return std::size_t{0};
-  const auto read = read_decimal(*value, std::numeric_limits<std::size_t>::max());
-  if (const auto* bytes = std::get_if<std::uint64_t>(&read)) return static_cast<std::size_t>(*bytes);
+  const Result<std::uint64_t> bytes = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  if (bytes) return static_cast<std::size_t>(bytes.value());
   return bad_setting(settings::kMinStack, *value, "a number of bytes.");
 }
 
-std::variant<std::optional<std::uint64_t>, SettingFailure> timeout_setting(const Environment& env) {
+Result<std::optional<std::uint64_t>> timeout_setting(const Environment& env) {
   const std::optional<std::string> value = env(settings::kTimeout);
-  if (!value) return std::optional<std::uint64_t>();
+  if (!value) return std::nullopt;
   // A limit beyond 2^32 seconds (some 136 years) is no limit a run could reach.
   constexpr std::uint64_t kMaxSeconds = std::uint64_t{1} << 32;
-  const auto read = read_decimal(*value, kMaxSeconds);
-  const auto* seconds = std::get_if<std::uint64_t>(&read);
-  if (seconds == nullptr || *seconds == 0) {
+  const Result<std::uint64_t> seconds = read_decimal(*value, kMaxSeconds);
+  if (!seconds || seconds.value() == 0) {
     return bad_setting(settings::kTimeout, *value, "a whole number of seconds, at least 1.");
   }
-  return std::optional(*seconds);
+  return seconds.value();
 }
 
 bool in_process_setting(const Environment& env) {
@@ -137,15 +133,14 @@ BacktraceRequest backtrace_setting(const Environment& env) {
   return *value == "full" ? BacktraceRequest::Full : BacktraceRequest::Short;
 }
 
-std::variant<std::optional<std::size_t>, SettingFailure> worker_count_from(const Environment& env) {
+Result<std::optional<std::size_t>> worker_count_from(const Environment& env) {
   const std::optional<std::string> value = env(settings::kTestThreads);
-  if (!value) return std::optional<std::size_t>();
-  const auto read = read_decimal(*value, std::numeric_limits<std::size_t>::max());
-  const auto* count = std::get_if<std::uint64_t>(&read);
-  if (count == nullptr || *count == 0) {
+  if (!value) return std::nullopt;
+  const Result<std::uint64_t> count = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  if (!count || count.value() == 0) {
     return bad_setting(settings::kTestThreads, *value, "a positive integer.");
   }
-  return std::optional(static_cast<std::size_t>(*count));
+  return static_cast<std::size_t>(count.value());
 }
 
 }  // namespace harness

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <variant>
 
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
@@ -23,22 +22,21 @@ bool shuffle_setting(const Environment& env);
 
 // The shuffle-seed setting: nothing when unset, else an unsigned 64-bit decimal
 // number; any other value is a failure naming the setting and quoting the value.
-std::variant<std::optional<std::uint64_t>, SettingFailure> shuffle_seed_setting(
-    const Environment& env);
+Result<std::optional<std::uint64_t>> shuffle_seed_setting(const Environment& env);
 
 // The three time-threshold settings (unit, integration, doc cases, read in that
 // order), each "WARN_MS,CRITICAL_MS"; an unset one keeps its default. The first
 // malformed one is the failure: no comma, a part that is not a number (the part
 // is quoted), or a warn time above the critical time.
-std::variant<TimeThresholds, SettingFailure> time_threshold_settings(const Environment& env);
+Result<TimeThresholds> time_threshold_settings(const Environment& env);
 
 // The stack-size setting: 0 when unset, else a decimal number of bytes; any
 // other value is a failure naming the setting and quoting the value.
-std::variant<std::size_t, SettingFailure> min_stack_setting(const Environment& env);
+Result<std::size_t> min_stack_setting(const Environment& env);
 
 // The timeout setting: nothing when unset, else a whole number of seconds of at
 // least 1; anything else is a failure naming the setting and quoting the value.
-std::variant<std::optional<std::uint64_t>, SettingFailure> timeout_setting(const Environment& env);
+Result<std::optional<std::uint64_t>> timeout_setting(const Environment& env);
 
 // The in-process setting: true unless it is set to "0".
 bool in_process_setting(const Environment& env);
@@ -48,6 +46,6 @@ BacktraceRequest backtrace_setting(const Environment& env);
 
 // The worker-count setting: nothing when unset, else a decimal number of at
 // least 1; anything else is a failure naming the setting and quoting the value.
-std::variant<std::optional<std::size_t>, SettingFailure> worker_count_from(const Environment& env);
+Result<std::optional<std::size_t>> worker_count_from(const Environment& env);
 
 }  // namespace harness

@@ -10,16 +10,16 @@ namespace harness {
 
 namespace {
 
-Refusal unrecognized(std::string_view name) {
+Error unrecognized(std::string_view name) {
   return {"Unrecognized option: '" + std::string(name) + "'"};
 }
-Refusal argument_missing(std::string_view name) {
+Error argument_missing(std::string_view name) {
   return {"Argument to option '" + std::string(name) + "' missing"};
 }
-Refusal given_more_than_once(std::string_view name) {
+Error given_more_than_once(std::string_view name) {
   return {"Option '" + std::string(name) + "' given more than once"};
 }
-Refusal takes_no_argument(std::string_view name) {
+Error takes_no_argument(std::string_view name) {
   return {"Option '" + std::string(name) + "' does not take an argument"};
 }
 
@@ -57,15 +57,15 @@ class Scanner {
  public:
   explicit Scanner(std::span<const std::string> words) : words_(words) {}
 
-  std::optional<Refusal> run() {
+  Result<void> run() {
     while (at_ < words_.size()) {
       const std::string& word = words_[at_++];
       if (word == "--") {
         while (at_ < words_.size()) scanned_.add_free(words_[at_++]);
       } else if (word.starts_with("--")) {
-        if (auto refusal = long_option(std::string_view(word).substr(2))) return refusal;
+        if (Result<void> read = long_option(std::string_view(word).substr(2)); !read) return read;
       } else if (word.size() > 1 && word.front() == '-') {
-        if (auto refusal = short_group(std::string_view(word).substr(1))) return refusal;
+        if (Result<void> read = short_group(std::string_view(word).substr(1)); !read) return read;
       } else {
         scanned_.add_free(word);
       }
@@ -75,14 +75,14 @@ class Scanner {
         return given_more_than_once(option.name());
       }
     }
-    return std::nullopt;
+    return {};
   }
 
   ScannedWords take() { return std::move(scanned_); }
 
  private:
   // `body` is the word after "--": "name" or "name=value".
-  std::optional<Refusal> long_option(std::string_view body) {
+  Result<void> long_option(std::string_view body) {
     const std::size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
     const OptionRow* option = find_long(name);
@@ -94,7 +94,7 @@ class Scanner {
 
   // `group` is the word after "-": flags, possibly ending in an option whose
   // value is the rest of the word ("-qZunstable-options").
-  std::optional<Refusal> short_group(std::string_view group) {
+  Result<void> short_group(std::string_view group) {
     std::size_t at = 0;
     while (at < group.size()) {
       const std::string_view name = group.substr(at, character_length(group, at));
@@ -108,23 +108,23 @@ class Scanner {
       }
       scanned_.add(option->id, {});
     }
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<Refusal> give(const OptionRow& option, std::string_view written,
-                              std::optional<std::string> attached) {
+  Result<void> give(const OptionRow& option, std::string_view written,
+                    std::optional<std::string> attached) {
     if (option.kind == ValueKind::Flag) {
       if (attached) return takes_no_argument(written);
       scanned_.add(option.id, {});
-      return std::nullopt;
+      return {};
     }
     if (attached) {
       scanned_.add(option.id, std::move(*attached));
-      return std::nullopt;
+      return {};
     }
     if (at_ >= words_.size()) return argument_missing(written);
     scanned_.add(option.id, words_[at_++]);
-    return std::nullopt;
+    return {};
   }
 
   std::span<const std::string> words_;
@@ -140,9 +140,9 @@ std::optional<std::string> ScannedWords::value(OptionId id) const {
   return given.front();
 }
 
-std::variant<ScannedWords, Refusal> scan_words(std::span<const std::string> words) {
+Result<ScannedWords> scan_words(std::span<const std::string> words) {
   Scanner scanner(words);
-  if (auto refusal = scanner.run()) return std::move(*refusal);
+  if (Result<void> scanned = scanner.run(); !scanned) return std::move(scanned).cause();
   return scanner.take();
 }
 

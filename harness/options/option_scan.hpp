@@ -8,11 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "harness/options/command_line.hpp"
 #include "harness/options/option_table.hpp"
+#include "harness/result.hpp"
 
 namespace harness {
 
@@ -48,11 +47,11 @@ class ScannedWords {
 // word; short flags may be grouped ("-hq"); "--" makes every later word free; a
 // lone "-" is a free word. The next word is taken as a value whatever it looks like.
 //
-// Refusals, the first one met in word order: "Unrecognized option: 'NAME'",
+// Errors, the first one met in word order: "Unrecognized option: 'NAME'",
 // "Argument to option 'NAME' missing", "Option 'NAME' does not take an argument"
 // (NAME as written, without hyphens); then, once every word is scanned, the
 // first option in table order given twice that may not be: "Option 'NAME' given
 // more than once" (NAME the option's long name, when it has one). Never prints.
-std::variant<ScannedWords, Refusal> scan_words(std::span<const std::string> words);
+Result<ScannedWords> scan_words(std::span<const std::string> words);
 
 }  // namespace harness

@@ -1,9 +1,8 @@
-// Run-time settings: worker count and case stack size.
+// The worker count, resolved when a run starts.
 #include "harness/options/run_settings.hpp"
 
-#include <charconv>
 #include <optional>
-#include <string>
+#include <utility>
 
 #include "harness/options/command_line.hpp"
 #include "harness/platform/processors.hpp"
@@ -11,12 +10,11 @@
 
 namespace harness {
 
-std::variant<std::size_t, SettingFailure> resolve_worker_count(const Options& options,
-                                                               const Environment& env) {
+Result<std::size_t> resolve_worker_count(const Options& options, const Environment& env) {
   if (options.test_threads) return *options.test_threads;
-  auto setting = worker_count_setting(env);
-  if (auto* failure = std::get_if<SettingFailure>(&setting)) return std::move(*failure);
-  if (auto count = std::get<std::optional<std::size_t>>(setting)) return *count;
+  Result<std::optional<std::size_t>> setting = worker_count_setting(env);
+  if (!setting) return std::move(setting).cause();
+  if (const std::optional<std::size_t> count = setting.value()) return *count;
   std::size_t processors = platform::available_processors();
   return processors != 0 ? processors : std::size_t{1};
 }

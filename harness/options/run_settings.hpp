@@ -3,16 +3,15 @@
 #pragma once
 
 #include <cstddef>
-#include <variant>
 
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
+#include "harness/result.hpp"
 
 namespace harness {
 
 // --test-threads, else the worker-count setting, else the processors available
-// to the process, else 1. A bad setting gives its failure.
-std::variant<std::size_t, SettingFailure> resolve_worker_count(const Options& options,
-                                                               const Environment& env);
+// to the process, else 1. A bad setting gives its error.
+Result<std::size_t> resolve_worker_count(const Options& options, const Environment& env);
 
 }  // namespace harness

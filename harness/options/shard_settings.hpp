@@ -5,10 +5,9 @@
 // unchanged.
 #pragma once
 
-#include <optional>
-
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
+#include "harness/result.hpp"
 
 namespace harness {
 
@@ -18,6 +17,6 @@ namespace harness {
 // anything else is a failure naming the setting and quoting its value, and
 // leaves `options` unchanged. The two file settings are taken when set and not
 // empty. Never prints, never exits.
-std::optional<SettingFailure> read_shard_settings(const Environment& env, Options& options);
+Result<void> read_shard_settings(const Environment& env, Options& options);
 
 }  // namespace harness

@@ -271,11 +271,9 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
     shuffle_cases(selection.cases, *seed);
   }
 
-  auto workers_or_failure = resolve_worker_count(options, context.env);
-  if (auto* failure = std::get_if<SettingFailure>(&workers_or_failure)) {
-    return harness_failure(context, failure->message);
-  }
-  std::size_t workers = std::max<std::size_t>(std::get<std::size_t>(workers_or_failure), 1);
+  const Result<std::size_t> worker_count = resolve_worker_count(options, context.env);
+  if (!worker_count) return harness_failure(context, worker_count.error());
+  std::size_t workers = std::max<std::size_t>(worker_count.value(), 1);
 
   std::optional<JunitFile> junit_file;
   if (options.junit_file) {

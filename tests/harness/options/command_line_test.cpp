@@ -52,8 +52,17 @@ harness::CommandLineOutcome read(const std::vector<std::string>& args, const Set
 }
 
 std::string outcome_name(const harness::CommandLineOutcome& outcome) {
-  constexpr std::string_view names[] = {"Options", "ShowHelp", "Refusal", "SettingFailure"};
-  return std::string(names[outcome.index()]);
+  if (!outcome) {
+    return outcome.cause().kind == harness::CommandLineError::Kind::Refused ? "Refusal"
+                                                                            : "SettingFailure";
+  }
+  return std::holds_alternative<Options>(outcome.value()) ? "Options" : "ShowHelp";
+}
+
+// What the outcome holds of type T, or nothing.
+template <class T>
+const T* outcome_as(const harness::CommandLineOutcome& outcome) {
+  return outcome ? std::get_if<T>(&outcome.value()) : nullptr;
 }
 
 std::string join(const std::vector<std::string>& words) {
@@ -96,11 +105,6 @@ std::string settings_text(const Settings& settings) {
   return "{" + text + "}";
 }
 
-// What the number reader gave: the number, or the error by its reason.
-std::string number_or_error(const std::variant<std::uint64_t, harness::NumberError>& read) {
-  if (const auto* number = std::get_if<std::uint64_t>(&read)) return std::to_string(*number);
-  return "error: " + std::string(harness::reason_text(std::get<harness::NumberError>(read)));
-}
 
 struct AcceptedRow {
   std::string_view name;
@@ -115,7 +119,7 @@ struct AcceptedRow {
 void check_accepted(const AcceptedRow& row) {
   const harness::CommandLineOutcome outcome = read(row.args, row.settings);
   HARNESS_CHECK(std::tuple(row.name, outcome_name(outcome)) == std::tuple(row.name, "Options"));
-  const auto* options = std::get_if<Options>(&outcome);
+  const auto* options = outcome_as<Options>(outcome);
   if (options == nullptr) return;
   Options expected;
   row.expect(expected);
@@ -237,8 +241,8 @@ HARNESS_CASE(empty_command_line_gives_defaults) {
   const auto outcome = harness::read_command_line({}, fake_environment({}));
   // No arguments at all, not even the program's path.
   HARNESS_REQUIRE(outcome_name(outcome) == "Options");
-  HARNESS_CHECK(describe(std::get<Options>(outcome)) == describe(Options{}));
-  HARNESS_CHECK(std::get<Options>(outcome) == Options{});
+  HARNESS_CHECK(describe(*outcome_as<Options>(outcome)) == describe(Options{}));
+  HARNESS_CHECK(*outcome_as<Options>(outcome) == Options{});
 }
 
 HARNESS_CASE(settings_are_read_when_they_matter) {
@@ -332,7 +336,7 @@ HARNESS_CASE(help_comes_before_value_checks) {
     const std::string what = join(args);
     const auto outcome = read(args, {});
     HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "ShowHelp"));
-    if (const auto* help = std::get_if<harness::ShowHelp>(&outcome)) {
+    if (const auto* help = outcome_as<harness::ShowHelp>(outcome)) {
       HARNESS_CHECK(std::tuple(what, help->text) == std::tuple(what, harness::help_text("./suite")));
     }
   }
@@ -353,8 +357,8 @@ void check_refused(const RefusedRow& row) {
   const std::string what = join(row.args);
   const auto outcome = read(row.args, row.settings);
   HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "Refusal"));
-  if (const auto* refusal = std::get_if<harness::Refusal>(&outcome)) {
-    HARNESS_CHECK(std::tuple(what, refusal->message) == std::tuple(what, row.message));
+  if (!outcome) {
+    HARNESS_CHECK(std::tuple(what, outcome.error()) == std::tuple(what, row.message));
   }
 }
 
@@ -535,8 +539,8 @@ HARNESS_CASE(bad_settings_stop_the_reading) {
     const std::string what = join(row.args) + " " + settings_text(row.settings);
     const auto outcome = read(row.args, row.settings);
     HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "SettingFailure"));
-    if (const auto* failure = std::get_if<harness::SettingFailure>(&outcome)) {
-      HARNESS_CHECK(std::tuple(what, failure->message) == std::tuple(what, row.message));
+    if (!outcome) {
+      HARNESS_CHECK(std::tuple(what, outcome.error()) == std::tuple(what, row.message));
     }
   }
 }
@@ -564,14 +568,12 @@ HARNESS_CASE(worker_count_setting_is_checked) {
     if (row.value) settings.emplace("HARNESS_TEST_THREADS", *row.value);
     const auto read = harness::worker_count_setting(fake_environment(settings));
     const std::string context = "HARNESS_TEST_THREADS=" + row.value.value_or("(unset)");
-    const auto* count = std::get_if<std::optional<std::size_t>>(&read);
-    const auto* failure = std::get_if<harness::SettingFailure>(&read);
-    const std::string_view verdict = count != nullptr ? "accepted" : "refused";
+    const std::string_view verdict = read ? "accepted" : "refused";
     HARNESS_CHECK(std::tuple(context, verdict) == std::tuple(context, row.accepted ? "accepted" : "refused"));
-    if (row.accepted && count != nullptr) {
-      HARNESS_CHECK(std::tuple(context, *count) == std::tuple(context, row.count));
-    } else if (!row.accepted && failure != nullptr) {
-      HARNESS_CHECK(std::tuple(context, failure->message) ==
+    if (row.accepted && read) {
+      HARNESS_CHECK(std::tuple(context, read.value()) == std::tuple(context, row.count));
+    } else if (!row.accepted && !read) {
+      HARNESS_CHECK(std::tuple(context, read.error()) ==
                     std::tuple(context, "HARNESS_TEST_THREADS is `" + *row.value +
                                             "`, should be a positive integer."));
     }
@@ -579,40 +581,39 @@ HARNESS_CASE(worker_count_setting_is_checked) {
 }
 
 HARNESS_CASE(numbers_are_read_with_reasons) {
-  using harness::NumberError;
+  constexpr std::string_view kEmpty = "cannot parse integer from empty string";
+  constexpr std::string_view kInvalid = "invalid digit found in string";
+  constexpr std::string_view kTooLarge = "number too large to fit in target type";
   struct Row {
     std::string_view text;
     std::uint64_t max;
-    std::variant<std::uint64_t, NumberError> expected;
+    std::string_view expected;  // the number in decimal, or the reason it is none
   };
   constexpr std::uint64_t kAny = UINT64_MAX;
   const Row rows[] = {
-      {"0", kAny, std::uint64_t{0}},
-      {"007", kAny, std::uint64_t{7}},
-      {"+7", kAny, std::uint64_t{7}},
-      {"18446744073709551615", kAny, UINT64_MAX},
-      {"18446744073709551616", kAny, NumberError::TooLarge},
-      {"99999999999999999999x", kAny, NumberError::TooLarge},
-      {"x99999999999999999999", kAny, NumberError::InvalidDigit},
-      {"", kAny, NumberError::Empty},
-      {"+", kAny, NumberError::InvalidDigit},
-      {"++1", kAny, NumberError::InvalidDigit},
-      {"-1", kAny, NumberError::InvalidDigit},
-      {"-", kAny, NumberError::InvalidDigit},
-      {" 1", kAny, NumberError::InvalidDigit},
-      {"1 ", kAny, NumberError::InvalidDigit},
-      {"1_000", kAny, NumberError::InvalidDigit},
-      {"255", 255, std::uint64_t{255}},
-      {"256", 255, NumberError::TooLarge},
-      {"260", 255, NumberError::TooLarge},
+      {"0", kAny, "0"},
+      {"007", kAny, "7"},
+      {"+7", kAny, "7"},
+      {"18446744073709551615", kAny, "18446744073709551615"},
+      {"18446744073709551616", kAny, kTooLarge},
+      {"99999999999999999999x", kAny, kTooLarge},
+      {"x99999999999999999999", kAny, kInvalid},
+      {"", kAny, kEmpty},
+      {"+", kAny, kInvalid},
+      {"++1", kAny, kInvalid},
+      {"-1", kAny, kInvalid},
+      {"-", kAny, kInvalid},
+      {" 1", kAny, kInvalid},
+      {"1 ", kAny, kInvalid},
+      {"1_000", kAny, kInvalid},
+      {"255", 255, "255"},
+      {"256", 255, kTooLarge},
+      {"260", 255, kTooLarge},
   };
   for (const Row& row : rows) {
-    const auto read = harness::read_decimal(row.text, row.max);
+    const harness::Result<std::uint64_t> read = harness::read_decimal(row.text, row.max);
     const std::string context = "'" + std::string(row.text) + "' up to " + std::to_string(row.max);
-    HARNESS_CHECK(std::tuple(context, number_or_error(read)) == std::tuple(context, number_or_error(row.expected)));
-    HARNESS_CHECK(std::tuple(context, read == row.expected) == std::tuple(context, true));
+    const std::string got = read ? std::to_string(read.value()) : read.error();
+    HARNESS_CHECK(std::tuple(context, got) == std::tuple(context, std::string(row.expected)));
   }
-  HARNESS_CHECK(harness::reason_text(NumberError::Empty) == "cannot parse integer from empty string");
-  HARNESS_CHECK(harness::reason_text(NumberError::InvalidDigit) == "invalid digit found in string");
-  HARNESS_CHECK(harness::reason_text(NumberError::TooLarge) == "number too large to fit in target type");
 }

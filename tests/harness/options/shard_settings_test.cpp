@@ -34,9 +34,7 @@ std::string describe(const Settings& settings) {
 }
 
 // A refusal's message, or "" when the settings were accepted.
-std::string message_of(const std::optional<harness::SettingFailure>& failure) {
-  return failure ? failure->message : std::string();
-}
+std::string message_of(const harness::Result<void>& read) { return read ? std::string() : read.error(); }
 
 // A shard as (index, total), so that a failed check shows it.
 std::optional<std::pair<std::size_t, std::size_t>> index_and_total(const std::optional<harness::Shard>& shard) {
@@ -46,8 +44,10 @@ std::optional<std::pair<std::size_t, std::size_t>> index_and_total(const std::op
 
 // Which of the reading's outcomes a result holds, by name.
 std::string_view outcome_name(const harness::CommandLineOutcome& outcome) {
-  constexpr std::string_view names[] = {"Options", "ShowHelp", "Refusal", "SettingFailure"};
-  return names[outcome.index()];
+  if (!outcome) {
+    return outcome.cause().kind == harness::CommandLineError::Kind::Refused ? "Refusal" : "SettingFailure";
+  }
+  return std::holds_alternative<harness::Options>(outcome.value()) ? "Options" : "ShowHelp";
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ HARNESS_CASE(shard_settings_are_read_and_checked) {
 
 HARNESS_CASE(file_settings_are_taken_when_not_empty) {
   harness::Options options;
-  auto failure = harness::read_shard_settings(
+  harness::Result<void> failure = harness::read_shard_settings(
       environment({{"TEST_SHARD_STATUS_FILE", "status"}, {"XML_OUTPUT_FILE", "out/report.xml"}}),
       options);
   HARNESS_CHECK(message_of(failure) == "");
@@ -126,7 +126,7 @@ HARNESS_CASE(shard_settings_are_read_with_the_command_line) {
   HARNESS_CHECK(outcome_name(read({"--list"}, bad)) == "SettingFailure");
   // The shard reaches the options.
   const auto good = read({"live"}, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "1"}});
-  const auto* options = std::get_if<harness::Options>(&good);
-  HARNESS_REQUIRE(options != nullptr);
+  HARNESS_REQUIRE(outcome_name(good) == "Options");
+  const auto* options = std::get_if<harness::Options>(&good.value());
   HARNESS_CHECK(index_and_total(options->shard) == std::pair<std::size_t, std::size_t>(1, 3));
 }
