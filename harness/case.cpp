@@ -64,16 +64,67 @@ bool enlist_span(const TestDescriptor* const* first, const TestDescriptor* const
   return true;
 }
 
+namespace {
+
+// Keeps "<prefix>/<suffix>" and a descriptor of that name, and enlists it.
+TestDescriptor& register_named(std::string_view prefix, std::string_view suffix,
+                               SourceLocation where) {
+  Registry& r = registry();
+  std::string& name = r.row_names.emplace_back(prefix);
+  name += '/';
+  name += suffix;
+  TestDescriptor& test = r.rows.emplace_back(declared(name, where));
+  r.enlisted.push_back(&test);
+  return test;
+}
+
+// The types of a typed case's list as written, split at the commas that are
+// not inside <>, () or [] ("std::map<int, long>" is one type).
+std::vector<std::string_view> split_types(std::string_view types) {
+  std::vector<std::string_view> names;
+  int angles = 0;
+  int brackets = 0;
+  std::size_t start = 0;
+  auto add = [&](std::size_t end) {
+    std::string_view name = types.substr(start, end - start);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    names.push_back(name);
+  };
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    char c = types[i];
+    if (c == '(' || c == '[') ++brackets;
+    if (c == ')' || c == ']') --brackets;
+    // Within brackets a < or > is an operator, not a template's bracket.
+    if (brackets == 0 && c == '<') ++angles;
+    if (brackets == 0 && c == '>') --angles;
+    if (c == ',' && angles == 0 && brackets == 0) {
+      add(i);
+      start = i + 1;
+    }
+  }
+  add(types.size());
+  return names;
+}
+
+}  // namespace
+
 void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
                   SourceLocation where) {
-  Registry& r = registry();
-  std::string& name = r.row_names.emplace_back(table);
-  name += '/';
-  name += label;
-  TestDescriptor& test = r.rows.emplace_back(declared(name, where));
+  TestDescriptor& test = register_named(table, label, where);
   test.row_function = function;
   test.row = row;
-  r.enlisted.push_back(&test);
+}
+
+void register_typed(std::string_view name, std::string_view types, std::span<const TestFn> functions,
+                    SourceLocation where) {
+  std::vector<std::string_view> names = split_types(types);
+  for (std::size_t i = 0; i < functions.size(); ++i) {
+    // A list the splitting misreads still gives each type a case of its own.
+    std::string fallback = "type_" + std::to_string(i + 1);
+    std::string_view suffix = names.size() == functions.size() ? names[i] : fallback;
+    register_named(name, suffix, where).function = functions[i];
+  }
 }
 
 }  // namespace detail

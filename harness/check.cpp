@@ -2,11 +2,12 @@
 // raised at once (HARNESS_REQUIRE).
 #include "zarn/harness/check.hpp"
 
-#include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "zarn/harness/output.hpp"
 #include "harness/run/check_log.hpp"
+#include "harness/platform/exception_type.hpp"
 #include "harness/run/failure_notice.hpp"
 
 namespace harness {
@@ -44,6 +45,7 @@ std::string place_of(const SourceLocation& where) {
 
 void record_or_raise(detail::Strength strength, std::string message, SourceLocation where) {
   if (strength == detail::Strength::Require || !can_record()) fail(std::move(message), where);
+  message = detail::with_context(std::move(message));
   // The notice goes into the case's output where the check stood, among what
   // the case printed around it.
   err() << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
@@ -114,38 +116,66 @@ void check_failed(PackedSite packed, std::string values) {
   record_or_raise(site.strength, std::move(message), site.where);
 }
 
+// "HARNESS_CHECK_NEAR(" and the like, opening a special check's message.
+std::string opening(Strength strength, const char* family, const char* expression) {
+  std::string text = strength == Strength::Require ? "HARNESS_REQUIRE_" : "HARNESS_CHECK_";
+  text += family;
+  text += '(';
+  text += expression;
+  return text;
+}
+
 void check_contains(Strength strength, std::string_view text, std::string_view part,
                     const char* expression, SourceLocation where) {
   if (text.find(part) != std::string_view::npos) return;
   record_or_raise(strength,
-                  std::string("HARNESS_CHECK_CONTAINS(") + expression + ") failed: " +
-                      quoted(text) + " does not contain " + quoted(part),
+                  opening(strength, "CONTAINS", expression) + ") failed: " + quoted(text) +
+                      " does not contain " + quoted(part),
                   where);
 }
 
-void check_near(Strength strength, long double a, long double b, long double tolerance,
-                const char* expression, SourceLocation where) {
-  long double difference = std::fabs(a - b);
-  if (difference <= tolerance) return;  // false for NaN: never near anything
+void near_failed(Strength strength, const char* expression, const std::string& a,
+                 const std::string& b, const std::string& difference,
+                 const std::string& tolerance, SourceLocation where) {
   record_or_raise(strength,
-                  std::string("HARNESS_CHECK_NEAR(") + expression + ") failed: " +
-                      number_text(a) + " and " + number_text(b) + " differ by " +
-                      number_text(difference) + ", more than " + number_text(tolerance),
+                  opening(strength, "NEAR", expression) + ") failed: " + a + " and " + b +
+                      " differ by " + difference + ", more than " + tolerance,
                   where);
 }
 
-void check_threw(Strength strength, const char* expression, const char* type,
-                 const char* what_was_thrown, std::string_view expected_text,
+void check_threw(Strength strength, const char* expression, const char* type, bool threw,
+                 const std::string& thrown, std::string_view expected_text,
                  std::string_view actual_text, SourceLocation where) {
-  std::string head = std::string("HARNESS_CHECK_THROWS_AS(") + expression + ", " + type + ") failed: ";
-  if (what_was_thrown != nullptr) {
-    record_or_raise(strength, head + "it threw " + what_was_thrown, where);
+  std::string head = opening(strength, "THROWS_AS", expression) + ", " + type + ") failed: ";
+  if (!threw) {
+    record_or_raise(strength, head + "it threw nothing", where);
+  } else if (!thrown.empty()) {
+    record_or_raise(strength, head + "it threw " + thrown, where);
   } else if (actual_text.find(expected_text) == std::string_view::npos) {
     record_or_raise(strength,
                     head + "its message " + quoted(actual_text) + " does not contain " +
                         quoted(expected_text),
                     where);
   }
+}
+
+void nothrow_failed(Strength strength, const char* expression, const std::string& thrown,
+                    SourceLocation where) {
+  record_or_raise(strength, opening(strength, "NOTHROW", expression) + ") failed: it threw " + thrown,
+                  where);
+}
+
+std::string thrown_text() {
+  std::string text = platform::current_exception_type_name();
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    text += ": " + quoted(failure.message());
+  } catch (const std::exception& error) {
+    text += ", what(): " + quoted(std::string_view(error.what()));
+  } catch (...) {
+  }
+  return text;
 }
 
 }  // namespace detail

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "zarn/harness/test_descriptor.hpp"
 
@@ -21,7 +22,8 @@ struct CaseResult {
   const TestDescriptor* test = nullptr;  // lives for the whole run
   Outcome outcome = Outcome::Passed;
   // For Failed: the failure's message, or the "note: " text of a must-fail case
-  // that did not fail as expected. Empty when there is none.
+  // that did not fail as expected. For Ignored: the reason a case gave when it
+  // skipped itself at run time. Empty when there is none.
   std::string message;
   // What the case printed while captured, its failure notice included.
   std::string captured;
@@ -35,6 +37,13 @@ struct CaseResult {
   std::uint64_t bench_ns_per_iter = 0;
   std::uint64_t bench_deviation_ns = 0;
 };
+
+// Why an ignored case was ignored: the reason it gave when it skipped itself,
+// else the one it was declared with, if any.
+inline std::optional<std::string_view> ignore_reason(const CaseResult& result) {
+  if (!result.message.empty()) return result.message;
+  return result.test->ignore_message;
+}
 
 struct RunCounts {
   std::size_t passed = 0;

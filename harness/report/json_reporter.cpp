@@ -51,10 +51,10 @@ void write_result(JsonObject& event, const CaseResult& result) {
   event.field("type", "test").field("name", result.test->name).field("event", result_event(result.outcome));
   if (result.exec_time) event.field("exec_time", seconds(*result.exec_time));
   if (!result.captured.empty()) event.field("stdout", result.captured);
-  if (!result.message.empty()) {
+  if (result.outcome == Outcome::Ignored) {
+    if (auto reason = ignore_reason(result)) event.field("message", *reason);
+  } else if (!result.message.empty()) {
     event.field("message", result.message);
-  } else if (result.outcome == Outcome::Ignored && result.test->ignore_message) {
-    event.field("message", *result.test->ignore_message);
   }
 }
 

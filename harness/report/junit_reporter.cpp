@@ -63,7 +63,7 @@ void write_case(XmlElement& suite, const CaseResult& result) {
     }
     case Outcome::Ignored: {
       XmlElement skipped = testcase.child("skipped");
-      if (result.test->ignore_message) skipped.attribute("message", *result.test->ignore_message);
+      if (auto reason = ignore_reason(result)) skipped.attribute("message", *reason);
       break;
     }
   }

@@ -26,7 +26,7 @@ std::string outcome_text(const CaseResult& result) {
     case Outcome::FailedTimeLimit:
       return "failed (time limit exceeded)";
     case Outcome::Ignored:
-      if (result.test->ignore_message) return "ignored: " + one_line(*result.test->ignore_message);
+      if (auto reason = ignore_reason(result)) return "ignored: " + one_line(*reason);
       return "ignored";
     case Outcome::Failed:
       // Only a must-fail case's note is short and ours; an ordinary failure's

@@ -76,9 +76,9 @@ void PrettyReporter::case_finished(const CaseResult& result) {
       break;
     case Outcome::Ignored: {
       std::string word = "ignored";
-      if (result.test->ignore_message) {
+      if (auto reason = ignore_reason(result)) {
         word += ", ";
-        word += *result.test->ignore_message;
+        word += *reason;
       }
       add_colored(line_, word, Color::Yellow, settings_.color);
       break;

@@ -79,9 +79,10 @@ void write_run_end(std::ostream& out, const RunCounts& counts,
   // A run of one ignored case says why it was ignored, for whoever asked for
   // exactly that case.
   auto ignored = with_outcome(results, Outcome::Ignored);
-  if (selected == 1 && ignored.size() == 1 && ignored.front()->test->ignore_message) {
-    out << "test: " << ignored.front()->test->name
-        << ", ignore_message: " << *ignored.front()->test->ignore_message << "\n\n";
+  if (selected == 1 && ignored.size() == 1) {
+    if (auto reason = ignore_reason(*ignored.front())) {
+      out << "test: " << ignored.front()->test->name << ", ignore_message: " << *reason << "\n\n";
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 #include "zarn/harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/platform/thread_exit_linux.hpp"
+#include "harness/run/section_runs.hpp"
+#include "zarn/harness/skip.hpp"
 
 namespace harness {
 
@@ -21,14 +23,29 @@ namespace {
 // What calling the case's function gave.
 struct Attempt {
   bool failed = false;
-  std::string message;  // the failure's message
+  std::string message;  // the failures' messages, one per failed run
+  std::optional<std::string> skipped;  // the reason of the first skip
   std::optional<BenchSummary> bench;
+
+  void add_failure(std::string text) {
+    if (failed) message += '\n';
+    failed = true;
+    message += text;
+  }
 };
 
 void print_notice(const std::string& notice) { err() << notice << std::flush; }
 
-Attempt call_case(const TestDescriptor& test, CaseMode mode) {
-  Attempt attempt;
+// The section path an escaping exception came out of, as a failure's own
+// context would show it.
+std::string escaped_section(const SectionRuns& sections) {
+  std::string path = sections.escaped_from();
+  return path.empty() ? path : "\n  section: " + path;
+}
+
+// One run of the case's body, down one path of its sections.
+void call_once(const TestDescriptor& test, CaseMode mode, const SectionRuns& sections,
+               Attempt& attempt) {
   // An escaping exception that is not a `Failure` has no raising place; the
   // case's declaration is the most useful one to show.
   NoticePlace declared{test.source_path, test.start_line, test.start_col};
@@ -47,18 +64,30 @@ Attempt call_case(const TestDescriptor& test, CaseMode mode) {
     // `thread_ended_result`).
     throw;
   } catch (const Failure& failure) {
-    attempt.failed = true;
-    attempt.message = failure.message();
+    attempt.add_failure(failure.message());
     print_notice(failure_notice(failure));
+  } catch (const Skip& skip) {
+    if (!attempt.skipped) attempt.skipped = skip.reason();
   } catch (const std::exception& error) {
-    attempt.failed = true;
-    attempt.message = std::string("the case raised an unexpected exception: ") + error.what();
-    print_notice(failure_notice(declared, attempt.message));
+    std::string message = std::string("the case raised an unexpected exception: ") + error.what() +
+                          escaped_section(sections);
+    print_notice(failure_notice(declared, message));
+    attempt.add_failure(std::move(message));
   } catch (...) {
-    attempt.failed = true;
-    attempt.message = "the case raised an exception that is not a failure";
-    print_notice(failure_notice(declared, attempt.message));
+    std::string message =
+        "the case raised an exception that is not a failure" + escaped_section(sections);
+    print_notice(failure_notice(declared, message));
+    attempt.add_failure(std::move(message));
   }
+}
+
+// Runs the body once per path through its sections (once when it has none).
+Attempt call_case(const TestDescriptor& test, CaseMode mode) {
+  Attempt attempt;
+  SectionRuns sections;
+  do {
+    call_once(test, mode, sections, attempt);
+  } while (sections.another_run());
   return attempt;
 }
 
@@ -73,7 +102,12 @@ void fold_failed_checks(const CheckLog& checks, Attempt& attempt) {
   } else {
     message = std::to_string(checks.failures.size()) + " checks failed:";
     for (const CheckLog::Entry& entry : checks.failures) {
-      message += "\n  " + entry.place + ": " + entry.message;
+      message += "\n  " + entry.place + ": ";
+      // A check's context lines stay indented under it.
+      for (char c : entry.message) {
+        message += c;
+        if (c == '\n') message += "  ";
+      }
     }
   }
   if (attempt.failed) message += '\n' + attempt.message;
@@ -177,6 +211,12 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
   if (output) result.captured = output->close();
 
   judge(test, attempt, result);
+  // A skip is not a failure, but it does not hide one either.
+  if (attempt.skipped && !attempt.failed) {
+    result.outcome = Outcome::Ignored;
+    result.message = *attempt.skipped;
+    result.note.clear();
+  }
   if (mode == CaseMode::Measure && result.outcome == Outcome::Passed) {
     // A benchmark that never handed anything to `iter` measured nothing: 0 ns.
     result.outcome = Outcome::Measured;

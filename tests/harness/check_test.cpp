@@ -1,13 +1,16 @@
 // The checks as a case meets them: what a failed check says, that CHECK goes
-// on and REQUIRE stops, the special checks, and that a passing check costs no
-// allocation. Failing bodies run through the case runner, as the harness
+// on and REQUIRE stops, the special checks, the context lines a failure
+// carries, and that a passing check costs no allocation. Failing bodies run through the case runner, as the harness
 // would run them, so that their messages can be compared whole.
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "zarn/harness/case.hpp"
@@ -140,8 +143,24 @@ HARNESS_CASE(special_checks) {
       {[] { HARNESS_CHECK_THROWS_AS(throw std::invalid_argument("bad word"), std::logic_error, "bad"); }, ""},
       {[] { HARNESS_CHECK_THROWS_AS(static_cast<void>(0), std::invalid_argument); },
        "HARNESS_CHECK_THROWS_AS(static_cast<void>(0), std::invalid_argument) failed: it threw nothing"},
+      // Another type shows by its name, and by its what() when it has one.
       {[] { HARNESS_CHECK_THROWS_AS(throw 3, std::invalid_argument); },
-       "HARNESS_CHECK_THROWS_AS(throw 3, std::invalid_argument) failed: it threw another type"},
+       "HARNESS_CHECK_THROWS_AS(throw 3, std::invalid_argument) failed: it threw int"},
+      {[] { HARNESS_CHECK_THROWS_AS(throw std::out_of_range("row 9"), std::invalid_argument); },
+       "HARNESS_CHECK_THROWS_AS(throw std::out_of_range(\"row 9\"), std::invalid_argument) failed: "
+       "it threw std::out_of_range, what(): \"row 9\""},
+      {[] { HARNESS_REQUIRE_THROWS_AS(static_cast<void>(0), std::exception); },
+       "HARNESS_REQUIRE_THROWS_AS(static_cast<void>(0), std::exception) failed: it threw nothing"},
+      {[] { HARNESS_REQUIRE_THROWS_AS(throw std::runtime_error("x"), std::exception, "x"); }, ""},
+      {[] { HARNESS_CHECK_NOTHROW(std::string("no").size()); }, ""},
+      {[] { HARNESS_CHECK_NOTHROW(throw std::length_error("too long")); },
+       "HARNESS_CHECK_NOTHROW(throw std::length_error(\"too long\")) failed: "
+       "it threw std::length_error, what(): \"too long\""},
+      {[] { HARNESS_REQUIRE_NOTHROW(throw 'c'); },
+       "HARNESS_REQUIRE_NOTHROW(throw 'c') failed: it threw char"},
+      // A failure from inside shows its own message.
+      {[] { HARNESS_CHECK_NOTHROW(harness::fail("inner")); },
+       "HARNESS_CHECK_NOTHROW(harness::fail(\"inner\")) failed: it threw harness::Failure: \"inner\""},
       {[] { HARNESS_CHECK_THROWS_AS(throw std::runtime_error("late"), std::runtime_error, "early"); },
        "HARNESS_CHECK_THROWS_AS(throw std::runtime_error(\"late\"), std::runtime_error) failed: "
        "its message \"late\" does not contain \"early\""},
@@ -149,10 +168,86 @@ HARNESS_CASE(special_checks) {
       {[] { HARNESS_CHECK_CONTAINS("hello", "x\n"); },
        "HARNESS_CHECK_CONTAINS(\"hello\" contains \"x\\n\") failed: \"hello\" does not contain \"x\\n\""},
       {[] { HARNESS_CHECK_NEAR(0.1 + 0.2, 0.3, 1e-12); }, ""},
+      {[] { HARNESS_REQUIRE_CONTAINS(std::string_view("abc"), "d"); },
+       "HARNESS_REQUIRE_CONTAINS(std::string_view(\"abc\") contains \"d\") failed: \"abc\" does not contain \"d\""},
       {[] { HARNESS_CHECK_NEAR(1.0, 1.5, 0.25); },
        "HARNESS_CHECK_NEAR(1.0 near 1.5) failed: 1 and 1.5 differ by 0.5, more than 0.25"},
+      // Each operand in its own type's shortest form: a float 0.4 is not
+      // widened to 0.4000000059604645.
+      {[] { HARNESS_REQUIRE_NEAR(0.4f, 0.5f, 0.01f); },
+       "HARNESS_REQUIRE_NEAR(0.4f near 0.5f) failed: 0.4 and 0.5 differ by 0.099999994, more than 0.01"},
+      {[] { HARNESS_CHECK_NEAR(0.4, 3, 0.5); },
+       "HARNESS_CHECK_NEAR(0.4 near 3) failed: 0.4 and 3 differ by 2.6, more than 0.5"},
+      {[] { HARNESS_CHECK_NEAR(7, 9, 2); }, ""},
+      {[] { HARNESS_CHECK_NEAR(2u, 9u, 3u); },
+       "HARNESS_CHECK_NEAR(2u near 9u) failed: 2 and 9 differ by 7, more than 3"},
+      {[] { HARNESS_CHECK_NEAR(std::nan(""), std::nan(""), 1.0); },
+       "HARNESS_CHECK_NEAR(std::nan(\"\") near std::nan(\"\")) failed: nan and nan differ by nan, more than 1"},
   };
   for (const Row& row : rows) HARNESS_CHECK(message_of(row.body) == row.message);
+}
+
+HARNESS_CASE(context_lines_follow_failures_within_their_scope) {
+  // Outermost first, gone when its scope ends; CHECK, REQUIRE and fail alike.
+  harness::CaseResult result = run_body([] {
+    int row = 3;
+    HARNESS_INFO("table " << "squares");
+    {
+      HARNESS_CAPTURE(row);
+      HARNESS_CHECK(row == 4);
+    }
+    HARNESS_REQUIRE(row == 5);
+  });
+  HARNESS_CHECK(result.message ==
+                "HARNESS_CHECK(row == 4) failed: 3 == 4\n  info: table squares\n  info: row := 3\n"
+                "HARNESS_REQUIRE(row == 5) failed: 3 == 5\n  info: table squares");
+  // The notice in the output carries the context too.
+  HARNESS_CHECK_CONTAINS(result.captured, "3 == 4\n  info: table squares\n  info: row := 3\n");
+
+  HARNESS_CHECK(message_of([] {
+    std::string word = "a\tb";
+    HARNESS_CAPTURE(word);
+    harness::fail("no");
+  }) == "no\n  info: word := \"a\\tb\"");
+
+  // In a list of failed checks, a check's context stays under it.
+  harness::CaseResult listed = run_body([] {
+    for (int i : {1, 2}) {
+      HARNESS_INFO("i=" << i);
+      HARNESS_CHECK(i == 0);
+    }
+  });
+  int line = __LINE__ - 3;
+  HARNESS_CHECK(listed.message == "2 checks failed:\n  " + here(line) +
+                                      "HARNESS_CHECK(i == 0) failed: 1 == 0\n    info: i=1\n  " +
+                                      here(line) + "HARNESS_CHECK(i == 0) failed: 2 == 0\n    info: i=2");
+}
+
+HARNESS_CASE(context_is_written_only_for_failures_and_per_thread) {
+  g_evaluations = 0;
+  std::string message = message_of([] {
+    HARNESS_INFO("evaluated " << ++g_evaluations);
+    for (int i = 0; i < 3; ++i) HARNESS_CHECK(i < 3);
+    HARNESS_CHECK(g_evaluations == 0);
+    HARNESS_CHECK(false);
+  });
+  HARNESS_CHECK(message == "HARNESS_CHECK(false) failed: false\n  info: evaluated 1");
+
+  // A thread that the case starts has none of the case's context.
+  message = message_of([] {
+    HARNESS_INFO("on the case's thread");
+    std::string seen;
+    std::thread other([&] {
+      try {
+        HARNESS_REQUIRE(1 == 2);
+      } catch (const harness::Failure& failure) {
+        seen = failure.message();
+      }
+    });
+    other.join();
+    harness::fail(seen);
+  });
+  HARNESS_CHECK(message == "HARNESS_REQUIRE(1 == 2) failed: 1 == 2\n  info: on the case's thread");
 }
 
 #if COUNTS_ALLOCATIONS
@@ -163,6 +258,8 @@ HARNESS_IGNORED(passing_checks_allocate_nothing, "allocations are not counted un
   std::string long_text(100, 'x');
   std::vector<int> numbers{1, 2, 3};
   std::size_t before = tl_allocations;
+  HARNESS_INFO("numbers " << numbers.size());
+  HARNESS_CAPTURE(long_text);
   HARNESS_CHECK(numbers.size() == 3);
   HARNESS_CHECK(long_text == std::string_view(long_text));
   HARNESS_CHECK(1.5 < 2);
@@ -170,6 +267,7 @@ HARNESS_IGNORED(passing_checks_allocate_nothing, "allocations are not counted un
   HARNESS_REQUIRE(numbers[0] != 0);
   HARNESS_CHECK_CONTAINS(long_text, "xx");
   HARNESS_CHECK_NEAR(1.0, 1.0, 0.0);
+  HARNESS_CHECK_NOTHROW(numbers.at(2));
   std::size_t after = tl_allocations;
   HARNESS_CHECK(after - before == 0u);
 }

@@ -1,9 +1,11 @@
 // Cases declared where they are written, from two source files of one
-// executable with the ready-made main: every kind of case, fixtures and
-// tables, and the registry they end up in.
+// executable with the ready-made main: every kind of case, fixtures, tables
+// and typed cases, and the registry they end up in.
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "zarn/harness/bencher.hpp"
 #include "zarn/harness/case.hpp"
@@ -25,6 +27,16 @@ const harness::TestDescriptor* find(std::string_view name) {
 }
 
 int g_live_fixtures = 0;
+
+// Which type a typed case's body last ran with.
+std::string g_typed_ran;
+template <class T>
+std::string type_label() {
+  if constexpr (std::is_same_v<T, int>) return "int";
+  if constexpr (std::is_same_v<T, std::string>) return "string";
+  if constexpr (std::is_same_v<T, std::pair<int, long>>) return "pair";
+  return "other";
+}
 
 // Setup and teardown are the constructor and destructor.
 struct Counter {
@@ -88,4 +100,30 @@ HARNESS_IGNORED(ignored_with_reason, "needs a network") { HARNESS_CHECK(false); 
 HARNESS_BENCH(bench_adds) {
   int total = 0;
   bencher.iter([&] { return total += 1; });
+}
+
+HARNESS_TYPED_CASE(typed, T, int, std::string, std::pair<int, long>) {
+  T value{};
+  HARNESS_CHECK(value == T{});
+  g_typed_ran = type_label<T>();
+}
+
+// Each type is a case of its own, named as the type is written, whose body
+// runs with that type.
+HARNESS_CASE(each_type_of_a_typed_case_is_a_case_of_its_own) {
+  struct Row {
+    const char* name;
+    const char* ran;
+  };
+  const Row rows[] = {{"typed/int", "int"}, {"typed/std::string", "string"},
+                      {"typed/std::pair<int, long>", "pair"}};
+  for (const Row& row : rows) {
+    const harness::TestDescriptor* test = find(row.name);
+    HARNESS_CAPTURE(row.name);
+    HARNESS_REQUIRE(test != nullptr);
+    g_typed_ran.clear();
+    test->function();
+    HARNESS_CHECK(g_typed_ran == row.ran);
+    HARNESS_CHECK_CONTAINS(test->source_path, "tests/harness/case/cases_test.cpp");
+  }
 }

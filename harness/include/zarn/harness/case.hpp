@@ -7,6 +7,11 @@
 //   HARNESS_BENCH(parses_fast) { bencher.iter([] { return parse("x"); }); }
 //   HARNESS_FIXTURE_CASE(TempDir, writes_a_file) { ... members of TempDir ... }
 //   HARNESS_TABLE(squares, kSquareRows, row) { HARNESS_CHECK(row.n * row.n == row.square); }
+//   HARNESS_TYPED_CASE(round_trips, T, int, long, std::string) { ... uses T ... }
+//
+// Inside any of them, HARNESS_SECTION runs one body down several paths
+// (harness/section.hpp) and HARNESS_SKIP ends the case as ignored
+// (harness/skip.hpp).
 //
 // Cases must live in an executable's own sources or in an object library
 // linked into it: a static library's object file that nothing else refers to
@@ -21,6 +26,8 @@
 
 #include "zarn/harness/declare.hpp"
 #include "zarn/harness/detail/enlisting.hpp"
+#include "zarn/harness/section.hpp"
+#include "zarn/harness/skip.hpp"
 #include "zarn/harness/source_location.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
@@ -51,6 +58,21 @@ struct TableRegistrar {
       register_row(name, std::string_view(row.label), function, static_cast<const void*>(&row),
                    where);
     }
+  }
+};
+
+// Adds one case per function, named "<name>/<type>" after the types as
+// `types` spells them (the macro's list, split at its top-level commas); the
+// names are kept by the registry.
+void register_typed(std::string_view name, std::string_view types, std::span<const TestFn> functions,
+                    SourceLocation where);
+
+// Registers `Case::body<T>` for each of `Types`.
+template <class Case, class... Types>
+struct TypedRegistrar {
+  TypedRegistrar(std::string_view name, std::string_view types, SourceLocation where) {
+    const TestFn functions[] = {&Case::template body<Types>...};
+    register_typed(name, types, functions, where);
   }
 };
 
@@ -118,3 +140,18 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
       },                                                                                    \
       HARNESS_DETAIL_AT};                                                                   \
   static void harness_table_##name(const ::harness::detail::RowOf<decltype(rows)>& row_name)
+
+// One case per type: `HARNESS_TYPED_CASE(name, T, int, std::string) { ... }`
+// registers "name/int" and "name/std::string", named after the types as
+// written; the body sees the type as `T`.
+#define HARNESS_TYPED_CASE(name, T, ...)                                                    \
+  namespace {                                                                               \
+  struct harness_typed_##name {                                                             \
+    template <class T>                                                                      \
+    static void body();                                                                     \
+  };                                                                                        \
+  }                                                                                         \
+  static const ::harness::detail::TypedRegistrar<harness_typed_##name, __VA_ARGS__>         \
+      harness_registrar_##name{#name, #__VA_ARGS__, HARNESS_DETAIL_AT};                     \
+  template <class T>                                                                        \
+  void harness_typed_##name::body()

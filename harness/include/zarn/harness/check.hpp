@@ -11,8 +11,12 @@
 //
 //   HARNESS_CHECK_THROWS_AS(parse("x"), ParseError);            // the type
 //   HARNESS_CHECK_THROWS_AS(parse("x"), ParseError, "bad word"); // and its what()
+//   HARNESS_CHECK_NOTHROW(parse("--help"));
 //   HARNESS_CHECK_CONTAINS(message, "expected");
 //   HARNESS_CHECK_NEAR(ratio, 0.5, 1e-9);
+//
+// Each has a HARNESS_REQUIRE_ form that ends the case. Failures carry the
+// context of HARNESS_INFO and HARNESS_CAPTURE (harness/context.hpp).
 //
 // The older `harness::check` and `harness::check_eq` raise a failure at once.
 #pragma once
@@ -22,6 +26,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "zarn/harness/context.hpp"
 #include "zarn/harness/failure.hpp"
 #include "zarn/harness/source_location.hpp"
 #include "zarn/harness/text.hpp"
@@ -149,13 +154,26 @@ struct Decomposer {
   }
 };
 
+// The special checks' failure paths, out of line. `family` is the macro's
+// name after "HARNESS_CHECK_" or "HARNESS_REQUIRE_" ("NEAR", say).
 void check_contains(Strength strength, std::string_view text, std::string_view part,
                     const char* expression, SourceLocation where);
-void check_near(Strength strength, long double a, long double b, long double tolerance,
-                const char* expression, SourceLocation where);
-void check_threw(Strength strength, const char* expression, const char* type,
-                 const char* what_was_thrown, std::string_view expected_text,
+void near_failed(Strength strength, const char* expression, const std::string& a,
+                 const std::string& b, const std::string& difference,
+                 const std::string& tolerance, SourceLocation where);
+// `thrown`: what escaped the expression as `thrown_text()` shows it, or an
+// empty text when it threw the expected type (then `actual_text` is its
+// what()) or, with `threw` false, nothing at all.
+void check_threw(Strength strength, const char* expression, const char* type, bool threw,
+                 const std::string& thrown, std::string_view expected_text,
                  std::string_view actual_text, SourceLocation where);
+void nothrow_failed(Strength strength, const char* expression, const std::string& thrown,
+                    SourceLocation where);
+
+// The exception being handled, for a report: its type's readable name, then
+// for a std::exception ", what(): \"...\"" and for a failure its message.
+// Call only inside a catch block.
+std::string thrown_text();
 
 template <class E>
 std::string_view what_of(const E& error) {
@@ -165,6 +183,37 @@ std::string_view what_of(const E& error) {
     return {};
   }
 }
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+
+template <class A, class B, class C, class T>
+[[gnu::noinline, gnu::cold]] void near_failed_of(Strength strength, const A& a, const B& b,
+                                                 const C& difference, const T& tolerance,
+                                                 const char* expression, SourceLocation where) {
+  near_failed(strength, expression, text_of(a), text_of(b), text_of(difference),
+              text_of(tolerance), where);
+}
+
+// |a - b| <= tolerance, worked out in the operands' common type, which is also
+// the type the difference is shown in; each operand shows in its own type, so
+// a float 0.1 reads 0.1. Never near for NaN.
+template <class A, class B, class T>
+void check_near(Strength strength, const A& a, const B& b, const T& tolerance,
+                const char* expression, SourceLocation where) {
+  using Common = std::common_type_t<A, B>;
+  const Common left = a;
+  const Common right = b;
+  const Common difference = left < right ? Common(right - left) : Common(left - right);
+  if (difference <= tolerance) return;
+  near_failed_of(strength, a, b, difference, tolerance, expression, where);
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace detail
 
@@ -218,31 +267,57 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
 // Ends the case at once when the expression does not hold.
 #define HARNESS_REQUIRE(...) HARNESS_DETAIL_DECOMPOSE("R", __VA_ARGS__)
 
-// `text` contains `part` (anything that converts to std::string_view).
-#define HARNESS_CHECK_CONTAINS(text, part)                                                    \
-  ::harness::detail::check_contains(::harness::detail::Strength::Check, (text), (part),      \
-                                    #text " contains " #part, HARNESS_DETAIL_HERE)
+#define HARNESS_DETAIL_CHECK_STRENGTH ::harness::detail::Strength::Check
+#define HARNESS_DETAIL_REQUIRE_STRENGTH ::harness::detail::Strength::Require
 
-// |a - b| <= tolerance.
-#define HARNESS_CHECK_NEAR(a, b, tolerance)                                                   \
-  ::harness::detail::check_near(::harness::detail::Strength::Check, (a), (b), (tolerance),   \
-                                #a " near " #b, HARNESS_DETAIL_HERE)
+// `text` contains `part` (anything that converts to std::string_view).
+#define HARNESS_CHECK_CONTAINS(text, part) HARNESS_DETAIL_CONTAINS(HARNESS_DETAIL_CHECK_STRENGTH, text, part)
+#define HARNESS_REQUIRE_CONTAINS(text, part) HARNESS_DETAIL_CONTAINS(HARNESS_DETAIL_REQUIRE_STRENGTH, text, part)
+#define HARNESS_DETAIL_CONTAINS(strength, text, part)                                         \
+  ::harness::detail::check_contains(strength, (text), (part), #text " contains " #part,      \
+                                    HARNESS_DETAIL_HERE)
+
+// |a - b| <= tolerance, for numbers or anything with - and <= (durations).
+#define HARNESS_CHECK_NEAR(a, b, tolerance) HARNESS_DETAIL_NEAR(HARNESS_DETAIL_CHECK_STRENGTH, a, b, tolerance)
+#define HARNESS_REQUIRE_NEAR(a, b, tolerance) HARNESS_DETAIL_NEAR(HARNESS_DETAIL_REQUIRE_STRENGTH, a, b, tolerance)
+#define HARNESS_DETAIL_NEAR(strength, a, b, tolerance)                                        \
+  ::harness::detail::check_near(strength, (a), (b), (tolerance), #a " near " #b,             \
+                                HARNESS_DETAIL_HERE)
 
 // `expression` throws a `Type`; with a third argument, its what() must contain
-// that text.
+// that text. Another type shows with its name and what().
 #define HARNESS_CHECK_THROWS_AS(expression, Type, ...)                                        \
+  HARNESS_DETAIL_THROWS_AS(HARNESS_DETAIL_CHECK_STRENGTH, expression, Type, __VA_ARGS__)
+#define HARNESS_REQUIRE_THROWS_AS(expression, Type, ...)                                      \
+  HARNESS_DETAIL_THROWS_AS(HARNESS_DETAIL_REQUIRE_STRENGTH, expression, Type, __VA_ARGS__)
+#define HARNESS_DETAIL_THROWS_AS(strength, expression, Type, ...)                             \
   do {                                                                                        \
-    const char* harness_thrown = "nothing";                                                   \
+    bool harness_threw = false;                                                               \
+    std::string harness_thrown;                                                               \
     std::string harness_what;                                                                 \
     try {                                                                                     \
       static_cast<void>(expression);                                                          \
     } catch (const Type& harness_error) {                                                     \
-      harness_thrown = nullptr;                                                               \
+      harness_threw = true;                                                                   \
       harness_what = ::harness::detail::what_of(harness_error);                               \
     } catch (...) {                                                                           \
-      harness_thrown = "another type";                                                        \
+      harness_threw = true;                                                                   \
+      harness_thrown = ::harness::detail::thrown_text();                                      \
     }                                                                                         \
-    ::harness::detail::check_threw(::harness::detail::Strength::Check, #expression, #Type,    \
+    ::harness::detail::check_threw(strength, #expression, #Type, harness_threw,               \
                                    harness_thrown, std::string_view(__VA_ARGS__ ""),          \
                                    harness_what, HARNESS_DETAIL_HERE);                        \
+  } while (false)
+
+// `expression` throws nothing; what escaped shows with its type and what().
+#define HARNESS_CHECK_NOTHROW(expression) HARNESS_DETAIL_NOTHROW(HARNESS_DETAIL_CHECK_STRENGTH, expression)
+#define HARNESS_REQUIRE_NOTHROW(expression) HARNESS_DETAIL_NOTHROW(HARNESS_DETAIL_REQUIRE_STRENGTH, expression)
+#define HARNESS_DETAIL_NOTHROW(strength, expression)                                          \
+  do {                                                                                        \
+    try {                                                                                     \
+      static_cast<void>(expression);                                                          \
+    } catch (...) {                                                                           \
+      ::harness::detail::nothrow_failed(strength, #expression, ::harness::detail::thrown_text(), \
+                                        HARNESS_DETAIL_HERE);                                 \
+    }                                                                                         \
   } while (false)

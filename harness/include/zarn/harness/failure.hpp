@@ -3,6 +3,8 @@
 //
 // When the backtrace setting asks for one, a `Failure` also records the stack
 // where it was made: by the time the harness catches it, that stack is gone.
+// Its message carries the context in force where it was made (the section
+// path, HARNESS_INFO lines: harness/context.hpp) for the same reason.
 #pragma once
 
 #include <string>
@@ -16,12 +18,18 @@ namespace detail {
 // The calling thread's stack as text when the backtrace setting asks for one,
 // else an empty text. Reads the setting on every call.
 std::string backtrace_if_requested();
+// `message` followed by the calling thread's context: a "\n  section: a/b"
+// line inside sections, then one "\n  info: ..." line per HARNESS_INFO in
+// force, outermost first.
+std::string with_context(std::string message);
 }  // namespace detail
 
 class Failure {
  public:
   Failure(std::string message, SourceLocation where)
-      : message_(std::move(message)), where_(where), backtrace_(detail::backtrace_if_requested()) {}
+      : message_(detail::with_context(std::move(message))),
+        where_(where),
+        backtrace_(detail::backtrace_if_requested()) {}
 
   const std::string& message() const { return message_; }
   const SourceLocation& where() const { return where_; }
