@@ -45,7 +45,7 @@ std::string path_of(const SectionNode* node) {
   return path;
 }
 
-thread_local SectionTree* tl_tree = nullptr;
+thread_local SectionRuns* tl_runs = nullptr;
 
 // What a section scope outside a running case points at: entered, untracked.
 SectionNode g_untracked;
@@ -98,13 +98,17 @@ struct SectionTree {
   }
 };
 
-SectionRuns::SectionRuns() : tree_(std::make_unique<SectionTree>()), previous_(tl_tree) {
-  tl_tree = tree_.get();
+SectionRuns::SectionRuns() : previous_(tl_runs) { tl_runs = this; }
+
+SectionRuns::~SectionRuns() { tl_runs = previous_; }
+
+SectionTree& SectionRuns::tree() {
+  if (!tree_) tree_ = std::make_unique<SectionTree>();
+  return *tree_;
 }
 
-SectionRuns::~SectionRuns() { tl_tree = previous_; }
-
 bool SectionRuns::another_run() {
+  if (!tree_) return false;
   SectionTree& tree = *tree_;
   // An exception out of a section left the sections after it unmet: they
   // may still be there.
@@ -119,20 +123,22 @@ bool SectionRuns::another_run() {
   return more;
 }
 
-std::string SectionRuns::escaped_from() const { return tree_->escaped_from; }
+std::string SectionRuns::escaped_from() const { return tree_ ? tree_->escaped_from : std::string(); }
 
-std::string current_section_path() { return tl_tree != nullptr ? path_of(tl_tree->current) : std::string(); }
+std::string SectionRuns::current_path() const { return tree_ ? path_of(tree_->current) : std::string(); }
+
+std::string current_section_path() { return tl_runs != nullptr ? tl_runs->current_path() : std::string(); }
 
 namespace detail {
 
 SectionScope::SectionScope(std::string_view name, SourceLocation where)
     : exceptions_(std::uncaught_exceptions()) {
-  entered_ = tl_tree != nullptr ? static_cast<void*>(tl_tree->enter(name, where)) : &g_untracked;
+  entered_ = tl_runs != nullptr ? static_cast<void*>(tl_runs->tree().enter(name, where)) : &g_untracked;
 }
 
 SectionScope::~SectionScope() {
-  if (entered_ == nullptr || entered_ == &g_untracked || tl_tree == nullptr) return;
-  tl_tree->leave(static_cast<SectionNode*>(entered_), std::uncaught_exceptions() > exceptions_);
+  if (entered_ == nullptr || entered_ == &g_untracked || tl_runs == nullptr) return;
+  tl_runs->tree().leave(static_cast<SectionNode*>(entered_), std::uncaught_exceptions() > exceptions_);
 }
 
 }  // namespace detail

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "zarn/harness/bencher.hpp"
+#include "zarn/harness/context.hpp"
 #include "harness/run/capture.hpp"
 #include "harness/run/check_log.hpp"
 #include "zarn/harness/failure.hpp"
@@ -199,7 +201,10 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
   {
     SinkScope sink(output);
     CheckLogScope check_log(checks);
+    // A case run from inside another starts without the outer one's context.
+    const detail::ContextFrame* outer_context = std::exchange(detail::context_top(), nullptr);
     attempt = call_case(test, mode);
+    detail::context_top() = outer_context;
     // A captured case's writes are in its sink already; only the real
     // stream may hold some (and making this thread's `out()` costs more
     // than the rest of a trivial case).

@@ -10,8 +10,9 @@ namespace harness {
 
 struct SectionTree;
 
-// Makes a fresh section tree the calling thread's for the scope's lifetime
-// (the body's first run starts at once).
+// The calling thread's section runs for the scope's lifetime, starting with
+// the body's first run; a case running inside another (a test of the
+// harness) has its own.
 class SectionRuns {
  public:
   SectionRuns();
@@ -30,9 +31,16 @@ class SectionRuns {
   // only caught once every section is left.
   std::string escaped_from() const;
 
+  // The path of the sections the body is in now, or an empty text.
+  std::string current_path() const;
+
+  // The tree, made when the body meets its first section: a case without
+  // sections allocates nothing for them.
+  SectionTree& tree();
+
  private:
   std::unique_ptr<SectionTree> tree_;
-  SectionTree* previous_;
+  SectionRuns* previous_;
 };
 
 // The path of the sections the calling thread is in now, "outer/inner", or

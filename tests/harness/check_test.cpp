@@ -248,6 +248,10 @@ HARNESS_CASE(context_is_written_only_for_failures_and_per_thread) {
     harness::fail(seen);
   });
   HARNESS_CHECK(message == "HARNESS_REQUIRE(1 == 2) failed: 1 == 2\n  info: on the case's thread");
+
+  // A case run from inside this one starts without this one's context.
+  HARNESS_INFO("the outer case");
+  HARNESS_CHECK(message_of([] { HARNESS_CHECK(false); }) == "HARNESS_CHECK(false) failed: false");
 }
 
 #if COUNTS_ALLOCATIONS
