@@ -6,7 +6,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "zarn/harness/case.hpp"
@@ -57,7 +56,8 @@ HARNESS_CASE(json_run_of_the_suite) {
     if (e.value("type", "") != "test" || e.value("event", "") != "ok") continue;
     ++ok;
     // A result event carries its running time.
-    HARNESS_CHECK(std::tuple(e.dump(), e.contains("exec_time")) == std::tuple(e.dump(), true));
+    HARNESS_INFO(e.dump());
+    HARNESS_CHECK(e.contains("exec_time"));
   }
   HARNESS_CHECK(ok == 43u);
   const json& last = events.back();

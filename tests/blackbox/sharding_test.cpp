@@ -8,7 +8,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -79,7 +78,8 @@ HARNESS_CASE(shards_split_the_selection_exactly) {
         std::vector<std::string> expected;
         for (std::size_t at = index; at < selected.size(); at += total) expected.push_back(selected[at]);
         const std::vector<std::string> ran = cases_run(result.out);
-        HARNESS_CHECK(std::tuple(what, ran) == std::tuple(what, expected));
+        HARNESS_INFO(what);
+        HARNESS_CHECK(ran == expected);
         blackbox::expect_contains(
             result.out, std::to_string(blackbox::kSuiteNames.size() - expected.size()) + " filtered out",
             what);
@@ -88,7 +88,8 @@ HARNESS_CASE(shards_split_the_selection_exactly) {
       // Together the shards ran every selected case, none twice.
       std::sort(seen.begin(), seen.end());
       const std::string all = joined(row.filters) + "union of " + std::to_string(total) + " shards";
-      HARNESS_CHECK(std::tuple(all, seen) == std::tuple(all, selected));
+      HARNESS_INFO(all);
+      HARNESS_CHECK(seen == selected);
     }
   }
 }

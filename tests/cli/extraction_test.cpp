@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,12 +21,13 @@ using cli::LiveCommands;
 using cmdline::Matches;
 using cmdline::ParseErrorKind;
 
-// The error's kind and message, beside what the case calls it, so that a
-// failed row names itself.
+// The error's kind and message, with what the case calls it as context, so
+// that a failed row names itself.
 void check_error(const cmdline::ParseError& error, ParseErrorKind kind, std::string_view message,
                  std::string_view context = {}) {
-  HARNESS_CHECK(std::tuple(context, cmdline::kind_name(error.kind()), error.message()) ==
-                std::tuple(context, cmdline::kind_name(kind), message));
+  HARNESS_INFO(context);
+  HARNESS_CHECK(cmdline::kind_name(error.kind()) == cmdline::kind_name(kind));
+  HARNESS_CHECK(error.message() == message);
 }
 
 // A subcommand, the values its match holds, and the field that is reported
@@ -47,10 +47,12 @@ HARNESS_CASE(known_names_are_the_28_subcommand_names_only) {
         "signoff", "stash", "reply", "session-resume", "plugin-session-start", "live", "new-alarm",
         "hook-subagent-start", "hook-subagent-stop", "list-working", "_psyche-wrapper", "_spine-wrapper",
         "_touch-wrapper", "hook-check", "hook-idle", "hook-prompt", "doctor", "_echo-commune"}) {
-    HARNESS_CHECK(std::pair(name, Commands::is_known_name(name)) == std::pair(name, true));
+    HARNESS_CAPTURE(name);
+    HARNESS_CHECK(Commands::is_known_name(name));
   }
   for (std::string_view name : {"deliver", "ask", "help", "Send", "", "send ", "start", "psyche-wrapper"}) {
-    HARNESS_CHECK(std::pair(name, Commands::is_known_name(name)) == std::pair(name, false));
+    HARNESS_CAPTURE(name);
+    HARNESS_CHECK(!Commands::is_known_name(name));
   }
 }
 

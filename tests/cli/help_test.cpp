@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "zarn/cli/cli.hpp"
@@ -176,10 +175,13 @@ HARNESS_CASE(hidden_commands_and_aliases_never_show) {
       // the alias, and shows where the alias was found.
       const std::string listed = "\n  " + std::string(alias) + " ";
       const std::string in_usage = " " + std::string(alias) + " [";
-      HARNESS_CHECK(std::tuple(shown, alias, text.find(listed)) == std::tuple(shown, alias, std::string::npos));
-      HARNESS_CHECK(std::tuple(shown, alias, text.find(in_usage)) == std::tuple(shown, alias, std::string::npos));
+      HARNESS_CAPTURE(shown);
+      HARNESS_CAPTURE(alias);
+      HARNESS_CHECK(text.find(listed) == std::string::npos);
+      HARNESS_CHECK(text.find(in_usage) == std::string::npos);
     }
-    HARNESS_CHECK(std::tuple(shown, text.find("Hidden:")) == std::tuple(shown, std::string::npos));
-    HARNESS_CHECK(std::tuple(shown, text.find("Deprecated:")) == std::tuple(shown, std::string::npos));
+    HARNESS_CAPTURE(shown);
+    HARNESS_CHECK(text.find("Hidden:") == std::string::npos);
+    HARNESS_CHECK(text.find("Deprecated:") == std::string::npos);
   }
 }

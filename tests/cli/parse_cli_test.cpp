@@ -44,8 +44,9 @@ void check_accepted(const std::vector<Accepted>& rows) {
     const std::string what = join(row.words);
     const cmdline::Result<Cli> got = cli::parse_cli(row.words);
     // A refusal shows its rendered error.
-    HARNESS_CHECK(std::pair(what, got ? std::string() : got.error().render()) == std::pair(what, std::string()));
-    if (got) HARNESS_CHECK(std::pair(what, got.value()) == std::pair(what, row.expected));
+    HARNESS_INFO(what);
+    HARNESS_CHECK((got ? std::string() : got.error().render()) == "");
+    if (got) HARNESS_CHECK(got.value() == row.expected);
   }
 }
 
@@ -65,9 +66,10 @@ void check_refused(std::initializer_list<Refused> rows) {
   for (const Refused& row : rows) {
     const std::string what = join(row.words);
     const cmdline::Result<Cli> got = cli::parse_cli(row.words);
-    HARNESS_CHECK(std::pair(what, outcome(got)) == std::pair(what, std::string(cmdline::kind_name(row.kind))));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(outcome(got) == std::string(cmdline::kind_name(row.kind)));
     // An error has a message.
-    if (!got) HARNESS_CHECK(std::pair(what, got.error().message().empty()) == std::pair(what, false));
+    if (!got) HARNESS_CHECK(!got.error().message().empty());
   }
 }
 

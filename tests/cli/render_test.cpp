@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "zarn/cli/values.hpp"
@@ -26,8 +25,8 @@ Commands live(LiveCommands::Variant value) { return Commands{Commands::Live{Live
 
 }  // namespace
 
-// In the table loops below each rendering is compared beside its row's name,
-// so that every failed row shows and names itself.
+// In the table loops below each rendering is checked with its row's name as
+// context, so that every failed row shows and names itself.
 
 HARNESS_CASE(renders_command_values) {
   struct Row {
@@ -69,7 +68,8 @@ HARNESS_CASE(renders_command_values) {
        R"(Live { command: ContextSave { self_id: "s", summary: ["summary", "text"] } })"},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.name, cli::render(row.value)) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(cli::render(row.value) == row.expected);
   }
 }
 
@@ -109,7 +109,8 @@ HARNESS_CASE(escapes_strings) {
       {"no-break space prints", "a\u00a0b", "\"a\u00a0b\""},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.name, cli::render_field(row.text)) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(cli::render_field(row.text) == row.expected);
   }
 }
 
@@ -134,7 +135,8 @@ HARNESS_CASE(renders_malformed_utf8_bytes_apart_from_characters) {
       {"well-formed four bytes", "\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.name, cli::render_field(row.text)) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(cli::render_field(row.text) == row.expected);
   }
 }
 
@@ -156,7 +158,8 @@ HARNESS_CASE(escapes_utf16_units) {
   for (const Row& row : rows) {
     std::string out;
     cli::append_escaped_utf16(out, row.units);
-    HARNESS_CHECK(std::tuple(row.name, out) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(out == row.expected);
   }
 }
 

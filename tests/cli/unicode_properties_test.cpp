@@ -1,7 +1,6 @@
 // The generated code point tables and the lookups on them.
 #include <span>
 #include <string>
-#include <tuple>
 
 #include "cli/render/unicode_properties.hpp"
 #include "cli/render/unicode_tables.hpp"
@@ -30,12 +29,12 @@ HARNESS_CASE(tables_are_sorted_and_disjoint) {
   for (auto table : tables) {
     HARNESS_REQUIRE(!table.empty());
     for (std::size_t i = 0; i < table.size(); ++i) {
-      const std::string at = hex(table[i].first);
-      HARNESS_CHECK(std::tuple(at, table[i].first) <= std::tuple(at, table[i].last));
-      HARNESS_CHECK(std::tuple(at, table[i].last) <= std::tuple(at, char32_t{0x10FFFF}));
+      HARNESS_INFO("range at " << hex(table[i].first));
+      HARNESS_CHECK(table[i].first <= table[i].last);
+      HARNESS_CHECK(table[i].last <= char32_t{0x10FFFF});
       if (i > 0) {
         // Adjacent ranges would have been merged by the generator.
-        HARNESS_CHECK(std::tuple(at, table[i - 1].last + 1) < std::tuple(at, table[i].first));
+        HARNESS_CHECK(table[i - 1].last + 1 < table[i].first);
       }
     }
   }
@@ -61,7 +60,8 @@ HARNESS_CASE(classifies_code_points) {
   };
   for (const Row& row : rows) {
     // Beside the code point, so that a failed row names itself.
-    HARNESS_CHECK(std::tuple(hex(row.cp), cli::is_printable(row.cp), cli::is_grapheme_extend(row.cp)) ==
-                  std::tuple(hex(row.cp), row.printable, row.extend));
+    HARNESS_INFO("code point " << hex(row.cp));
+    HARNESS_CHECK(cli::is_printable(row.cp) == row.printable);
+    HARNESS_CHECK(cli::is_grapheme_extend(row.cp) == row.extend);
   }
 }

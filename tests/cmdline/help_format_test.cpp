@@ -1,7 +1,6 @@
 // Help, usage and version texts of the fixture tree, compared as exact text.
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "cmdline/help_format.hpp"
 #include "cmdline/text_wrap.hpp"
@@ -128,7 +127,8 @@ HARNESS_CASE(descriptions_wrap_at_blanks_within_the_width) {
   for (const Row& row : rows) {
     std::string out;
     cmdline::append_wrapped(out, row.text, row.column, row.indent, row.width);
-    HARNESS_CHECK(std::tuple(row.name, out) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(out == row.expected);
   }
 }
 

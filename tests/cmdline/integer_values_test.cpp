@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "cmdline/integer_values.hpp"
@@ -19,13 +18,15 @@ struct Row {
   std::uint64_t value;
 };
 
-// Each reading is compared beside its word, so a failed row names itself.
+// Each reading is checked with its word as context, so a failed row names itself.
 // A refusal says why; an acceptance has no problem to tell.
 void check_rows(IntegerReading (*read)(std::string_view), std::span<const Row> rows) {
   for (const Row& row : rows) {
     const IntegerReading got = read(row.text);
-    HARNESS_CHECK(std::tuple(row.text, got.ok, got.problem.empty()) == std::tuple(row.text, row.ok, row.ok));
-    if (row.ok) HARNESS_CHECK(std::pair(row.text, got.value) == std::pair(row.text, row.value));
+    HARNESS_CAPTURE(row.text);
+    HARNESS_CHECK(got.ok == row.ok);
+    HARNESS_CHECK(got.problem.empty() == row.ok);
+    if (row.ok) HARNESS_CHECK(got.value == row.value);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "cmdline/match_words.hpp"
@@ -71,7 +70,7 @@ std::string refused_as(cmdline::Result<Matches>& got) {
   return std::string(cmdline::kind_name(got.error().kind()));
 }
 
-// Every check below compares beside the row's words, so that each bad row
+// Every check below carries the row's words as context, so that each bad row
 // shows and names itself and the loop goes on to the next.
 
 struct Accepted {
@@ -83,7 +82,8 @@ void check_accepted(std::initializer_list<Accepted> rows, const cmdline::Command
   for (const Accepted& row : rows) {
     const std::string what = join(row.words);
     cmdline::Result<Matches> got = match(row.words, tree);
-    HARNESS_CHECK(std::tuple(what, accepted_as(got)) == std::tuple(what, row.expected));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(accepted_as(got) == row.expected);
   }
 }
 
@@ -97,12 +97,13 @@ void check_refused(std::initializer_list<Refused> rows, const cmdline::CommandTr
   for (const Refused& row : rows) {
     const std::string what = join(row.words);
     cmdline::Result<Matches> got = match(row.words, tree);
-    HARNESS_CHECK(std::tuple(what, refused_as(got)) == std::tuple(what, cmdline::kind_name(row.kind)));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(refused_as(got) == cmdline::kind_name(row.kind));
     if (got) continue;
     const std::string_view message = got.error().message();
     // A message without the expected text shows whole in its place.
     const bool holds = message.find(row.message_holds) != std::string_view::npos;
-    HARNESS_CHECK(std::tuple(what, holds ? row.message_holds : message) == std::tuple(what, row.message_holds));
+    HARNESS_CHECK((holds ? row.message_holds : message) == row.message_holds);
   }
 }
 
@@ -305,7 +306,8 @@ HARNESS_CASE(failures_carry_the_usage_of_the_command_concerned) {
     const std::string what = join(row.words);
     cmdline::Result<Matches> got = match(row.words);
     const std::string usage = got ? "accepted as " + dump(got.value()) : got.error().usage();
-    HARNESS_CHECK(std::tuple(what, usage) == std::tuple(what, row.usage));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(usage == row.usage);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "zarn/cmdline/matches.hpp"
@@ -39,12 +38,17 @@ HARNESS_CASE(take_one_returns_each_type_and_removes_it) {
   // A stored false is a value, not nothing.
   HARNESS_CHECK(m.take_one<bool>("quiet") == false);
 
-  // A taken value is gone, and a second take finds nothing; beside its id,
-  // so that a failed row names itself.
+  // A taken value is gone, and a second take finds nothing; with its id as
+  // context, so that a failed row names itself.
   for (std::string_view id : {"name", "file", "count", "gen", "all", "quiet"}) {
-    HARNESS_CHECK(std::tuple(id, m.contains(id), m.take_one<bool>(id)) == std::tuple(id, false, std::optional<bool>()));
+    HARNESS_CAPTURE(id);
+    HARNESS_CHECK(!m.contains(id));
+    HARNESS_CHECK(m.take_one<bool>(id) == std::nullopt);
   }
-  for (const Matches::Value& v : m.values()) HARNESS_CHECK(std::tuple(v.id, v.taken) == std::tuple(v.id, true));
+  for (const Matches::Value& v : m.values()) {
+    HARNESS_CAPTURE(v.id);
+    HARNESS_CHECK(v.taken);
+  }
 }
 
 HARNESS_CASE(take_one_of_an_absent_id_is_nothing) {

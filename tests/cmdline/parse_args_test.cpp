@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,8 +28,9 @@ HARNESS_CASE(the_program_is_named_by_the_last_component_of_argv0) {
   const char* const other[] = {"", "rnu"};
   HARNESS_CHECK(cmdline::parse_args(fixture::tree(), 2, other).error().usage() == "Usage: tool [OPTIONS] <COMMAND>");
   for (auto [path, name] : {std::pair{"tool", "tool"}, {"a/b/", "b"}, {"", ""}, {"/", ""}}) {
-    // Beside its path, so that a failed row names itself.
-    HARNESS_CHECK(std::pair(path, cmdline::program_name(path)) == std::pair(path, std::string_view(name)));
+    // With its path as context, so that a failed row names itself.
+    HARNESS_CAPTURE(path);
+    HARNESS_CHECK(cmdline::program_name(path) == std::string_view(name));
   }
 }
 
@@ -49,8 +49,9 @@ HARNESS_CASE(each_failure_knows_its_stream_and_status) {
     const cmdline::Result<cmdline::Matches> parsed =
         cmdline::parse_args(fixture::tree(), static_cast<int>(row.argv.size()), row.argv.data());
     const std::string_view what = row.argv.size() > 1 ? row.argv[1] : "(bare)";
-    HARNESS_REQUIRE(std::pair(what, parsed.ok()) == std::pair(what, false));
-    HARNESS_CHECK(std::tuple(what, parsed.error().for_standard_output(), parsed.error().exit_status()) ==
-                  std::tuple(what, row.to_stdout, row.status));
+    HARNESS_INFO(what);
+    HARNESS_REQUIRE(!parsed.ok());
+    HARNESS_CHECK(parsed.error().for_standard_output() == row.to_stdout);
+    HARNESS_CHECK(parsed.error().exit_status() == row.status);
   }
 }

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,8 +30,8 @@ ParseError failure_of(std::initializer_list<std::string_view> words) {
 
 }  // namespace
 
-// In the table loops below each result is compared beside the words it came
-// from, so that a failed row names itself.
+// In the table loops below each result is checked with the words it came
+// from as context, so that a failed row names itself.
 
 HARNESS_CASE(edit_distance_counts_swaps_as_one_edit_and_ignores_case) {
   struct Row {
@@ -45,12 +44,13 @@ HARNESS_CASE(edit_distance_counts_swaps_as_one_edit_and_ignores_case) {
       {"abc", "", 3},      {"ca", "abc", 3},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.a, row.b, cmdline::edit_distance(row.a, row.b)) ==
-                  std::tuple(row.a, row.b, row.distance));
+    HARNESS_CAPTURE(row.a);
+    HARNESS_CAPTURE(row.b);
+    HARNESS_CHECK(cmdline::edit_distance(row.a, row.b) == row.distance);
     // With a limit, the count stops early but the answer only saturates.
     for (std::size_t limit = 0; limit <= 4; ++limit) {
-      HARNESS_CHECK(std::tuple(row.a, row.b, limit, cmdline::edit_distance(row.a, row.b, limit)) ==
-                    std::tuple(row.a, row.b, limit, std::min(row.distance, limit + 1)));
+      HARNESS_CAPTURE(limit);
+      HARNESS_CHECK(cmdline::edit_distance(row.a, row.b, limit) == std::min(row.distance, limit + 1));
     }
   }
   // Names longer than the rows kept on the stack.
@@ -82,7 +82,8 @@ HARNESS_CASE(the_closest_name_within_a_third_of_the_longer_word_wins) {
   };
   for (const Row& row : rows) {
     const std::vector<std::string_view> names(row.names);
-    HARNESS_CHECK(std::pair(row.word, cmdline::closest_name(row.word, names)) == std::pair(row.word, row.expected));
+    HARNESS_CAPTURE(row.word);
+    HARNESS_CHECK(cmdline::closest_name(row.word, names) == row.expected);
   }
 }
 
@@ -120,8 +121,10 @@ HARNESS_CASE(matching_attaches_a_tip_and_keeps_kind_and_message) {
   for (const Row& row : rows) {
     const ParseError error = failure_of(row.words);
     const std::string_view what = *row.words.begin();
-    HARNESS_CHECK(std::tuple(what, error.kind(), error.message(), error.tip()) ==
-                  std::tuple(what, row.kind, row.message, row.tip));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(error.kind() == row.kind);
+    HARNESS_CHECK(error.message() == row.message);
+    HARNESS_CHECK(error.tip() == row.tip);
   }
 }
 

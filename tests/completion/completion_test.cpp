@@ -18,7 +18,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -149,10 +148,11 @@ std::vector<std::string> words_of(const std::string& line) {
 // Both checks name the shell and the line, so that every bad row shows.
 void expect_offers(const Row& row, const ChildResult& result, std::string_view shell) {
   const std::string what = std::string(shell) + ": " + row.line + "<Tab>";
-  HARNESS_CHECK(std::tuple(what, status_of(result)) == std::tuple(what, kSucceeded));
+  HARNESS_INFO(what);
+  HARNESS_CHECK(status_of(result) == kSucceeded);
   std::vector<std::string> expected = row.offers;
   std::sort(expected.begin(), expected.end());
-  HARNESS_CHECK(std::tuple(what, sorted_lines(result.out)) == std::tuple(what, expected));
+  HARNESS_CHECK(sorted_lines(result.out) == expected);
 }
 
 }  // namespace
@@ -222,7 +222,8 @@ HARNESS_CASE(the_manual_page_renders_without_warnings) {
     HARNESS_CHECK_CONTAINS(page, part);
   }
   for (std::string_view hidden : {"psyche\\-wrapper", "hook\\-check", "\\fBdeliver\\fR", "\\fBstash\\fR"}) {
-    HARNESS_CHECK(std::tuple(hidden, page.find(hidden)) == std::tuple(hidden, std::string::npos));
+    HARNESS_CAPTURE(hidden);
+    HARNESS_CHECK(page.find(hidden) == std::string::npos);
   }
 }
 

@@ -72,8 +72,10 @@ HARNESS_CASE(a_parsed_command_prints_as_one_line) {
   for (const Row& row : rows) {
     const std::string what = joined(row.args);
     const ChildResult result = test_support::run_child(zarn(row.args));
-    HARNESS_CHECK(std::tuple(what, result.exit_status, result.out, result.err) ==
-                  std::tuple(what, 0, row.out, ""));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(result.exit_status == 0);
+    HARNESS_CHECK(result.out == row.out);
+    HARNESS_CHECK(result.err == "");
   }
 }
 
@@ -94,8 +96,10 @@ HARNESS_CASE(help_and_version_go_to_the_standard_output) {
   for (const Row& row : rows) {
     const std::string what = joined(row.args);
     const ChildResult result = test_support::run_child(zarn(row.args));
-    HARNESS_CHECK(std::tuple(what, result.exit_status, result.out, result.err) ==
-                  std::tuple(what, 0, library_text(row.words), ""));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(result.exit_status == 0);
+    HARNESS_CHECK(result.out == library_text(row.words));
+    HARNESS_CHECK(result.err == "");
   }
   HARNESS_CHECK(test_support::run_child(zarn({"-V"})).out == "zarn 1.9.3\n");
 }
@@ -116,8 +120,10 @@ HARNESS_CASE(refusals_go_to_the_standard_error_with_status_2) {
   for (const Row& row : rows) {
     const std::string what = joined(row.args);
     const ChildResult result = test_support::run_child(zarn(row.args));
-    HARNESS_CHECK(std::tuple(what, result.exit_status, result.err, result.out) ==
-                  std::tuple(what, 2, library_text(row.words), ""));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(result.exit_status == 2);
+    HARNESS_CHECK(result.err == library_text(row.words));
+    HARNESS_CHECK(result.out == "");
   }
 }
 
@@ -145,7 +151,8 @@ For more information, try '--help'.
   // Close to hidden commands and to aliases only: no tip gives them away.
   for (std::string word : {"stahs", "hook-chek", "delivr", "_echo-comune"}) {
     const ChildResult result = test_support::run_child(zarn({word}));
-    HARNESS_CHECK(std::tuple(word, holding(result.err, "tip:")) == std::tuple(word, ""));
+    HARNESS_CAPTURE(word);
+    HARNESS_CHECK(holding(result.err, "tip:") == "");
   }
 }
 
@@ -215,13 +222,15 @@ HARNESS_CASE(help_fits_the_terminal) {
     const std::string_view words[] = {"zarn", "poll", "--help"};
     cmdline::Result<cli::Cli> expected = cli::parse_cli(words, columns);
     HARNESS_REQUIRE(!expected.ok());
-    HARNESS_CHECK(std::tuple(columns, result.out) == std::tuple(columns, expected.error().message()));
+    HARNESS_CAPTURE(columns);
+    HARNESS_CHECK(result.out == expected.error().message());
     std::size_t line_start = 0;
     for (std::size_t at = 0; at < result.out.size(); ++at) {
       if (result.out[at] != '\n') continue;
-      // Each line within the width, checked beside the width and the line.
+      // Each line within the width; the line shows beside the width.
       const std::string line = result.out.substr(line_start, at - line_start);
-      HARNESS_CHECK(std::tuple(columns, line, line.size() <= columns) == std::tuple(columns, line, true));
+      HARNESS_CAPTURE(line);
+      HARNESS_CHECK(line.size() <= columns);
       line_start = at + 1;
     }
   }
@@ -239,20 +248,24 @@ HARNESS_CASE(a_gone_reader_ends_quietly_with_status_1) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"send", "t"}, {"--version"}}) {
     ChildRun run = zarn(args);
     run.stdout_mode = StdoutMode::BrokenPipe;
-    const ChildResult ignored = test_support::run_child(run);
-    const std::string ignoring = joined(args) + ", broken pipe ignored";
-    HARNESS_CHECK(std::tuple(ignoring, ignored.exit_status, ignored.err) == std::tuple(ignoring, 1, ""));
-
-    run.broken_pipe_signal = BrokenPipeSignal::Default;
-    const ChildResult signalled = test_support::run_child(run);
-    const std::string signalling = joined(args) + ", broken pipe signalled";
-    HARNESS_CHECK(std::tuple(signalling, signalled.exit_status, signalled.err) ==
-                  std::tuple(signalling, kSignalEnded + kBrokenPipeSignal, ""));
-
+    HARNESS_INFO(joined(args));
+    {
+      HARNESS_INFO("broken pipe ignored");
+      const ChildResult ignored = test_support::run_child(run);
+      HARNESS_CHECK(ignored.exit_status == 1);
+      HARNESS_CHECK(ignored.err == "");
+    }
+    {
+      HARNESS_INFO("broken pipe signalled");
+      run.broken_pipe_signal = BrokenPipeSignal::Default;
+      const ChildResult signalled = test_support::run_child(run);
+      HARNESS_CHECK(signalled.exit_status == kSignalEnded + kBrokenPipeSignal);
+      HARNESS_CHECK(signalled.err == "");
+    }
+    HARNESS_INFO("stdout closed");
     run.stdout_mode = StdoutMode::Closed;
     const ChildResult closed = test_support::run_child(run);
-    const std::string closing = joined(args) + ", stdout closed";
-    HARNESS_CHECK(std::tuple(closing, closed.exit_status, closed.err) ==
-                  std::tuple(closing, 1, "zarn: cannot write to the standard output: Bad file descriptor\n"));
+    HARNESS_CHECK(closed.exit_status == 1);
+    HARNESS_CHECK(closed.err == "zarn: cannot write to the standard output: Bad file descriptor\n");
   }
 }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -113,19 +112,20 @@ struct AcceptedRow {
   std::function<void(Options&)> expect;  // changes from the defaults
 };
 
-// The checks in the row helpers lead with the row's name or words, so that
-// every bad row shows and names itself.
+// The checks in the row helpers carry the row's name or words as context, so
+// that every bad row shows and names itself.
 
 void check_accepted(const AcceptedRow& row) {
+  HARNESS_CAPTURE(row.name);
   const harness::CommandLineOutcome outcome = read(row.args, row.settings);
-  HARNESS_CHECK(std::tuple(row.name, outcome_name(outcome)) == std::tuple(row.name, "Options"));
+  HARNESS_CHECK(outcome_name(outcome) == "Options");
   const auto* options = outcome_as<Options>(outcome);
   if (options == nullptr) return;
   Options expected;
   row.expect(expected);
-  HARNESS_CHECK(std::tuple(row.name, describe(*options)) == std::tuple(row.name, describe(expected)));
+  HARNESS_CHECK(describe(*options) == describe(expected));
   // Every field, including any that describe() leaves out.
-  HARNESS_CHECK(std::tuple(row.name, *options == expected) == std::tuple(row.name, true));
+  HARNESS_CHECK(*options == expected);
 }
 
 }  // namespace
@@ -335,9 +335,10 @@ HARNESS_CASE(help_comes_before_value_checks) {
   for (const auto& args : lines) {
     const std::string what = join(args);
     const auto outcome = read(args, {});
-    HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "ShowHelp"));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(outcome_name(outcome) == "ShowHelp");
     if (const auto* help = outcome_as<harness::ShowHelp>(outcome)) {
-      HARNESS_CHECK(std::tuple(what, help->text) == std::tuple(what, harness::help_text("./suite")));
+      HARNESS_CHECK(help->text == harness::help_text("./suite"));
     }
   }
   // No words, no help.
@@ -356,9 +357,10 @@ struct RefusedRow {
 void check_refused(const RefusedRow& row) {
   const std::string what = join(row.args);
   const auto outcome = read(row.args, row.settings);
-  HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "Refusal"));
+  HARNESS_INFO(what);
+  HARNESS_CHECK(outcome_name(outcome) == "Refusal");
   if (!outcome) {
-    HARNESS_CHECK(std::tuple(what, outcome.error()) == std::tuple(what, row.message));
+    HARNESS_CHECK(outcome.error() == row.message);
   }
 }
 
@@ -538,9 +540,10 @@ HARNESS_CASE(bad_settings_stop_the_reading) {
     // The settings differ from row to row where the words do not: both name it.
     const std::string what = join(row.args) + " " + settings_text(row.settings);
     const auto outcome = read(row.args, row.settings);
-    HARNESS_CHECK(std::tuple(what, outcome_name(outcome)) == std::tuple(what, "SettingFailure"));
+    HARNESS_INFO(what);
+    HARNESS_CHECK(outcome_name(outcome) == "SettingFailure");
     if (!outcome) {
-      HARNESS_CHECK(std::tuple(what, outcome.error()) == std::tuple(what, row.message));
+      HARNESS_CHECK(outcome.error() == row.message);
     }
   }
 }
@@ -569,13 +572,12 @@ HARNESS_CASE(worker_count_setting_is_checked) {
     const auto read = harness::worker_count_setting(fake_environment(settings));
     const std::string context = "HARNESS_TEST_THREADS=" + row.value.value_or("(unset)");
     const std::string_view verdict = read ? "accepted" : "refused";
-    HARNESS_CHECK(std::tuple(context, verdict) == std::tuple(context, row.accepted ? "accepted" : "refused"));
+    HARNESS_INFO(context);
+    HARNESS_CHECK(verdict == (row.accepted ? "accepted" : "refused"));
     if (row.accepted && read) {
-      HARNESS_CHECK(std::tuple(context, read.value()) == std::tuple(context, row.count));
+      HARNESS_CHECK(read.value() == row.count);
     } else if (!row.accepted && !read) {
-      HARNESS_CHECK(std::tuple(context, read.error()) ==
-                    std::tuple(context, "HARNESS_TEST_THREADS is `" + *row.value +
-                                            "`, should be a positive integer."));
+      HARNESS_CHECK(read.error() == "HARNESS_TEST_THREADS is `" + *row.value + "`, should be a positive integer.");
     }
   }
 }
@@ -614,6 +616,7 @@ HARNESS_CASE(numbers_are_read_with_reasons) {
     const harness::Result<std::uint64_t> read = harness::read_decimal(row.text, row.max);
     const std::string context = "'" + std::string(row.text) + "' up to " + std::to_string(row.max);
     const std::string got = read ? std::to_string(read.value()) : read.error();
-    HARNESS_CHECK(std::tuple(context, got) == std::tuple(context, std::string(row.expected)));
+    HARNESS_INFO(context);
+    HARNESS_CHECK(got == row.expected);
   }
 }

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "zarn/harness/case.hpp"
@@ -135,7 +134,8 @@ HARNESS_CASE(help_matches_golden_copy) {
   const auto actual = lines_of(help);
   const auto expected = lines_of(kGoldenHelp);
   for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-    HARNESS_CHECK(std::tuple(i + 1, actual[i]) == std::tuple(i + 1, expected[i]));
+    HARNESS_INFO("line " << i + 1);
+    HARNESS_CHECK(actual[i] == expected[i]);
   }
   HARNESS_CHECK(actual.size() == expected.size());
   HARNESS_CHECK(help == kGoldenHelp);
@@ -154,7 +154,8 @@ HARNESS_CASE(usage_line_shows_program_as_given) {
   };
   for (const Row& row : rows) {
     const std::string help = harness::help_text(row.program);
-    HARNESS_CHECK(std::tuple(row.program, lines_of(help).front()) == std::tuple(row.program, row.usage));
+    HARNESS_CAPTURE(row.program);
+    HARNESS_CHECK(lines_of(help).front() == row.usage);
   }
 }
 
@@ -178,6 +179,7 @@ HARNESS_CASE(packing_fills_lines_up_to_the_width) {
   };
   for (const Row& row : rows) {
     const std::vector<std::string> packed = harness::pack_words(row.text, row.width);
-    HARNESS_CHECK(std::tuple(row.name, packed) == std::tuple(row.name, row.lines));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(packed == row.lines);
   }
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -82,13 +81,13 @@ HARNESS_CASE(shard_settings_are_read_and_checked) {
     harness::Options options;
     const auto failure = harness::read_shard_settings(environment(row.settings), options);
     // Each check leads with the row's settings, so that every bad row shows.
-    HARNESS_CHECK(std::tuple(context, message_of(failure)) == std::tuple(context, row.failure));
+    HARNESS_INFO(context);
+    HARNESS_CHECK(message_of(failure) == row.failure);
     if (row.failure.empty()) {
-      HARNESS_CHECK(std::tuple(context, index_and_total(options.shard)) ==
-                    std::tuple(context, index_and_total(row.shard)));
+      HARNESS_CHECK(index_and_total(options.shard) == index_and_total(row.shard));
     } else {
       // The options are left unchanged.
-      HARNESS_CHECK(std::tuple(context, options == harness::Options{}) == std::tuple(context, true));
+      HARNESS_CHECK(options == harness::Options{});
     }
   }
 }

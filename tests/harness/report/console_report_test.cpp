@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "zarn/harness/case.hpp"
@@ -204,9 +203,10 @@ HARNESS_CASE(pretty_lines_with_one_or_several_workers) {
     std::ostringstream out;
     harness::PrettyReporter reporter(out, {false, row.serial, false});
     reporter.case_started(kAlpha);
-    HARNESS_CHECK(std::tuple(row.serial, out.str()) == std::tuple(row.serial, row.after_start));
+    HARNESS_CAPTURE(row.serial);
+    HARNESS_CHECK(out.str() == row.after_start);
     reporter.case_finished(result(kAlpha, Outcome::Passed));
-    HARNESS_CHECK(std::tuple(row.serial, out.str()) == std::tuple(row.serial, "test alpha ... ok\n"));
+    HARNESS_CHECK(out.str() == "test alpha ... ok\n");
   }
   std::ostringstream out;
   harness::PrettyReporter reporter(out, {false, false, false});
@@ -261,8 +261,9 @@ HARNESS_CASE(listings_in_both_formats) {
     }
     pretty.list_finished(row.tests, row.benchmarks, 0);
     terse.list_finished(row.tests, row.benchmarks, 0);
-    // Each listing beside the other, so that a failed row shows both.
-    HARNESS_CHECK(std::tuple(pretty_out.str(), terse_out.str()) == std::tuple(row.pretty, row.terse));
+    HARNESS_INFO("listing " << row.tests << " tests, " << row.benchmarks << " benchmarks");
+    HARNESS_CHECK(pretty_out.str() == row.pretty);
+    HARNESS_CHECK(terse_out.str() == row.terse);
   }
 }
 

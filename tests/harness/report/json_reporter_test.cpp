@@ -5,7 +5,6 @@
 #include <chrono>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "zarn/harness/case.hpp"
@@ -47,7 +46,8 @@ std::vector<json> parsed_lines(const std::string& text) {
       harness::fail(std::string("not JSON: ") + error.what() + "\n  line: " + line);
     }
     // One object per line.
-    HARNESS_CHECK(std::tuple(line, lines.back().is_object()) == std::tuple(line, true));
+    HARNESS_CAPTURE(line);
+    HARNESS_CHECK(lines.back().is_object());
   }
   return lines;
 }
@@ -95,8 +95,8 @@ HARNESS_CASE(json_reporter_suite_event_follows_failures) {
     std::getline(lines, finished);
     // No shuffle seed.
     HARNESS_CHECK(started == R"({"type":"suite","event":"started","test_count":0})");
-    HARNESS_CHECK(std::tuple(failed, member<std::string>(json::parse(finished), "event")) ==
-                  std::tuple(failed, failed == 0 ? "ok" : "failed"));
+    HARNESS_CAPTURE(failed);
+    HARNESS_CHECK(member<std::string>(json::parse(finished), "event") == (failed == 0 ? "ok" : "failed"));
   }
 }
 
@@ -118,8 +118,9 @@ HARNESS_CASE(json_reporter_hazardous_run_reads_back) {
   HARNESS_CHECK(!lines.front().contains("shuffle_seed"));
   for (std::size_t i = 0; i < results.size(); ++i) {
     const json& started = lines[1 + 2 * i];
-    HARNESS_CHECK(std::tuple(i, member<std::string>(started, "event"), member<std::string>(started, "name")) ==
-                  std::tuple(i, "started", results[i].test->name));
+    HARNESS_CAPTURE(i);
+    HARNESS_CHECK(member<std::string>(started, "event") == "started");
+    HARNESS_CHECK(member<std::string>(started, "name") == results[i].test->name);
   }
 
   const json& passed = lines[2];
@@ -137,8 +138,11 @@ HARNESS_CASE(json_reporter_hazardous_run_reads_back) {
   HARNESS_CHECK(member<std::string>(ignored, "name") == "skipped \"for now\"");
   HARNESS_CHECK(member<std::string>(ignored, "message") == "needs <network> & \"time\"");
   // Nothing unknown: no time, no output.
-  HARNESS_CHECK(std::tuple(ignored.dump(), ignored.contains("exec_time"), ignored.contains("stdout")) ==
-                std::tuple(ignored.dump(), false, false));
+  {
+    HARNESS_INFO(ignored.dump());
+    HARNESS_CHECK(!ignored.contains("exec_time"));
+    HARNESS_CHECK(!ignored.contains("stdout"));
+  }
 
   const json& timeout = lines[8];
   HARNESS_CHECK(member<std::string>(timeout, "event") == "timeout");

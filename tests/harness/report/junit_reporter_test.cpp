@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -52,7 +51,9 @@ XmlNode parse(const std::string& document) {
 // exactly one.
 const XmlNode& only(const XmlNode& parent, std::string_view name) {
   const std::vector<const XmlNode*> found = parent.all(name);
-  HARNESS_REQUIRE(std::tuple(parent.name, name, found.size()) == std::tuple(parent.name, name, 1u));
+  HARNESS_CAPTURE(parent.name);
+  HARNESS_CAPTURE(name);
+  HARNESS_REQUIRE(found.size() == 1u);
   return *found.front();
 }
 
@@ -86,7 +87,8 @@ HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
   const XmlNode& suite = only(root, "testsuite");
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"errors", "0"}, {"failures", "3"}, {"tests", "6"}, {"skipped", "1"}}) {
-    HARNESS_CHECK(std::tuple(name, suite.attribute(name)) == std::tuple(name, value));
+    HARNESS_CAPTURE(name);
+    HARNESS_CHECK(suite.attribute(name) == value);
   }
   only(suite, "system-out");
   only(suite, "system-err");
@@ -105,8 +107,10 @@ HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::string_view row = results[i].test->name;
     const std::map<std::string, std::string>& got = cases[i]->attributes;
-    HARNESS_CHECK(std::tuple(row, got.at("classname"), got.at("name"), got.at("time")) ==
-                  std::tuple(row, expected[i].classname, expected[i].name, expected[i].time));
+    HARNESS_CAPTURE(row);
+    HARNESS_CHECK(got.at("classname") == expected[i].classname);
+    HARNESS_CHECK(got.at("name") == expected[i].name);
+    HARNESS_CHECK(got.at("time") == expected[i].time);
   }
 
   // The passing case's output, and no failure.

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
@@ -50,8 +49,8 @@ bool holds_raw_control(std::string_view text) {
 
 }  // namespace
 
-// Each row's result is checked beside the row's name or input, so that every
-// bad row shows and names itself.
+// Each row's result is checked with the row's name or input as context, so
+// that every bad row shows and names itself.
 
 HARNESS_CASE(json_writer_writes_values_exactly) {
   struct Row {
@@ -88,7 +87,8 @@ HARNESS_CASE(json_writer_writes_values_exactly) {
       {"keys are escaped too", [](JsonWriter& j) { j.object().field("a\"b\n", 1); }, R"({"a\"b\n":1})"},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.name, written(row.build)) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(written(row.build) == row.expected);
   }
 }
 
@@ -105,7 +105,8 @@ HARNESS_CASE(json_writer_escapes_specials_and_controls) {
       {"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80", "{\"v\":\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x98\x80\"}"},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.input, string_value(row.input)) == std::tuple(row.input, row.expected));
+    HARNESS_CAPTURE(row.input);
+    HARNESS_CHECK(string_value(row.input) == row.expected);
   }
 
   // Every ASCII byte alone reads back as itself, and none is left raw if it is a control.
@@ -113,8 +114,10 @@ HARNESS_CASE(json_writer_escapes_specials_and_controls) {
     const std::string input(1, static_cast<char>(byte));
     const std::string text = string_value(input);
     const std::string row = "byte " + std::to_string(byte);
-    HARNESS_CHECK(std::tuple(row, parse(text, row)["v"].get<std::string>()) == std::tuple(row, input));
-    HARNESS_CHECK(std::tuple(row, text, holds_raw_control(text)) == std::tuple(row, text, false));
+    HARNESS_CAPTURE(row);
+    HARNESS_CHECK(parse(text, row)["v"].get<std::string>() == input);
+    HARNESS_CAPTURE(text);
+    HARNESS_CHECK(!holds_raw_control(text));
   }
 }
 
@@ -144,8 +147,8 @@ HARNESS_CASE(json_writer_replaces_ill_formed_utf8) {
   };
   for (const Row& row : rows) {
     const std::string text = string_value(row.input);
-    HARNESS_CHECK(std::tuple(row.name, parse(text, row.name)["v"].get<std::string>()) ==
-                  std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(parse(text, row.name)["v"].get<std::string>() == row.expected);
   }
 }
 
@@ -162,6 +165,7 @@ HARNESS_CASE(json_writer_any_bytes_give_valid_json) {
     const std::string text = written([&](JsonWriter& j) { j.object().field(input, input); });
     const std::string row = "round " + std::to_string(round);
     const nlohmann::json value = parse(text, row);
-    HARNESS_CHECK(std::tuple(row, value.size()) == std::tuple(row, std::size_t{1}));
+    HARNESS_CAPTURE(row);
+    HARNESS_CHECK(value.size() == std::size_t{1});
   }
 }

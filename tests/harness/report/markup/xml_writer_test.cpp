@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <variant>
 
 #include "zarn/harness/case.hpp"
@@ -46,8 +45,8 @@ std::string holding(std::string_view value) {
 
 }  // namespace
 
-// Each row's result is checked beside the row's name or input, so that every
-// bad row shows and names itself.
+// Each row's result is checked with the row's name or input as context, so
+// that every bad row shows and names itself.
 
 HARNESS_CASE(xml_writer_writes_documents_exactly) {
   struct Row {
@@ -77,7 +76,8 @@ HARNESS_CASE(xml_writer_writes_documents_exactly) {
       {"empty text still closes with an end tag", [](XmlWriter& x) { x.element("a").text(""); }, R"(<a></a>)"},
   };
   for (const Row& row : rows) {
-    HARNESS_CHECK(std::tuple(row.name, written(row.build)) == std::tuple(row.name, row.expected));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(written(row.build) == row.expected);
   }
 }
 
@@ -95,7 +95,8 @@ HARNESS_CASE(xml_writer_escapes_markup_characters) {
   };
   for (const Row& row : rows) {
     const std::string text = written([&](XmlWriter& x) { x.element("r").attribute("v", row.input).text(row.input); });
-    HARNESS_CHECK(std::tuple(row.input, text) == std::tuple(row.input, row.expected));
+    HARNESS_CAPTURE(row.input);
+    HARNESS_CHECK(text == row.expected);
   }
 }
 
@@ -111,8 +112,12 @@ HARNESS_CASE(xml_writer_text_survives_a_real_parser) {
     const XmlNode root = parse(holding(input), row);
     const std::string in_attribute = row + " in an attribute";
     const std::string in_text = row + " in text";
-    HARNESS_CHECK(std::tuple(in_attribute, root.attribute("value")) == std::tuple(in_attribute, expected));
-    HARNESS_CHECK(std::tuple(in_text, root.text) == std::tuple(in_text, expected));
+    {
+      HARNESS_INFO(in_attribute);
+      HARNESS_CHECK(root.attribute("value") == expected);
+    }
+    HARNESS_INFO(in_text);
+    HARNESS_CHECK(root.text == expected);
   }
 
   struct Row {
@@ -132,8 +137,12 @@ HARNESS_CASE(xml_writer_text_survives_a_real_parser) {
     const XmlNode root = parse(holding(row.input), row.name);
     const std::string in_attribute = std::string(row.name) + " in an attribute";
     const std::string in_text = std::string(row.name) + " in text";
-    HARNESS_CHECK(std::tuple(in_attribute, root.attribute("value")) == std::tuple(in_attribute, row.expected));
-    HARNESS_CHECK(std::tuple(in_text, root.text) == std::tuple(in_text, row.expected));
+    {
+      HARNESS_INFO(in_attribute);
+      HARNESS_CHECK(root.attribute("value") == row.expected);
+    }
+    HARNESS_INFO(in_text);
+    HARNESS_CHECK(root.text == row.expected);
   }
 }
 
