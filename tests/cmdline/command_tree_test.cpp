@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "cmdline/help_format.hpp"
@@ -95,7 +94,8 @@ HARNESS_CASE(a_command_has_any_number_of_aliases_and_groups) {
   root.subcommand(Command("other"));
   HARNESS_REQUIRE(tree.error() == nullptr);
   for (std::string_view word : {"many", "b", "e", "f", "m"}) {
-    HARNESS_CHECK(std::tuple(word, chosen(tree, {word})) == std::tuple(word, std::string("many")));
+    HARNESS_CAPTURE(word);
+    HARNESS_CHECK(chosen(tree, {word}) == "many");
   }
   const Command& many = tree.command(tree.find_subcommand(tree.root_id(), "many"));
   HARNESS_CHECK(many.alias_count() == 12u);
@@ -200,11 +200,12 @@ HARNESS_CASE(declarations_that_cannot_work_are_refused_naming_both) {
     CommandTree tree;
     row.declare(tree);
     const std::string got = tree.error() ? tree.error()->message() : "accepted";
-    HARNESS_CHECK(std::tuple(row.name, got) == std::tuple(row.name, std::string(row.message)));
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(got == row.message);
     // A refused tree reads no word: matching gives the refusal itself.
     const cmdline::Result<cmdline::Matches> matched = cmdline::match_words(tree, {});
     const std::string kind = matched ? "accepted" : std::string(cmdline::kind_name(matched.error().kind()));
-    HARNESS_CHECK(std::tuple(row.name, kind) == std::tuple(row.name, std::string("BadDeclaration")));
+    HARNESS_CHECK(kind == "BadDeclaration");
   }
 }
 

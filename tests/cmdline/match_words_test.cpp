@@ -419,6 +419,7 @@ HARNESS_CASE(a_value_outside_the_choices_is_refused_with_them) {
                          Row{"xml", ""}}) {
     cmdline::Result<Matches> got = match({"-f", row.word}, tree);
     const std::string tip = got ? "accepted" : got.error().tip();
-    HARNESS_CHECK(std::tuple(row.word, tip) == std::tuple(row.word, std::string(row.tip)));
+    HARNESS_CAPTURE(row.word);
+    HARNESS_CHECK(tip == row.tip);
   }
 }

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "zarn/cli/cli.hpp"
@@ -50,9 +49,6 @@ std::string_view holding(std::string_view text, std::string_view part) {
 }
 
 }  // namespace
-
-// The table loops below check a row's status and streams in one tuple that
-// leads with its command line, so that every bad row shows and names itself.
 
 HARNESS_CASE(a_parsed_command_prints_as_one_line) {
   struct Row {
@@ -197,10 +193,10 @@ HARNESS_CASE(a_terminal_sees_the_control_characters_of_words_escaped) {
     // Without colors of our own, no escape character may reach the terminal.
     run.env = {{"NO_COLOR", "1"}};
     const ChildResult shown = test_support::run_child(run);
-    const std::string what = joined(row.args);
-    HARNESS_CHECK(std::tuple(what, shown.exit_status, shown.out.substr(0, shown.out.find('\n') + 1)) ==
-                  std::tuple(what, 2, std::string(row.said)));
-    HARNESS_CHECK(std::tuple(what, shown.out.find_first_of("\x1b\a\t\xff")) == std::tuple(what, std::string::npos));
+    HARNESS_INFO("zarn " << joined(row.args));
+    HARNESS_CHECK(shown.exit_status == 2);
+    HARNESS_CHECK(shown.out.substr(0, shown.out.find('\n') + 1) == row.said);
+    HARNESS_CHECK(shown.out.find_first_of("\x1b\a\t\xff") == std::string::npos);
 
     // In a pipe the words stay as they came, as in the error value.
     std::vector<std::string_view> words = {"zarn"};
@@ -208,8 +204,7 @@ HARNESS_CASE(a_terminal_sees_the_control_characters_of_words_escaped) {
     const cmdline::Result<cli::Cli> parsed = cli::parse_cli(words);
     HARNESS_REQUIRE(!parsed.ok());
     HARNESS_CHECK_CONTAINS(parsed.error().message(), row.args.back().substr(0, 4));
-    HARNESS_CHECK(std::tuple(what, test_support::run_child(zarn(row.args)).err) ==
-                  std::tuple(what, parsed.error().render()));
+    HARNESS_CHECK(test_support::run_child(zarn(row.args)).err == parsed.error().render());
   }
 }
 
