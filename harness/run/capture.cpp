@@ -53,6 +53,7 @@ class RoutingBuffer : public std::streambuf {
 
  public:
   std::streambuf* real() const { return real_; }
+  void set_real(std::streambuf* real) { real_ = real; }
 
  private:
   std::streambuf* real_;
@@ -225,6 +226,12 @@ void reset_standard_streams() {
   static const StreamState err_state(std::cerr);
   restore(std::cout, out_state);
   restore(std::cerr, err_state);
+}
+
+void route_uncaptured_output(std::streambuf* out, std::streambuf* err) {
+  Routers& r = routers();
+  r.out->set_real(out);
+  r.err->set_real(err);
 }
 
 const CaseOutput* current_sink() { return tl_sink; }

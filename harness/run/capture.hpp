@@ -57,6 +57,13 @@ class CaptureScope {
 // starts.
 void reset_standard_streams();
 
+// Makes `out` and `err` the buffers that threads without a sink write into
+// through std::cout, std::cerr, `out()` and `err()`, and that
+// `reset_standard_streams` gives the standard streams back while nothing
+// captures. For a process that owns its standard streams (a worker process);
+// call it before any thread but the caller's runs.
+void route_uncaptured_output(std::streambuf* out, std::streambuf* err);
+
 // From the first call on, every thread created by a thread of a running case
 // belongs to that case (its output, its failed checks). Cheap to call again.
 void hand_case_to_new_threads();

@@ -1,6 +1,7 @@
 // A worker process's loop.
 #include "harness/run/worker.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -29,29 +30,56 @@ void do_nothing(void*) {}
 void run_on_thread(void* raw) {
   CaseThread& job = *static_cast<CaseThread*>(raw);
   name_current_thread(job.request.test->name);
+  // A case that ends its own thread never returns here: this reports it as
+  // the thread unwinds, on that thread, so that its notice names the case.
+  struct Ending {
+    CaseThread& job;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool returned = false;
+    ~Ending() {
+      if (!returned) {
+        job.result = thread_ended_result(*job.request.test, nullptr, std::chrono::steady_clock::now() - started);
+      }
+    }
+  } ending{job};
   job.result = run_case(*job.request.test, job.request.measure != 0 ? CaseMode::Measure : CaseMode::Run,
                         job.settings->case_settings, nullptr);
+  ending.returned = true;
 }
 
-// What the process held for its standard streams when it began serving.
-struct StandardStreams {
-  std::streambuf* out = std::cout.rdbuf();
-  std::streambuf* err = std::cerr.rdbuf();
-  std::streambuf* log = std::clog.rdbuf();
+// The buffer behind std::cout, std::cerr and std::clog in a worker: writes
+// through the C stream beneath it, as the library's own buffer does while the
+// streams are synchronised with stdio, but owned here. The library's buffers
+// can be destroyed under the streams (by `sync_with_stdio(false)`), and a
+// buffer a case swapped in ends with the case: the worker needs one that
+// every case can be given back.
+class StdioBuffer : public std::streambuf {
+ public:
+  explicit StdioBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    return std::fputc(ch, file_) == EOF ? traits_type::eof() : ch;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(size), file_));
+  }
+  int sync() override { return std::fflush(file_); }
+
+ private:
+  std::FILE* file_;
 };
 
-// Whatever a case did to the standard streams ends with it: what it printed
-// through the C library goes out now, and a buffer it swapped in is swapped
-// back out.
-void end_case_printing(const StandardStreams& original) {
-  std::cout.flush();
-  std::cerr.flush();
+// Whatever a case did to the standard streams ends with it: a buffer it
+// swapped in is swapped back out before anything is flushed (that buffer may
+// have ended with the case), and what it printed through the C library goes
+// out now.
+void end_case_printing(std::streambuf* log) {
+  reset_standard_streams();
+  if (std::clog.rdbuf() != log) std::clog.rdbuf(log);
   std::fflush(stdout);
   std::fflush(stderr);
-  if (std::cout.rdbuf() != original.out) std::cout.rdbuf(original.out);
-  if (std::cerr.rdbuf() != original.err) std::cerr.rdbuf(original.err);
-  if (std::clog.rdbuf() != original.log) std::clog.rdbuf(original.log);
-  reset_standard_streams();
 }
 
 bool answer(int answers, std::string& message) {
@@ -72,7 +100,13 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     // none of it is lost when the case ends the process.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
   }
-  const StandardStreams original;
+  // Made once, for the worker's life: cases keep writing after the last one.
+  static StdioBuffer out_buffer(stdout);
+  static StdioBuffer err_buffer(stderr);
+  std::cout.rdbuf(&out_buffer);
+  std::cerr.rdbuf(&err_buffer);
+  std::clog.rdbuf(&err_buffer);
+  route_uncaptured_output(&out_buffer, &err_buffer);
   CaseThread job;
   job.settings = &settings;
   platform::ThreadStart start{&run_on_thread, &job};
@@ -106,7 +140,7 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       return;
     }
     thread.join();
-    end_case_printing(original);
+    end_case_printing(&err_buffer);
     if (settings.capture) output_end = platform::standard_output_offset();
     encode_number(worker_protocol::kResult, message);
     encode_result(job.result, message);
