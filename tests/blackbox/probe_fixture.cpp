@@ -9,16 +9,17 @@
 //   PROBE_EARLIER_HANDLER=1   a SIGSEGV handler is in place before the
 //                             harness's, as a sanitizer's would be
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,15 +48,31 @@ void fails_with_a_full_frame() {
   if (frame[0] == 1) harness::fail("this case fails with most of a small stack in use");
 }
 
-std::barrier<> g_crash_together(2);
-std::atomic<bool> g_big_output_printed{false};
+// Where the cases that crash together meet. In memory shared with every
+// process forked from this one, so that they meet whether they run as
+// threads of one process or in processes of their own.
+struct Meeting {
+  std::atomic<int> arrived{0};
+  std::atomic<bool> big_output_printed{false};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the meeting is shared between processes");
+Meeting* g_meeting = nullptr;
+
+Meeting* shared_meeting() {
+  void* memory = mmap(nullptr, sizeof(Meeting), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : new (memory) Meeting;
+}
 
 // Crashes once the big output is there to rescue, at the same moment as the
 // other case running this.
 void crashes_together() {
   std::cout << "crashing together" << std::endl;
-  for (int i = 0; i < 2000 && !g_big_output_printed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  g_crash_together.arrive_and_wait();
+  for (int i = 0; i < 2000 && !g_meeting->big_output_printed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  g_meeting->arrived.fetch_add(1);
+  while (g_meeting->arrived.load() < 2) std::this_thread::yield();
   write_through_null();
 }
 
@@ -64,7 +81,7 @@ void prints_much_then_sleeps() {
   const std::string line(1023, 'x');
   for (int i = 0; i < 20 * 1024; ++i) std::cout << line << '\n';
   std::cout << "end of the big output" << std::endl;
-  g_big_output_printed = true;
+  g_meeting->big_output_printed = true;
   std::this_thread::sleep_for(std::chrono::seconds(2));
 }
 
@@ -166,6 +183,8 @@ extern "C" void earlier_handler(int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_meeting = shared_meeting();
+  if (g_meeting == nullptr) return 2;
   if (const char* earlier = std::getenv("PROBE_EARLIER_HANDLER"); earlier != nullptr && *earlier == '1') {
     std::signal(SIGSEGV, &earlier_handler);
   }

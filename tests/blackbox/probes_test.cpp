@@ -7,14 +7,16 @@
 // against, the command line, and the whole report the run must write.
 //
 // Every row runs twice: with the cases in the harness's own process
-// (--force-run-in-process), and in the default mode. A row that concerns only
-// the first says so, and why.
+// (--force-run-in-process), and in worker processes. A row that concerns only
+// the first says so, and why; a row whose report differs in worker processes
+// (a crash ends a worker, not the run) says what they write instead.
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -37,11 +39,12 @@ struct Mode {
   const char* name;
   std::vector<std::string> args;
   bool in_process;
+  std::map<std::string, std::string> env{};
 };
 
 const Mode kModes[] = {
     {"in-process", {"-Zunstable-options", "--force-run-in-process"}, true},
-    {"default", {"-Zunstable-options"}, false},
+    {"in workers", {"-Zunstable-options"}, false, {{"HARNESS_IN_PROCESS", "0"}}},
 };
 
 // Everything in the reports that changes from run to run, and the fixture's
@@ -81,6 +84,14 @@ std::string either_crashing_case(std::string text) {
   return std::regex_replace(text, named, "test 'crashes_together_?' ended");
 }
 
+// Two cases crash together in two workers; either may finish first, and
+// their lines and sections come in that order (the list of failures is in
+// name order).
+std::string crashing_cases_in_either_order(std::string text) {
+  static const std::regex named("(test |---- |test ')crashes_together_[ab]");
+  return std::regex_replace(text, named, "$1crashes_together_?");
+}
+
 // A forked child prints on the standard output it shares with the harness,
 // at a moment the report does not fix.
 std::string without_child_line(std::string text) {
@@ -100,6 +111,18 @@ std::string read_file(const std::filesystem::path& path) {
   return content.str();
 }
 
+// What a run writes instead when its cases run in worker processes, where
+// it legitimately differs: a case that ends its process ends only its worker,
+// and the coordinator reports it as failed, with its output so far and a
+// line saying how its process ended.
+struct InWorkers {
+  int status = 0;
+  std::string out{};
+  std::vector<std::string> err_lines{};
+  bool err_exact = false;
+  std::string (*also_mask)(std::string) = nullptr;
+};
+
 // Fields left out of a row keep these defaults.
 struct Probe {
   const char* fault = "";
@@ -116,6 +139,7 @@ struct Probe {
   std::string signal_when_out_has{};  // the run is sent `signal` once this is out
   int signal = 0;
   bool in_process_only = false;
+  std::optional<InWorkers> in_workers{};
 };
 
 const std::string kJunitPath = "probe.xml";
@@ -133,6 +157,20 @@ const std::vector<Probe>& probes() {
           "---- prints_much_then_sleeps stdout ----\n<20480 lines of x>\nend of the big output\n\n"
           "\nerror: test 'crashes_together_?' ended the process with signal SIGSEGV\n",
        .also_mask = &either_crashing_case,
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 3 tests\ntest crashes_together_? ... FAILED\ntest crashes_together_? ... FAILED\n"
+             "test prints_much_then_sleeps ... ok\n"
+             "\nfailures:\n"
+             "\n---- crashes_together_? stdout ----\ncrashing together\n"
+             "\nerror: test 'crashes_together_?' ended its process with signal SIGSEGV\n"
+             "\n---- crashes_together_? stdout ----\ncrashing together\n"
+             "\nerror: test 'crashes_together_?' ended its process with signal SIGSEGV\n"
+             "\n\nfailures:\n    crashes_together_a\n    crashes_together_b\n"
+             "\ntest result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 12 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+          .also_mask = &crashing_cases_in_either_order,
+       },
       },
       {
        .fault = "2: standard output closed: the report must not go into the next file opened",
@@ -151,16 +189,29 @@ const std::vector<Probe>& probes() {
       {
        .fault = "3: a forked child that exits writes none of the parent's report; what it prints "
           "reaches the standard output",
-       .args = {"--test-threads", "1", "--exact", "forks_child_that_exits", "bystander_prints"},
+       .args = {"--test-threads", "1", "--show-output", "--exact", "forks_child_that_exits", "bystander_prints"},
        // The child exits with the harness's threads and objects still held by
        // the parent's copy of the run; a leak checker would count them.
        .env = {{"ASAN_OPTIONS", "detect_leaks=0"}},
        .status = 0,
        .out = "<the child's line came out 1 time(s)>\n"
           "\nrunning 2 tests\ntest bystander_prints ... ok\ntest forks_child_that_exits ... ok\n"
+          "\nsuccesses:\n\n---- bystander_prints stdout ----\nbystander output\n\n"
+          "\nsuccesses:\n    bystander_prints\n    forks_child_that_exits\n"
           "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .also_mask = &without_child_line,
+       // A worker's standard output is its case's: what a child it forks
+       // prints is part of that case's output.
+       .in_workers = InWorkers{
+          .status = 0,
+          .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest forks_child_that_exits ... ok\n"
+             "\nsuccesses:\n\n---- bystander_prints stdout ----\nbystander output\n"
+             "\n---- forks_child_that_exits stdout ----\nfrom the forked child\n\n"
+             "\nsuccesses:\n    bystander_prints\n    forks_child_that_exits\n"
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+       },
       },
       {
        .fault = "3: a forked child that crashes (a death test) rescues nothing of the parent's",
@@ -250,6 +301,18 @@ const std::vector<Probe>& probes() {
           "---- writes_through_null stdout ----\nabout to write through null\n\n"
           "\nerror: test 'writes_through_null' ended the process with signal SIGSEGV\n",
        .err_lines = {"the earlier SIGSEGV handler ran"},
+       // No handler of the harness stands in its way in a worker, whose
+       // standard error is the case's output.
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest writes_through_null ... FAILED\n"
+             "\nfailures:\n\n---- writes_through_null stdout ----\nabout to write through null\n"
+             "the earlier SIGSEGV handler ran\n"
+             "\nerror: test 'writes_through_null' ended its process with signal SIGSEGV\n"
+             "\n\nfailures:\n    writes_through_null\n"
+             "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+       },
       },
       {
        // The alternate signal stack is what lets a crashing case's own process
@@ -316,6 +379,7 @@ const std::vector<Probe>& probes() {
 void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path& dir) {
   std::string what = std::string(probe.fault) + " [" + mode.name + "]";
   blackbox::Invocation invocation{Program::ProbeFixture, mode.args, probe.env, probe.stdout_mode};
+  invocation.env.insert(mode.env.begin(), mode.env.end());
   invocation.args.insert(invocation.args.end(), probe.args.begin(), probe.args.end());
   for (std::string& arg : invocation.args) {
     if (arg == "probe.log") arg = (dir / "probe.log").string();
@@ -332,16 +396,18 @@ void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path
 
   const test_support::ChildResult result = blackbox::run(invocation);
   if (result.timed_out) harness::fail(what + ": still running after 30 s\n--- stdout ---\n" + result.out);
-  blackbox::expect_status(result, probe.status, what);
+  InWorkers expected{probe.status, probe.out, probe.err_lines, probe.err_exact, probe.also_mask};
+  if (!mode.in_process && probe.in_workers) expected = *probe.in_workers;
+  blackbox::expect_status(result, expected.status, what);
   std::string out = result.out;
-  if (probe.also_mask != nullptr) out = probe.also_mask(std::move(out));
-  blackbox::expect_text(mask(std::move(out)), probe.out, what);
+  if (expected.also_mask != nullptr) out = expected.also_mask(std::move(out));
+  blackbox::expect_text(mask(std::move(out)), expected.out, what);
   std::string expected_err;
-  for (const std::string& line : probe.err_lines) {
+  for (const std::string& line : expected.err_lines) {
     blackbox::expect_contains(result.err, line + '\n', what);
     expected_err += line + '\n';
   }
-  if (probe.err_exact) blackbox::expect_text(result.err, expected_err, what + ", error stream");
+  if (expected.err_exact) blackbox::expect_text(result.err, expected_err, what + ", error stream");
   if (!probe.junit.empty()) blackbox::expect_text(mask(read_file(junit)), probe.junit, what + ", JUnit file");
 }
 
