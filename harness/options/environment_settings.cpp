@@ -120,11 +120,8 @@ Result<std::optional<std::uint64_t>> timeout_setting(const Environment& env) {
 }
 
 bool in_process_setting(const Environment& env) {
-  // Until worker processes keep every promise of the harness's own process
-  // (a forked child's output, a case's own SIGSEGV handler), they are chosen
-  // with "0" and the harness's own process stays the default.
-  const std::optional<std::string> value = env(settings::kInProcess);
-  return !value || *value != "0";
+  // Worker processes are the default: a case that misbehaves fails alone.
+  return set_to_other_than_zero(env, settings::kInProcess);
 }
 
 BacktraceRequest backtrace_setting(const Environment& env) {

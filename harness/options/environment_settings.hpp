@@ -38,7 +38,7 @@ Result<std::size_t> min_stack_setting(const Environment& env);
 // least 1; anything else is a failure naming the setting and quoting the value.
 Result<std::optional<std::uint64_t>> timeout_setting(const Environment& env);
 
-// The in-process setting: true unless it is set to "0".
+// The in-process setting: true when set to anything other than "0".
 bool in_process_setting(const Environment& env);
 
 // The backtrace setting: None when unset or "0", Full for "full", else Short.

@@ -62,8 +62,8 @@ struct Options {
   // fails; none: no limit. Only cases in worker processes can be stopped.
   std::optional<std::uint64_t> timeout_seconds;
   // The in-process setting: cases run inside the harness's own process, as
-  // with --force-run-in-process.
-  bool in_process_by_setting = true;
+  // with --force-run-in-process, instead of in worker processes.
+  bool in_process_by_setting = false;
 
   // Set by a build system that spreads the run (see shard_settings.hpp).
   std::optional<Shard> shard;                    // which selected cases this process runs

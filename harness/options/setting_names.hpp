@@ -28,8 +28,8 @@ inline constexpr std::string_view kBacktrace = "HARNESS_BACKTRACE";
 inline constexpr std::string_view kMinStack = "HARNESS_MIN_STACK";
 // Whole seconds a case may run before its worker process is stopped; unset: no limit.
 inline constexpr std::string_view kTimeout = "HARNESS_TIMEOUT";
-// "0" runs cases in worker processes; unset or any other value, inside the
-// harness's own process, as --force-run-in-process does.
+// Unset or "0" runs cases in worker processes; any other value ("1"), inside
+// the harness's own process, as --force-run-in-process does.
 inline constexpr std::string_view kInProcess = "HARNESS_IN_PROCESS";
 
 // Sharding, both or neither: this process runs every TOTAL-th selected case,

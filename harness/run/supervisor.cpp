@@ -334,9 +334,20 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
 std::optional<ScheduleEnd> Supervisor::report(CaseResult result, ScheduleObserver& observer) {
   quiet_at_ = kNever;
   const bool failed = is_failure(result.outcome);
-  if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
-  if (failed && settings_.schedule.fail_fast) return ScheduleEnd::StoppedAtFailure;
-  return std::nullopt;
+  std::optional<ScheduleEnd> end;
+  if (!observer.finished(std::move(result))) {
+    end = ScheduleEnd::StoppedByObserver;
+  } else if (failed && settings_.schedule.fail_fast) {
+    end = ScheduleEnd::StoppedAtFailure;
+  }
+  // The run is over: the cases still running would only hold it up (one may
+  // hang), and nobody will hear of them.
+  if (end) {
+    for (Worker& worker : workers_) {
+      if (!worker.sent.empty()) retire(worker, true);
+    }
+  }
+  return end;
 }
 
 }  // namespace harness

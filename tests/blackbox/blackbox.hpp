@@ -33,8 +33,8 @@ struct Invocation {
 // (inherited ones are dropped, so the developer's own cannot leak in). With
 // TEST_CHILDREN_IN_PROCESS set in this process's environment, the child also gets
 // HARNESS_IN_PROCESS with its value (unless `env` sets it), so that the same
-// checks run with cases in worker processes ("0") or in the harness's own
-// process.
+// checks run with cases in the harness's own process ("1") or in worker
+// processes.
 test_support::ChildResult run(const Invocation& invocation);
 
 // Replaces run times ("finished in 0.02s", " <0.013s>") by fixed markers so

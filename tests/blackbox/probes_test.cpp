@@ -7,7 +7,7 @@
 // against, the command line, and the whole report the run must write.
 //
 // Every row runs twice: with the cases in the harness's own process
-// (--force-run-in-process), and in worker processes. A row that concerns only
+// (--force-run-in-process), and in the default mode, in worker processes. A row that concerns only
 // the first says so, and why; a row whose report differs in worker processes
 // (a crash ends a worker, not the run) says what they write instead.
 #include <unistd.h>
@@ -44,7 +44,7 @@ struct Mode {
 
 const Mode kModes[] = {
     {"in-process", {"-Zunstable-options", "--force-run-in-process"}, true},
-    {"in workers", {"-Zunstable-options"}, false, {{"HARNESS_IN_PROCESS", "0"}}},
+    {"default", {"-Zunstable-options"}, false},
 };
 
 // Everything in the reports that changes from run to run, and the fixture's

@@ -315,6 +315,10 @@ HARNESS_CASE(settings_are_read_when_they_matter) {
        }},
       {"any other backtrace value asks for a short one", command_line({}),
        {{"HARNESS_BACKTRACE", "yes"}}, [](Options& o) { o.backtrace = harness::BacktraceRequest::Short; }},
+      {"cases in the harness's own process by 1", command_line({}), {{"HARNESS_IN_PROCESS", "1"}},
+       [](Options& o) { o.in_process_by_setting = true; }},
+      {"cases in worker processes with 0, as when unset", command_line({}), {{"HARNESS_IN_PROCESS", "0"}},
+       [](Options&) {}},
   };
   for (const AcceptedRow& row : rows) check_accepted(row);
 }
