@@ -27,10 +27,11 @@ HARNESS_CASE(the_program_is_named_by_the_last_component_of_argv0) {
   // The name is the call's, not the tree's: the next call names it anew.
   const char* const other[] = {"", "rnu"};
   HARNESS_CHECK(cmdline::parse_args(fixture::tree(), 2, other).error().usage() == "Usage: tool [OPTIONS] <COMMAND>");
-  for (auto [path, name] : {std::pair{"tool", "tool"}, {"a/b/", "b"}, {"", ""}, {"/", ""}}) {
+  for (auto row : {std::pair{"tool", "tool"}, {"a/b/", "b"}, {"", ""}, {"/", ""}}) {
+    const std::string_view path = row.first;
     // With its path as context, so that a failed row names itself.
     HARNESS_CAPTURE(path);
-    HARNESS_CHECK(cmdline::program_name(path) == std::string_view(name));
+    HARNESS_CHECK(cmdline::program_name(path) == std::string_view(row.second));
   }
 }
 

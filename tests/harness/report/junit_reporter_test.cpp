@@ -85,10 +85,10 @@ HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
   const XmlNode root = parse(report_of(results, fx::hazardous_counts()));
   HARNESS_CHECK(root.name == "testsuites");
   const XmlNode& suite = only(root, "testsuite");
-  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& attribute : std::vector<std::pair<std::string, std::string>>{
            {"errors", "0"}, {"failures", "3"}, {"tests", "6"}, {"skipped", "1"}}) {
-    HARNESS_CAPTURE(name);
-    HARNESS_CHECK(suite.attribute(name) == value);
+    HARNESS_CAPTURE(attribute.first);
+    HARNESS_CHECK(suite.attribute(attribute.first) == attribute.second);
   }
   only(suite, "system-out");
   only(suite, "system-err");
