@@ -3,6 +3,7 @@
 // the harness only sees this interface.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,7 @@ class ThreadHandle {
   bool joinable_ = false;
   friend Result<void> start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t);
   friend void set_os_thread_name(ThreadHandle&, std::string_view);
+  friend bool join_within(ThreadHandle&, std::chrono::nanoseconds);
 };
 
 // A stack kept for threads started on it one after another. Starting a thread
@@ -84,5 +86,10 @@ Result<void> start_thread(ThreadHandle& handle, ThreadStack& stack, const Thread
 // (debuggers, process listings). The system may keep only a prefix of it.
 // Does nothing on an empty handle, or when the thread has just ended.
 void set_os_thread_name(ThreadHandle& thread, std::string_view name);
+
+// Waits until the thread of `thread` has ended, for `wait` at most. Returns
+// true when it ended (it is then joined, as by `join`), or on an empty handle;
+// false when it still runs after `wait`.
+bool join_within(ThreadHandle& thread, std::chrono::nanoseconds wait);
 
 }  // namespace harness::platform

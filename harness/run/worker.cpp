@@ -139,7 +139,12 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       answer(answers, message);
       return;
     }
-    thread.join();
+    // Named only once it has run a while: most cases end sooner, and a name
+    // costs a system call that nobody could use.
+    if (!platform::join_within(thread, settings.system_name_after)) {
+      platform::set_os_thread_name(thread, job.request.test->name);
+      thread.join();
+    }
     end_case_printing(&err_buffer);
     if (settings.capture) output_end = platform::standard_output_offset();
     encode_number(worker_protocol::kResult, message);

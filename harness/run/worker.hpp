@@ -4,6 +4,7 @@
 // while capturing.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 #include "harness/run/case_runner.hpp"
@@ -14,6 +15,9 @@ struct WorkerSettings {
   CaseRunSettings case_settings;  // capture is done by the process's descriptors
   std::size_t stack_size = 0;     // of case threads; 0: the system's default
   bool capture = true;
+  // A case running this long has its thread named after it for the system's
+  // tools, as in the harness's own process.
+  std::chrono::milliseconds system_name_after{100};
 };
 
 // Serves requests read from `requests` until the coordinator closes it,

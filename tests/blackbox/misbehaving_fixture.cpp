@@ -1,8 +1,10 @@
 // Cases that misbehave the way real tests do (they end their process in every
 // way there is, hang, or check and fail on threads they start) beside cases
-// that pass, fail and print through every path, run as a child by the
+// that pass, fail and print through every path, and a case that looks for
+// its thread's name, run as a child by the
 // misbehaviour tests. Each misbehaving case prints a line first, so that its
 // output up to the moment it went wrong can be looked for.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <exception>
 #include <iostream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "zarn/harness/check.hpp"
@@ -129,6 +132,20 @@ void requires_in_a_thread() {
   std::cout << "m: after" << std::endl;
 }
 
+// Passes once the system knows its thread by the case's name (kept to 15
+// bytes), which a case that runs a while gets; fails after a generous wait.
+void waits_for_its_thread_name() {
+  const std::string expected = std::string("n_waits_for_its_thread_name").substr(0, 15);
+  char name[16] = {};
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (expected == name) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  harness::fail("the system still calls the case's thread '" + std::string(name) + "'");
+}
+
 constexpr harness::TestDescriptor tests[] = {
     harness::test("a_passes_and_prints", &passes_and_prints),
     harness::test("b_fails_with_message", &fails_with_message),
@@ -145,6 +162,7 @@ constexpr harness::TestDescriptor tests[] = {
     harness::test("m_swaps_cout", &swaps_cout),
     harness::test("m_terminates", &terminates),
     harness::test("m_underscore_exits", &underscore_exits),
+    harness::test("n_waits_for_its_thread_name", &waits_for_its_thread_name),
 };
 
 }  // namespace

@@ -148,7 +148,7 @@ void expect_fails_alone(const Misbehaviour& row, const std::string& workers) {
   blackbox::expect_contains(out,
                             "test result: FAILED. " + std::to_string(4 - failed) + " passed; " +
                                 std::to_string(failed) +
-                                " failed; 0 ignored; 0 measured; 11 filtered out; finished in <T>s\n",
+                                " failed; 0 ignored; 0 measured; 12 filtered out; finished in <T>s\n",
                             what);
 
   // Every case's section holds its own output and nothing else.
@@ -236,6 +236,18 @@ HARNESS_CASE(checks_on_threads_of_a_case_fail_it) {
   }
 }
 
+// A case that runs a while has its thread named after it for the system's
+// tools (debuggers, process listings), in both places.
+HARNESS_CASE(a_long_case_thread_is_named_after_the_case) {
+  for (const char* in_process : {"0", "1"}) {
+    const std::string what = in_process[0] == '1' ? "in process" : "in a worker";
+    test_support::ChildResult result = blackbox::run(
+        {Program::Misbehaving, {"--exact", "n_waits_for_its_thread_name"}, {{"HARNESS_IN_PROCESS", in_process}}});
+    blackbox::expect_status(result, 0, what);
+    blackbox::expect_contains(result.out, "test n_waits_for_its_thread_name ... ok\n", what);
+  }
+}
+
 // SIGTERM to a run (a CI cancel) while a case hangs: the finished case is
 // reported, the hung one is named as cut off with its output so far, the
 // JUnit file is whole, and the run ends by the signal (`timeout` keeps the
@@ -256,7 +268,7 @@ HARNESS_CASE(an_interrupted_run_reports_what_ran) {
   blackbox::expect_text(section_of(out, "m_hangs").value_or("<none>"),
                         "m: before\nnote: the run was interrupted by SIGTERM while the case ran",
                         "the cut-off case");
-  blackbox::expect_contains(out, "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out",
+  blackbox::expect_contains(out, "test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out",
                             "interrupted run");
   const JunitCases cases = read_junit(read_file(junit));
   std::filesystem::remove(junit);
