@@ -8,7 +8,9 @@ namespace harness::platform {
 
 // From now on SIGINT and SIGTERM are noted instead of ending the process,
 // except a signal ignored when the process started (a job started in the
-// background keeps ignoring SIGINT). A second one ends the process at once.
+// background keeps ignoring SIGINT). A second one ends the process at once,
+// unless it comes within a second of the first: then it is the same request
+// delivered twice.
 void note_interruptions();
 
 // For a worker process: SIGINT and SIGTERM, which a terminal or a build system

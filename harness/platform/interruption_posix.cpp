@@ -1,4 +1,6 @@
 // Interruption on POSIX systems.
+#include <time.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -11,10 +13,26 @@ namespace harness::platform {
 namespace {
 
 std::atomic<int> g_signal{0};
+std::atomic<long long> g_first_at{0};  // when the first signal came, in ms of the monotonic clock
+
+long long now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Some senders deliver one request twice: `timeout` signals the program, then
+// its whole process group, the program included.
+constexpr long long kSameRequestMs = 1000;
 
 extern "C" void on_interruption(int number) {
+  // The time first, so that a signal on another thread meanwhile finds it.
+  const long long now = now_ms();
+  long long unset = 0;
+  g_first_at.compare_exchange_strong(unset, now);
   int none = 0;
-  if (!g_signal.compare_exchange_strong(none, number)) {
+  if (g_signal.compare_exchange_strong(none, number)) return;
+  if (now - g_first_at.load() >= kSameRequestMs) {
     // The run is already ending; a second request means "now".
     std::signal(number, SIG_DFL);
     raise(number);

@@ -467,3 +467,35 @@ HARNESS_CASE(case_names_must_be_one_printable_line) {
     }
   }
 }
+
+// A sender that delivers one request twice (`timeout` signals the program,
+// then its whole process group) has not asked twice. The second SIGTERM
+// comes while the run writes the report of a cut-off case with 20 MiB of
+// output, once the first has been handled: the report must still be whole,
+// and the run end by the signal.
+HARNESS_CASE(a_signal_delivered_twice_in_a_moment_is_one_request) {
+  for (const Mode& mode : kModes) {
+    const std::string what = std::string("SIGTERM delivered twice [") + mode.name + "]";
+    test_support::ChildRun run;
+    run.program = "/bin/sh";
+    run.args = {"-c", "\"$0\" \"$@\" & pid=$!; sleep 1; kill -TERM $pid; sleep 0.02; kill -TERM $pid; wait $pid",
+                PROBE_FIXTURE_EXE};
+    run.args.insert(run.args.end(), mode.args.begin(), mode.args.end());
+    for (const char* arg : {"--test-threads", "2", "--exact", "prints_much_then_sleeps", "bystander_prints"}) {
+      run.args.push_back(arg);
+    }
+    run.env = blackbox::kUnstable;
+    run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+    run.time_limit_seconds = 30;
+    const test_support::ChildResult result = test_support::run_child(run);
+    blackbox::expect_status(result, 128 + SIGTERM, what);
+    blackbox::expect_text(mask(collapse_big_output(result.out)),
+                          "\nrunning 2 tests\ntest bystander_prints ... ok\ntest prints_much_then_sleeps ... FAILED\n"
+                          "\nfailures:\n\n---- prints_much_then_sleeps stdout ----\n<20480 lines of x>\n"
+                          "end of the big output\nnote: the run was interrupted by SIGTERM while the case ran\n"
+                          "\nfailures:\n    prints_much_then_sleeps\n"
+                          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; "
+                          "finished in <T>s\n\n",
+                          what);
+  }
+}
