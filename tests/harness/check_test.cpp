@@ -16,6 +16,7 @@
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 #include "harness/run/case_runner.hpp"
+#include "tests/harness/run_body.hpp"
 
 // ThreadSanitizer's runtime defines the allocation operators itself, so this
 // file cannot replace them there; the allocation count is left out of that
@@ -57,13 +58,7 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
-// Runs `body` as a case of its own and returns what became of it.
-harness::CaseResult run_body(harness::TestFn body) {
-  harness::TestDescriptor test;
-  test.name = "body";
-  test.function = body;
-  return harness::run_case(test, harness::CaseMode::Run, {});
-}
+using test_support::run_body;
 
 std::string message_of(harness::TestFn body) { return run_body(body).message; }
 

@@ -10,15 +10,11 @@
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 #include "harness/run/case_runner.hpp"
+#include "tests/harness/run_body.hpp"
 
 namespace {
 
-harness::CaseResult run_body(harness::TestFn body) {
-  harness::TestDescriptor test;
-  test.name = "body";
-  test.function = body;
-  return harness::run_case(test, harness::CaseMode::Run, {});
-}
+using test_support::run_body;
 
 std::string g_trace;
 

@@ -10,16 +10,11 @@
 #include "zarn/harness/exit_status.hpp"
 #include "harness/run/case_runner.hpp"
 #include "harness/run/run.hpp"
+#include "tests/harness/run_body.hpp"
 
 namespace {
 
-harness::CaseResult run_body(harness::TestFn body, harness::MustFail must_fail = {}) {
-  harness::TestDescriptor test;
-  test.name = "body";
-  test.function = body;
-  test.must_fail = must_fail;
-  return harness::run_case(test, harness::CaseMode::Run, {});
-}
+using test_support::run_body;
 
 int g_after_skip = 0;
 
