@@ -6,14 +6,26 @@ import sys
 import time
 
 
-def run_once(argv, env=None, stdout=subprocess.DEVNULL):
-    """Wall seconds and CPU seconds (user + system) of one run; fails on a bad status."""
+def workers(argv):
+    """(argv, env) running our harness's cases in worker processes."""
+    return argv, dict(os.environ, HARNESS_IN_PROCESS="0")
+
+
+def in_process(argv):
+    """(argv, env) running our harness's cases in its own process."""
+    return ([argv[0], "-Z", "unstable-options", "--force-run-in-process", *argv[1:]],
+            dict(os.environ, HARNESS_UNSTABLE="1"))
+
+
+def run_once(argv, env=None, stdout=subprocess.DEVNULL, status=0):
+    """Wall seconds and CPU seconds (user + system, of the program and the
+    processes it waited for) of one run; fails unless it ends with `status`."""
     start = time.perf_counter()
     child = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(child.pid, 0)
+    _, ended, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
+    code = os.waitstatus_to_exitcode(ended)
+    if code != status:
         sys.exit(f"{' '.join(argv)} exited with {code}")
     return wall, usage.ru_utime + usage.ru_stime
 
