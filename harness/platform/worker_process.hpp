@@ -44,6 +44,13 @@ ProcessEnd stop_worker(WorkerProcess& worker);
 // told to finish, or one whose answers ended.
 ProcessEnd wait_for_worker(WorkerProcess& worker);
 
+// Ends the worker at once (if it still runs) and waits for it, keeping the
+// pipes open: what it answered before it ended can still be read.
+ProcessEnd kill_and_reap_worker(WorkerProcess& worker);
+
+// Waits for a worker whose answers ended, keeping the pipes open.
+ProcessEnd reap_worker(WorkerProcess& worker);
+
 // "signal SIGSEGV", "exit status 3".
 std::string describe(const ProcessEnd& end);
 
@@ -58,5 +65,9 @@ bool write_all(int descriptor, const void* data, std::size_t size);
 
 // Reads exactly `size` bytes; false at an end of file or an error first.
 bool read_all(int descriptor, void* data, std::size_t size);
+
+// Reads what is there, up to `size` bytes, waiting for at least one: the
+// count, 0 at an end of file, -1 on an error.
+long read_some(int descriptor, void* data, std::size_t size);
 
 }  // namespace harness::platform

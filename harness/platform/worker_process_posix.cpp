@@ -99,6 +99,13 @@ ProcessEnd wait_for_worker(WorkerProcess& worker) {
   return worker.pid > 0 ? reap(worker) : ProcessEnd{};
 }
 
+ProcessEnd kill_and_reap_worker(WorkerProcess& worker) {
+  if (worker.pid > 0) ::kill(worker.pid, SIGKILL);
+  return worker.pid > 0 ? reap(worker) : ProcessEnd{};
+}
+
+ProcessEnd reap_worker(WorkerProcess& worker) { return worker.pid > 0 ? reap(worker) : ProcessEnd{}; }
+
 std::string describe(const ProcessEnd& end) {
   if (!end.by_signal) return "exit status " + std::to_string(end.number);
   struct Named {
@@ -165,6 +172,13 @@ bool read_all(int descriptor, void* data, std::size_t size) {
     size -= static_cast<std::size_t>(got);
   }
   return true;
+}
+
+long read_some(int descriptor, void* data, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, data, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
 }
 
 }  // namespace harness::platform

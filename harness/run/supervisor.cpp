@@ -1,10 +1,13 @@
-// The coordinating loop over worker processes: send, wait, report, replace
-// the workers that died.
+// The coordinating loop over worker processes: start them, read and report
+// what they answer, replace the workers that died.
 #include "harness/run/supervisor.hpp"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "harness/platform/interruption.hpp"
@@ -23,6 +26,16 @@ void serve(void* raw, int requests, int answers) {
 
 constexpr auto kNever = std::chrono::steady_clock::time_point::max();
 
+// Room for many answers at once: a pipe holds 64 KiB.
+constexpr std::size_t kReadSize = 64 * 1024;
+
+// How long answers gather between two looks while cases are left to claim.
+// Waking for each answer costs the coordinator, and the worker it displaces,
+// a switch of process per case, more than a trivial case costs itself; a
+// worker never waits for the coordinator, so gathering delays nothing but
+// the report, by a moment nobody sees.
+constexpr auto kGatherAnswers = std::chrono::milliseconds(1);
+
 }  // namespace
 
 Supervisor::Supervisor(SupervisorSettings settings) : settings_(std::move(settings)) {
@@ -30,67 +43,87 @@ Supervisor::Supervisor(SupervisorSettings settings) : settings_(std::move(settin
   worker_settings_.capture = settings_.schedule.case_settings.capture;
   worker_settings_.stack_size = settings_.schedule.stack_size ? settings_.schedule.stack_size() : 0;
   worker_settings_.system_name_after = settings_.schedule.system_name_after;
+  worker_settings_.fail_fast = settings_.schedule.fail_fast;
 }
 
 Supervisor::~Supervisor() {
-  // Told to finish first, all at once, so that they end side by side.
-  for (Worker& worker : workers_) {
-    if (worker.process.pid < 0) continue;
-    if (worker.sent.empty()) {
-      platform::wait_for_worker(worker.process);
-    } else {
-      platform::stop_worker(worker.process);
-    }
-    platform::close_output_file(worker.output);
-  }
+  // After a stop: no worker takes another case, and those still running one
+  // are ended with it.
+  board_.stop();
+  for (Worker& worker : workers_) retire(worker, true);
 }
 
-bool Supervisor::start_worker(Worker& worker) {
-  if (worker_settings_.capture) {
-    worker.output = platform::create_output_file(spawn_error_);
-    if (worker.output < 0) return false;
-  }
-  worker.output_end = 0;
-  // A worker holds only its own ends: another's death must show as the end
-  // of that one's answers.
-  std::vector<int> others;
-  for (const Worker& other : workers_) {
-    if (&other == &worker) continue;
-    for (int descriptor : {other.process.to_worker, other.process.from_worker, other.output}) {
-      if (descriptor >= 0) others.push_back(descriptor);
+bool Supervisor::start_workers(std::size_t count) {
+  std::vector<Worker*> started;
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    Worker& worker = workers_[slot];
+    if (live(worker)) continue;
+    worker = Worker();
+    if (worker_settings_.capture) {
+      worker.output = platform::create_output_file(spawn_error_);
+      if (worker.output < 0) return false;
     }
-  }
-  // Nothing buffered here may come out twice, once from each process.
-  std::cout.flush();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  if (!platform::start_worker(worker.process, worker.output, others, &serve,
-                              const_cast<WorkerSettings*>(&worker_settings_), spawn_error_)) {
-    platform::close_output_file(worker.output);
-    return false;
-  }
-  std::string message;
-  std::string_view bytes;
-  std::uint64_t kind = worker_protocol::kThreadRefused;
-  if (read_answer(worker, message)) {
-    bytes = message;
-    decode_number(bytes, kind);
-  }
-  if (kind != worker_protocol::kReady) {
-    if (kind != worker_protocol::kThreadRefused || !decode_text(bytes, spawn_error_)) {
-      spawn_error_ = "a worker process ended as it started";
+    // A worker holds only its own ends: another's death must show as the
+    // end of that one's answers.
+    std::vector<int> others;
+    for (const Worker& other : workers_) {
+      if (&other == &worker) continue;
+      for (int descriptor : {other.process.to_worker, other.process.from_worker, other.output}) {
+        if (descriptor >= 0) others.push_back(descriptor);
+      }
     }
-    retire(worker, true);
-    return false;
+    // Nothing buffered here may come out twice, once from each process.
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    worker_settings_.slot = slot;
+    if (!platform::start_worker(worker.process, worker.output, others, &serve, &worker_settings_,
+                                spawn_error_)) {
+      platform::close_output_file(worker.output);
+      return false;
+    }
+    started.push_back(&worker);
+  }
+  // Awaited only once all are started, so that they start side by side.
+  for (Worker* worker : started) {
+    if (!await_ready(*worker)) return false;
   }
   return true;
 }
 
-bool Supervisor::read_answer(Worker& worker, std::string& message) {
+bool Supervisor::await_ready(Worker& worker) {
   std::uint64_t size = 0;
-  if (!platform::read_all(worker.process.from_worker, &size, sizeof size)) return false;
-  message.resize(size);
-  return platform::read_all(worker.process.from_worker, message.data(), size);
+  while (worker.inbox.size() < sizeof size ||
+         (std::memcpy(&size, worker.inbox.data(), sizeof size), worker.inbox.size() - sizeof size < size)) {
+    if (!read_answers(worker)) break;
+  }
+  std::string_view bytes = worker.inbox;
+  std::uint64_t kind = worker_protocol::kThreadRefused;
+  bool whole = decode_number(bytes, size) && bytes.size() >= size;
+  if (whole) {
+    bytes = bytes.substr(0, size);
+    decode_number(bytes, kind);
+  }
+  if (whole && kind == worker_protocol::kReady) {
+    worker.inbox.erase(0, sizeof size + size);
+    return true;
+  }
+  if (!whole || kind != worker_protocol::kThreadRefused || !decode_text(bytes, spawn_error_)) {
+    spawn_error_ = "a worker process ended as it started";
+  }
+  retire(worker, true);
+  return false;
+}
+
+bool Supervisor::read_answers(Worker& worker) {
+  if (!read_buffer_) read_buffer_ = std::make_unique<char[]>(kReadSize);
+  const long got = platform::read_some(worker.process.from_worker, read_buffer_.get(), kReadSize);
+  if (got <= 0) {
+    worker.ended = true;
+    return false;
+  }
+  worker.inbox.append(read_buffer_.get(), static_cast<std::size_t>(got));
+  return true;
 }
 
 void Supervisor::retire(Worker& worker, bool stop) {
@@ -100,239 +133,114 @@ void Supervisor::retire(Worker& worker, bool stop) {
     platform::wait_for_worker(worker.process);
   }
   platform::close_output_file(worker.output);
-  worker.sent.clear();
+  worker.inbox.clear();
+  worker.begun = CaseBoard::kIdle;
   worker.noticed = false;
 }
 
-void Supervisor::begin(Worker& worker, ScheduleObserver& observer) {
-  worker.started = std::chrono::steady_clock::now();
+void Supervisor::begin(Worker& worker, std::int64_t position, std::chrono::steady_clock::time_point since,
+                       ScheduleObserver& observer) {
+  worker.begun = position;
+  worker.started = since;
   worker.noticed = false;
-  observer.started(*worker.sent.front()->test);
+  observer.started(*(*plan_)[static_cast<std::size_t>(position)].test);
 }
 
-bool Supervisor::send(Worker& worker, const PlannedCase& planned, ScheduleObserver& observer) {
-  if (worker.process.pid < 0 && !start_worker(worker)) return false;
-  worker.sent.push_back(&planned);
-  const bool first = worker.sent.size() == 1;
-  // Uncaptured, a case's output goes straight out: its line must be begun
-  // before it runs.
-  if (first && gated_) begin(worker, observer);
-  worker_protocol::Request request{planned.test, planned.plan == PlannedCase::Plan::Measure ? 1u : 0u};
-  // A worker that cannot take the request has died: its answers end, and
-  // the case is dealt with there.
-  platform::write_all(worker.process.to_worker, &request, sizeof request);
-  if (first && !gated_) begin(worker, observer);
-  return true;
-}
-
-std::string Supervisor::output_of(const Worker& worker, bool to_end) const {
-  std::string text;
-  if (worker.output < 0) return text;
-  const std::uint64_t start = worker_protocol::next_output_start(worker.output_end);
-  const std::uint64_t end = to_end ? platform::output_file_size(worker.output) : worker.output_end;
-  platform::read_output_file(worker.output, start, end, text);
-  return text;
-}
-
-CaseResult Supervisor::lost_case(Worker& worker, const std::string& what) {
-  const TestDescriptor& test = *worker.sent.front()->test;
-  CaseResult result;
-  result.test = &test;
-  result.outcome = Outcome::Failed;
-  result.message = "the case " + what;
-  result.captured = output_of(worker, true);
-  result.captured += "\nerror: test '";
-  result.captured += test.name;
-  result.captured += "' " + what + "\n";
-  if (worker.sent.front()->plan == PlannedCase::Plan::Run) {
-    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now() - worker.started);
-  }
-  // Those sent after it never started: they go to another worker.
-  for (std::size_t i = worker.sent.size(); i-- > 1;) resend_.push_front(worker.sent[i]);
-  return result;
-}
-
-std::optional<CaseResult> Supervisor::take_answer(Worker& worker, bool& refused) {
-  std::string message;
-  const bool whole = read_answer(worker, message);
-  std::string_view bytes = message;
-  std::uint64_t kind = 0;
-  CaseResult result;
-  std::uint64_t output_end = 0;
-  if (whole && decode_number(bytes, kind) && kind == worker_protocol::kThreadRefused) {
-    decode_text(bytes, spawn_error_);
-    refused = true;
-    return std::nullopt;
-  }
-  if (!whole || kind != worker_protocol::kResult || !decode_result(bytes, result) ||
-      !decode_number(bytes, output_end)) {
-    // The worker is gone (or beyond understanding): its running case ended it.
-    platform::ProcessEnd end = platform::wait_for_worker(worker.process);
-    if (worker.sent.empty()) {
-      retire(worker, false);
-      return std::nullopt;
+std::optional<ScheduleEnd> Supervisor::handle_answers(Worker& worker, ScheduleObserver& observer) {
+  std::size_t at = 0;
+  std::optional<ScheduleEnd> end;
+  bool garbled = false;
+  while (!end && !garbled) {
+    std::string_view bytes = std::string_view(worker.inbox).substr(at);
+    std::uint64_t size = 0;
+    if (!decode_number(bytes, size) || bytes.size() < size) break;
+    at += sizeof size + size;
+    bytes = bytes.substr(0, size);
+    std::uint64_t kind = 0;
+    std::uint64_t position = 0;
+    decode_number(bytes, kind);
+    if (kind == worker_protocol::kThreadRefused) {
+      decode_text(bytes, spawn_error_);
+      return ScheduleEnd::SpawnFailed;
     }
-    CaseResult lost = lost_case(worker, "ended its process with " + platform::describe(end));
-    retire(worker, false);
-    return lost;
-  }
-  result.test = worker.sent.front()->test;
-  worker.sent.pop_front();
-  if (worker.output >= 0) {
-    const std::uint64_t start = worker_protocol::next_output_start(worker.output_end);
-    platform::read_output_file(worker.output, start, output_end, result.captured);
-    worker.output_end = output_end;
-  }
-  return result;
-}
-
-std::chrono::steady_clock::time_point Supervisor::next_deadline(std::size_t workers) const {
-  auto deadline = kNever;
-  for (const Worker& worker : workers_) {
-    if (worker.sent.empty()) continue;
-    if (settings_.timeout) deadline = std::min(deadline, worker.started + *settings_.timeout);
-    if (workers >= 2 && !worker.noticed) {
-      deadline = std::min(deadline, worker.started + settings_.schedule.slow_notice_after);
+    if (!decode_number(bytes, position) || position >= plan_->size()) {
+      garbled = true;
+      break;
+    }
+    const auto at_position = static_cast<std::int64_t>(position);
+    const TestDescriptor& test = *(*plan_)[position].test;
+    if (kind == worker_protocol::kStarting) {
+      begin(worker, at_position, std::chrono::steady_clock::now(), observer);
+      const char go = 1;
+      platform::write_all(worker.process.to_worker, &go, 1);
+    } else if (kind == worker_protocol::kIgnored) {
+      observer.started(test);
+      end = finish(at_position, ignored_result(test), observer);
+    } else if (kind == worker_protocol::kResult) {
+      CaseResult result;
+      std::uint64_t output_start = 0;
+      std::uint64_t output_end = 0;
+      if (!decode_result(bytes, result) || !decode_number(bytes, output_start) ||
+          !decode_number(bytes, output_end)) {
+        garbled = true;
+        break;
+      }
+      result.test = &test;
+      if (worker.output >= 0) {
+        platform::read_output_file(worker.output, output_start, output_end, result.captured);
+        board_.set_output_taken(slot_of(worker), output_end);
+      }
+      // Too short to have been seen running: its line is begun now.
+      if (worker.begun != at_position) begin(worker, at_position, std::chrono::steady_clock::now(), observer);
+      worker.begun = CaseBoard::kIdle;
+      end = finish(at_position, std::move(result), observer);
+    } else {
+      garbled = true;
     }
   }
-  return deadline;
+  worker.inbox.erase(0, at);
+  // A worker that says what no worker says has lost its mind: it is ended,
+  // and its case with it.
+  if (garbled && !end) {
+    platform::kill_and_reap_worker(worker.process);
+    worker.inbox.clear();
+    end = handle_end(worker, true, "ended its process with signal SIGKILL", observer);
+  }
+  return end;
 }
 
-std::optional<CaseResult> Supervisor::attend_to_long_cases(ScheduleObserver& observer,
-                                                           std::size_t workers) {
-  auto now = std::chrono::steady_clock::now();
-  auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(settings_.schedule.slow_notice_after);
-  for (Worker& worker : workers_) {
-    if (worker.sent.empty()) continue;
-    if (settings_.timeout && now - worker.started >= *settings_.timeout) {
-      CaseResult lost = lost_case(
-          worker, "ran longer than the time limit of " + std::to_string(settings_.timeout->count()) +
-                      " s (HARNESS_TIMEOUT) and its process was stopped");
-      retire(worker, true);
-      return lost;
-    }
-    if (workers >= 2 && !worker.noticed && now - worker.started >= settings_.schedule.slow_notice_after) {
-      worker.noticed = true;
-      observer.still_running(*worker.sent.front()->test, static_cast<unsigned>(seconds.count()));
-      quiet_at_ = std::min(quiet_at_, now + settings_.schedule.quiet_after);
-    }
+std::optional<ScheduleEnd> Supervisor::handle_end(Worker& worker, bool stopped, const std::string& what,
+                                                  ScheduleObserver& observer) {
+  platform::ProcessEnd end = stopped ? platform::ProcessEnd{} : platform::reap_worker(worker.process);
+  // What it answered before it ended is reported first: its last answer may
+  // be the case its slot still names.
+  while (!worker.ended) {
+    std::vector<std::size_t> ready;
+    const int descriptor = worker.process.from_worker;
+    if (!platform::wait_readable({&descriptor, 1}, std::chrono::steady_clock::now(), ready) || ready.empty()) break;
+    read_answers(worker);
   }
+  if (std::optional<ScheduleEnd> ended = handle_answers(worker, observer)) {
+    retire(worker, true);
+    return ended;
+  }
+  const CaseBoard::Running running = board_.running(slot_of(worker));
+  std::optional<CaseResult> lost;
+  if (running.position >= 0 && !reported_[static_cast<std::size_t>(running.position)]) {
+    // Its line is begun before it ends, as any case's.
+    if (worker.begun != running.position) begin(worker, running.position, running.since, observer);
+    lost = lost_case(worker, running.position, stopped ? what : "ended its process with " + platform::describe(end));
+  }
+  retire(worker, true);
+  if (lost) return finish(running.position, std::move(*lost), observer);
   return std::nullopt;
 }
 
-// Reported as the in-process scheduler reports them: failed, with their
-// output so far and the reason as a note after it.
-ScheduleEnd Supervisor::cut_off(ScheduleObserver& observer, const char* reason) {
-  const std::string message = std::string(reason) + " while the case ran";
-  std::vector<CaseResult> results;
-  for (Worker& worker : workers_) {
-    if (worker.sent.empty()) continue;
-    platform::stop_worker(worker.process);  // first, so that its output is final
-    CaseResult result;
-    result.test = worker.sent.front()->test;
-    result.outcome = Outcome::Failed;
-    result.message = message;
-    result.note = message;
-    result.captured = output_of(worker, true);
-    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now() - worker.started);
-    results.push_back(std::move(result));
-    retire(worker, true);
-  }
-  for (CaseResult& result : results) {
-    if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
-  }
-  return ScheduleEnd::Interrupted;
-}
-
-const char* Supervisor::interruption() const {
-  return settings_.schedule.interruption != nullptr ? settings_.schedule.interruption() : nullptr;
-}
-
-ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t workers,
-                            ScheduleObserver& observer) {
-  gated_ = observer.shows_start() && !worker_settings_.capture;
-  depth_ = 1;
-  if (workers_.size() < workers) workers_.resize(workers);
-  resend_.clear();
-  std::size_t next = 0;
-  for (;;) {
-    // Start cases while workers are free: those sent again first, then the plan.
-    if (const char* reason = interruption()) return cut_off(observer, reason);
-    for (;;) {
-      const PlannedCase* planned = !resend_.empty()        ? resend_.front()
-                                   : next < plan.size()    ? &plan[next]
-                                                           : nullptr;
-      if (planned == nullptr) break;
-      Worker* free = nullptr;
-      for (std::size_t i = 0; i < workers && free == nullptr; ++i) {
-        if (workers_[i].sent.size() < depth_) free = &workers_[i];
-      }
-      if (free == nullptr) break;
-      if (!resend_.empty()) {
-        resend_.pop_front();
-      } else {
-        ++next;
-      }
-      if (planned->plan == PlannedCase::Plan::ReportIgnored) {
-        observer.started(*planned->test);
-        if (!observer.finished(ignored_result(*planned->test))) return ScheduleEnd::StoppedByObserver;
-        continue;
-      }
-      if (!send(*free, *planned, observer)) return ScheduleEnd::SpawnFailed;
-    }
-
-    polled_.clear();
-    polled_workers_.clear();
-    for (std::size_t i = 0; i < workers_.size(); ++i) {
-      if (workers_[i].sent.empty()) continue;
-      polled_.push_back(workers_[i].process.from_worker);
-      polled_workers_.push_back(i);
-    }
-    if (polled_.empty()) return ScheduleEnd::Completed;
-
-    // Every wait follows an event that the observer may hold back.
-    if (quiet_at_ == kNever) {
-      quiet_at_ = std::chrono::steady_clock::now() + settings_.schedule.quiet_after;
-    }
-    auto deadline = std::min(next_deadline(workers), quiet_at_);
-    // A signal cuts the wait short; looking now and then covers one that
-    // came just before it began.
-    if (settings_.schedule.interruption != nullptr) {
-      deadline = std::min(deadline, std::chrono::steady_clock::now() + settings_.schedule.interruption_poll);
-    }
-    if (!platform::wait_readable(polled_, deadline, ready_)) {
-      spawn_error_ = "failed to wait for the worker processes";
-      return ScheduleEnd::SpawnFailed;
-    }
-    if (ready_.empty()) {
-      if (std::chrono::steady_clock::now() >= quiet_at_) {
-        quiet_at_ = kNever;
-        observer.quiet();
-      }
-      if (std::optional<CaseResult> lost = attend_to_long_cases(observer, workers)) {
-        if (std::optional<ScheduleEnd> end = report(std::move(*lost), observer)) return *end;
-      }
-      continue;
-    }
-    for (std::size_t position : ready_) {
-      Worker& worker = workers_[polled_workers_[position]];
-      bool refused = false;
-      std::optional<CaseResult> result = take_answer(worker, refused);
-      if (refused) return ScheduleEnd::SpawnFailed;
-      if (result) {
-        if (std::optional<ScheduleEnd> end = report(std::move(*result), observer)) return *end;
-      }
-      // The next case sent ahead to this worker runs now.
-      if (!worker.sent.empty() && !gated_) begin(worker, observer);
-    }
-    if (const char* reason = interruption()) return cut_off(observer, reason);
-  }
-}
-
-std::optional<ScheduleEnd> Supervisor::report(CaseResult result, ScheduleObserver& observer) {
+std::optional<ScheduleEnd> Supervisor::finish(std::int64_t position, CaseResult result, ScheduleObserver& observer) {
+  const auto index = static_cast<std::size_t>(position);
+  if (reported_[index]) return std::nullopt;
+  reported_[index] = true;
+  --unreported_;
   quiet_at_ = kNever;
   const bool failed = is_failure(result.outcome);
   std::optional<ScheduleEnd> end;
@@ -344,11 +252,208 @@ std::optional<ScheduleEnd> Supervisor::report(CaseResult result, ScheduleObserve
   // The run is over: the cases still running would only hold it up (one may
   // hang), and nobody will hear of them.
   if (end) {
+    board_.stop();
     for (Worker& worker : workers_) {
-      if (!worker.sent.empty()) retire(worker, true);
+      if (live(worker)) retire(worker, true);
     }
   }
   return end;
+}
+
+std::string Supervisor::output_of(const Worker& worker) const {
+  std::string text;
+  if (worker.output < 0) return text;
+  const std::uint64_t start = board_.output_start(slot_of(worker));
+  platform::read_output_file(worker.output, start, platform::output_file_size(worker.output), text);
+  return text;
+}
+
+CaseResult Supervisor::lost_case(Worker& worker, std::int64_t position, const std::string& what) {
+  const PlannedCase& planned = (*plan_)[static_cast<std::size_t>(position)];
+  CaseResult result;
+  result.test = planned.test;
+  result.outcome = Outcome::Failed;
+  result.message = "the case " + what;
+  result.captured = output_of(worker);
+  result.captured += "\nerror: test '";
+  result.captured += planned.test->name;
+  result.captured += "' " + what + "\n";
+  if (planned.plan == PlannedCase::Plan::Run) {
+    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - worker.started);
+  }
+  return result;
+}
+
+std::optional<ScheduleEnd> Supervisor::attend_to_long_cases(ScheduleObserver& observer, std::size_t workers) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.schedule.slow_notice_after);
+  for (Worker& worker : workers_) {
+    if (!live(worker) || worker.begun < 0) continue;
+    if (settings_.timeout && now - worker.started >= *settings_.timeout) {
+      platform::kill_and_reap_worker(worker.process);
+      return handle_end(worker, true,
+                        "ran longer than the time limit of " + std::to_string(settings_.timeout->count()) +
+                            " s (HARNESS_TIMEOUT) and its process was stopped",
+                        observer);
+    }
+    if (workers >= 2 && !worker.noticed && now - worker.started >= settings_.schedule.slow_notice_after) {
+      worker.noticed = true;
+      observer.still_running(*(*plan_)[static_cast<std::size_t>(worker.begun)].test,
+                             static_cast<unsigned>(seconds.count()));
+      quiet_at_ = std::min(quiet_at_, now + settings_.schedule.quiet_after);
+    }
+  }
+  return std::nullopt;
+}
+
+// Reported as the in-process scheduler reports them: failed, with their
+// output so far and the reason as a note after it. Cases that were over
+// before the stop are reported as they ended.
+ScheduleEnd Supervisor::cut_off(ScheduleObserver& observer, const char* reason) {
+  board_.stop();
+  const std::string message = std::string(reason) + " while the case ran";
+  std::vector<std::pair<std::int64_t, CaseResult>> results;
+  for (Worker& worker : workers_) {
+    if (!live(worker)) continue;
+    platform::kill_and_reap_worker(worker.process);  // first, so that its output is final
+    while (!worker.ended) {
+      std::vector<std::size_t> ready;
+      const int descriptor = worker.process.from_worker;
+      if (!platform::wait_readable({&descriptor, 1}, std::chrono::steady_clock::now(), ready) || ready.empty()) {
+        break;
+      }
+      read_answers(worker);
+    }
+    if (std::optional<ScheduleEnd> end = handle_answers(worker, observer)) {
+      if (*end == ScheduleEnd::StoppedByObserver) return *end;
+    }
+    const CaseBoard::Running running = board_.running(slot_of(worker));
+    if (running.position >= 0 && !reported_[static_cast<std::size_t>(running.position)]) {
+      CaseResult result;
+      result.test = (*plan_)[static_cast<std::size_t>(running.position)].test;
+      result.outcome = Outcome::Failed;
+      result.message = message;
+      result.note = message;
+      result.captured = output_of(worker);
+      result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::steady_clock::now() - (worker.begun == running.position ? worker.started : running.since));
+      if (worker.begun != running.position) begin(worker, running.position, running.since, observer);
+      results.emplace_back(running.position, std::move(result));
+    }
+    retire(worker, true);
+  }
+  for (auto& [position, result] : results) {
+    reported_[static_cast<std::size_t>(position)] = true;
+    if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
+  }
+  return ScheduleEnd::Interrupted;
+}
+
+const char* Supervisor::interruption() const {
+  return settings_.schedule.interruption != nullptr ? settings_.schedule.interruption() : nullptr;
+}
+
+ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t workers,
+                            ScheduleObserver& observer) {
+  if (plan.empty()) return ScheduleEnd::Completed;
+  const bool gated = observer.shows_start() && !worker_settings_.capture;
+  plan_ = &plan;
+  reported_.assign(plan.size(), false);
+  unreported_ = plan.size();
+  const std::size_t count = std::min(workers, plan.size());
+  // A run starts when every worker of the one before has ended.
+  workers_.clear();
+  workers_.resize(count);
+  seen_.assign(count, CaseBoard::Running{});
+  if (!board_.open(plan.size(), count, spawn_error_)) return ScheduleEnd::SpawnFailed;
+  worker_settings_.plan = &plan;
+  worker_settings_.board = &board_;
+  worker_settings_.gated = gated;
+  if (!start_workers(count)) return ScheduleEnd::SpawnFailed;
+
+  for (;;) {
+    if (const char* reason = interruption()) return cut_off(observer, reason);
+    // What came with a worker's first answer.
+    for (Worker& worker : workers_) {
+      if (!worker.inbox.empty()) {
+        if (std::optional<ScheduleEnd> end = handle_answers(worker, observer)) return *end;
+      }
+    }
+    if (unreported_ == 0) {
+      // Every case is over: the workers end by themselves.
+      for (Worker& worker : workers_) retire(worker, false);
+      return ScheduleEnd::Completed;
+    }
+    // Cases are left for a worker that died: a fresh one takes its place.
+    if (!board_.stopped() && board_.claimed() < plan.size() &&
+        std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) { return !live(worker); })) {
+      if (!start_workers(count)) return ScheduleEnd::SpawnFailed;
+      continue;
+    }
+
+    // What each worker runs, seen before its answers are read: the answer
+    // for a case before it is then among them.
+    polled_.clear();
+    polled_workers_.clear();
+    for (std::size_t i = 0; i < workers_.size(); ++i) {
+      if (!live(workers_[i])) continue;
+      seen_[i] = board_.running(i);
+      polled_.push_back(workers_[i].process.from_worker);
+      polled_workers_.push_back(i);
+    }
+    if (polled_.empty()) return ScheduleEnd::Completed;
+
+    // Every wait follows an event that the observer may hold back; a worker
+    // may begin a case at any time, which is looked at when the wait ends.
+    const auto now = std::chrono::steady_clock::now();
+    if (quiet_at_ == kNever) quiet_at_ = now + settings_.schedule.quiet_after;
+    auto deadline = std::min(quiet_at_, now + settings_.schedule.quiet_after);
+    for (const Worker& worker : workers_) {
+      if (!live(worker) || worker.begun < 0) continue;
+      if (settings_.timeout) deadline = std::min(deadline, worker.started + *settings_.timeout);
+      if (workers >= 2 && !worker.noticed) {
+        deadline = std::min(deadline, worker.started + settings_.schedule.slow_notice_after);
+      }
+    }
+    // A signal cuts the wait short; looking now and then covers one that
+    // came just before it began.
+    if (settings_.schedule.interruption != nullptr) {
+      deadline = std::min(deadline, now + settings_.schedule.interruption_poll);
+    }
+    if (!platform::wait_readable(polled_, deadline, ready_)) {
+      spawn_error_ = "failed to wait for the worker processes";
+      return ScheduleEnd::SpawnFailed;
+    }
+    for (std::size_t position : ready_) {
+      Worker& worker = workers_[polled_workers_[position]];
+      if (!read_answers(worker)) {
+        if (std::optional<ScheduleEnd> end = handle_end(worker, false, "", observer)) return *end;
+        continue;
+      }
+      if (std::optional<ScheduleEnd> end = handle_answers(worker, observer)) return *end;
+    }
+    if (!ready_.empty() && !gated && board_.claimed() < plan.size()) {
+      std::this_thread::sleep_for(kGatherAnswers);
+    }
+    // Cases seen running that nothing has reported yet begin their lines
+    // (gated ones were begun when they asked).
+    for (std::size_t i : polled_workers_) {
+      Worker& worker = workers_[i];
+      const std::int64_t position = seen_[i].position;
+      // A part of an answer waiting for the rest may be the case before.
+      if (gated || !live(worker) || !worker.inbox.empty() || position < 0 || worker.begun == position ||
+          reported_[static_cast<std::size_t>(position)]) {
+        continue;
+      }
+      begin(worker, position, seen_[i].since, observer);
+    }
+    if (ready_.empty() && std::chrono::steady_clock::now() >= quiet_at_) {
+      quiet_at_ = kNever;
+      observer.quiet();
+    }
+    if (std::optional<ScheduleEnd> end = attend_to_long_cases(observer, workers)) return *end;
+  }
 }
 
 }  // namespace harness

@@ -9,12 +9,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "harness/platform/worker_process.hpp"
+#include "harness/run/case_board.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/worker.hpp"
 
@@ -29,57 +30,67 @@ struct SupervisorSettings {
 class Supervisor {
  public:
   explicit Supervisor(SupervisorSettings settings);
-  // Stops every worker still running (cases left running by a stop are cut
-  // off; their outcomes are dropped).
+  // Stops every worker still running a case (its outcome is dropped) and
+  // waits for the others to end.
   ~Supervisor();
   Supervisor(const Supervisor&) = delete;
   Supervisor& operator=(const Supervisor&) = delete;
 
-  // As Scheduler::run. Workers are started the first time they are needed,
-  // so call it first while the process runs no other thread.
+  // As Scheduler::run. Workers are started when the run begins, and again
+  // when one dies while cases are left, so call it while the process runs no
+  // other thread.
   ScheduleEnd run(const std::vector<PlannedCase>& plan, std::size_t workers,
                   ScheduleObserver& observer);
 
   // Why the system refused a worker or a thread, after ScheduleEnd::SpawnFailed.
   const std::string& spawn_error() const { return spawn_error_; }
 
-
  private:
   struct Worker {
     platform::WorkerProcess process;
     int output = -1;  // the worker's output file, while capturing
-    std::uint64_t output_end = 0;  // where the last answered case's output ended
-    // Cases sent and not yet answered, in the order sent; the first runs.
-    std::deque<const PlannedCase*> sent;
-    std::chrono::steady_clock::time_point started;  // of the first sent case
-    bool noticed = false;  // the running case was reported as still running
+    std::string inbox;  // bytes of its answers read and not yet handled
+    bool ended = false;  // its answers reached their end
+    // The case reported as started and not yet finished, and when it began.
+    std::int64_t begun = CaseBoard::kIdle;
+    std::chrono::steady_clock::time_point started;
+    bool noticed = false;  // the case begun was reported as still running
   };
 
-  bool start_worker(Worker& worker);
-  bool read_answer(Worker& worker, std::string& message);
+  bool start_workers(std::size_t count);
+  bool await_ready(Worker& worker);
   void retire(Worker& worker, bool stop);
-  bool send(Worker& worker, const PlannedCase& planned, ScheduleObserver& observer);
-  void begin(Worker& worker, ScheduleObserver& observer);
-  std::optional<CaseResult> take_answer(Worker& worker, bool& refused);
-  std::optional<ScheduleEnd> report(CaseResult result, ScheduleObserver& observer);
-  CaseResult lost_case(Worker& worker, const std::string& what);
-  std::string output_of(const Worker& worker, bool to_end) const;
-  std::chrono::steady_clock::time_point next_deadline(std::size_t workers) const;
-  std::optional<CaseResult> attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
+  void begin(Worker& worker, std::int64_t position, std::chrono::steady_clock::time_point since,
+             ScheduleObserver& observer);
+  bool read_answers(Worker& worker);
+  std::optional<ScheduleEnd> handle_answers(Worker& worker, ScheduleObserver& observer);
+  std::optional<ScheduleEnd> handle_end(Worker& worker, bool stopped, const std::string& what,
+                                        ScheduleObserver& observer);
+  std::optional<ScheduleEnd> finish(std::int64_t position, CaseResult result, ScheduleObserver& observer);
+  CaseResult lost_case(Worker& worker, std::int64_t position, const std::string& what);
+  // What the case its worker runs (or ran when it ended) printed so far.
+  std::string output_of(const Worker& worker) const;
+  std::optional<ScheduleEnd> attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
   ScheduleEnd cut_off(ScheduleObserver& observer, const char* reason);
   const char* interruption() const;
+  std::size_t slot_of(const Worker& worker) const {
+    return static_cast<std::size_t>(&worker - workers_.data());
+  }
+  bool live(const Worker& worker) const { return worker.process.pid >= 0; }
 
   SupervisorSettings settings_;
   WorkerSettings worker_settings_;
-  std::size_t depth_ = 1;  // cases sent to a worker ahead of its answers
-  bool gated_ = false;     // a case is sent only once reported as started
   std::string spawn_error_;
+  CaseBoard board_;
+  const std::vector<PlannedCase>* plan_ = nullptr;
+  std::vector<bool> reported_;  // by position in the plan
+  std::size_t unreported_ = 0;
   std::vector<Worker> workers_;
-  // Cases sent to a worker that died before starting them: sent again first.
-  std::deque<const PlannedCase*> resend_;
   std::vector<int> polled_;
   std::vector<std::size_t> polled_workers_;
   std::vector<std::size_t> ready_;
+  std::vector<CaseBoard::Running> seen_;
+  std::unique_ptr<char[]> read_buffer_;  // what one read of answers takes in
   std::chrono::steady_clock::time_point quiet_at_ = std::chrono::steady_clock::time_point::max();
 };
 

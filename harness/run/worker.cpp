@@ -21,7 +21,7 @@ namespace {
 
 struct CaseThread {
   const WorkerSettings* settings = nullptr;
-  worker_protocol::Request request;
+  const PlannedCase* planned = nullptr;
   CaseResult result;
 };
 
@@ -29,7 +29,7 @@ void do_nothing(void*) {}
 
 void run_on_thread(void* raw) {
   CaseThread& job = *static_cast<CaseThread*>(raw);
-  name_current_thread(job.request.test->name);
+  name_current_thread(job.planned->test->name);
   // A case that ends its own thread never returns here: this reports it as
   // the thread unwinds, on that thread, so that its notice names the case.
   struct Ending {
@@ -38,11 +38,12 @@ void run_on_thread(void* raw) {
     bool returned = false;
     ~Ending() {
       if (!returned) {
-        job.result = thread_ended_result(*job.request.test, nullptr, std::chrono::steady_clock::now() - started);
+        job.result = thread_ended_result(*job.planned->test, nullptr, std::chrono::steady_clock::now() - started);
       }
     }
   } ending{job};
-  job.result = run_case(*job.request.test, job.request.measure != 0 ? CaseMode::Measure : CaseMode::Run,
+  job.result = run_case(*job.planned->test,
+                        job.planned->plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run,
                         job.settings->case_settings, nullptr);
   ending.returned = true;
 }
@@ -82,11 +83,18 @@ void end_case_printing(std::streambuf* log) {
   std::fflush(stderr);
 }
 
-bool answer(int answers, std::string& message) {
-  std::string framed;
-  encode_number(message.size(), framed);
-  framed += message;
-  return platform::write_all(answers, framed.data(), framed.size());
+// A message is put together behind room for its size, which is filled in
+// last, so that it goes out in one write and is never copied.
+void begin_message(std::string& message, std::uint64_t kind) {
+  message.clear();
+  encode_number(0, message);
+  encode_number(kind, message);
+}
+
+bool send_message(int answers, std::string& message) {
+  const std::uint64_t size = message.size() - sizeof size;
+  message.replace(0, sizeof size, reinterpret_cast<const char*>(&size), sizeof size);
+  return platform::write_all(answers, message.data(), message.size());
 }
 
 }  // namespace
@@ -118,40 +126,63 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     // The first thread maps the stack the cases will share, or is refused.
     const platform::ThreadStart nothing{&do_nothing, nullptr};
     if (Result<void> started = platform::start_thread(thread, stack, nothing, settings.stack_size); !started) {
-      encode_number(worker_protocol::kThreadRefused, message);
+      begin_message(message, worker_protocol::kThreadRefused);
       encode_text(started.error(), message);
-      answer(answers, message);
+      send_message(answers, message);
       return;
     }
     thread.join();
-    encode_number(worker_protocol::kReady, message);
-    if (!answer(answers, message)) return;
+    begin_message(message, worker_protocol::kReady);
+    if (!send_message(answers, message)) return;
   }
+  CaseBoard& board = *settings.board;
+  std::uint64_t position = 0;
   for (;;) {
-    if (!platform::read_all(requests, &job.request, sizeof job.request)) return;
-    if (settings.capture && worker_protocol::next_output_start(output_end) != output_end) {
+    if (settings.capture && output_end >= worker_protocol::kOutputRestart &&
+        board.output_taken(settings.slot) == output_end) {
       platform::empty_standard_output();
+      output_end = 0;
     }
-    message.clear();
+    board.set_output_start(settings.slot, output_end);
+    if (!board.claim(settings.slot, position)) return;
+    job.planned = &(*settings.plan)[position];
+    if (job.planned->plan == PlannedCase::Plan::ReportIgnored) {
+      begin_message(message, worker_protocol::kIgnored);
+      encode_number(position, message);
+      if (!send_message(answers, message)) return;
+      continue;
+    }
+    if (settings.gated) {
+      begin_message(message, worker_protocol::kStarting);
+      encode_number(position, message);
+      char go = 0;
+      if (!send_message(answers, message) || !platform::read_all(requests, &go, 1)) return;
+    }
     if (Result<void> started = platform::start_thread(thread, stack, start, settings.stack_size); !started) {
-      encode_number(worker_protocol::kThreadRefused, message);
+      begin_message(message, worker_protocol::kThreadRefused);
       encode_text(started.error(), message);
-      answer(answers, message);
+      send_message(answers, message);
       return;
     }
     // Named only once it has run a while: most cases end sooner, and a name
     // costs a system call that nobody could use.
     if (!platform::join_within(thread, settings.system_name_after)) {
-      platform::set_os_thread_name(thread, job.request.test->name);
+      platform::set_os_thread_name(thread, job.planned->test->name);
       thread.join();
     }
     end_case_printing(&err_buffer);
+    const std::uint64_t output_start = output_end;
     if (settings.capture) output_end = platform::standard_output_offset();
-    encode_number(worker_protocol::kResult, message);
+    // Before the answer goes, so that no worker claims a case once the
+    // coordinator could know of the failure.
+    if (settings.fail_fast && is_failure(job.result.outcome)) board.stop();
+    begin_message(message, worker_protocol::kResult);
+    encode_number(position, message);
     encode_result(job.result, message);
+    encode_number(output_start, message);
     encode_number(output_end, message);
     job.result = CaseResult();
-    if (!answer(answers, message)) return;
+    if (!send_message(answers, message)) return;
   }
 }
 

@@ -1,13 +1,16 @@
-// The worker side of running cases in worker processes: take a request, run
-// the case on a new thread named after it, answer with its result. Runs in a
-// process of its own, whose standard output and error are its output file
-// while capturing.
+// The worker side of running cases in worker processes: claim the next case
+// of the plan from the case board, run it on a new thread named after it,
+// answer with its result. Runs in a process of its own, whose standard output
+// and error are its output file while capturing.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
+#include "harness/run/case_board.hpp"
 #include "harness/run/case_runner.hpp"
+#include "harness/run/scheduler.hpp"
 
 namespace harness {
 
@@ -18,11 +21,20 @@ struct WorkerSettings {
   // A case running this long has its thread named after it for the system's
   // tools, as in the harness's own process.
   std::chrono::milliseconds system_name_after{100};
+  // A failed case stops the run: no worker claims another case.
+  bool fail_fast = false;
+  // Each case waits, before it runs, until the coordinator has reported it
+  // as started (worker_protocol.hpp).
+  bool gated = false;
+  // Of the run, and of this worker, set by the coordinator as it starts it.
+  const std::vector<PlannedCase>* plan = nullptr;
+  CaseBoard* board = nullptr;
+  std::size_t slot = 0;
 };
 
-// Serves requests read from `requests` until the coordinator closes it,
-// answering on `answers` (worker_protocol.hpp). Returns when there is no
-// more to do.
+// Claims and runs cases until none is left or the run stops, answering on
+// `answers` (worker_protocol.hpp); reads `requests` only when cases are
+// gated. Returns when there is no more to do.
 void serve_cases(const WorkerSettings& settings, int requests, int answers);
 
 }  // namespace harness

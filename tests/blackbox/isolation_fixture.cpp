@@ -10,6 +10,7 @@
 #include <iostream>
 #include <locale>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,7 +95,24 @@ void stream_c_prints_after() {
   std::cerr << "err " << 255 << '\n';
 }
 
+// Prints 400 KiB that name the case on every line, in one write: six of them
+// are more than a worker process keeps in its output file at once.
+template <int N>
+void bulk_prints() {
+  std::string text;
+  for (int line = 0; line < 20000; ++line) {
+    text += "bulk " + std::to_string(N) + " line " + std::to_string(line) + '\n';
+  }
+  std::cout << text << std::flush;
+}
+
 constexpr harness::TestDescriptor tests[] = {
+    harness::test("bulk_0", &bulk_prints<0>),
+    harness::test("bulk_1", &bulk_prints<1>),
+    harness::test("bulk_2", &bulk_prints<2>),
+    harness::test("bulk_3", &bulk_prints<3>),
+    harness::test("bulk_4", &bulk_prints<4>),
+    harness::test("bulk_5", &bulk_prints<5>),
     harness::test("threads_std_thread_prints", &threads_std_thread_prints),
     harness::test("threads_pthread_prints", &threads_pthread_prints),
     harness::test("threads_pool_prints", &threads_pool_prints),

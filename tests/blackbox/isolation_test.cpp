@@ -37,7 +37,7 @@ HARNESS_CASE(stream_state_does_not_leak) {
                             "a later case prints in the default format");
   blackbox::expect_contains(out,
                             "\ntest result: ok. 3 passed; 0 failed; 0 ignored; 0 measured; "
-                            "6 filtered out; finished in <T>s\n",
+                            "12 filtered out; finished in <T>s\n",
                             "the summary is unaffected");
 }
 
@@ -70,12 +70,40 @@ HARNESS_CASE(output_of_threads_a_case_starts_is_captured) {
   }
 }
 
+// Cases that together print more than a worker process keeps in its output
+// file at once, one or two at a time: each section holds its own output,
+// whole, however far the workers run ahead of the report.
+HARNESS_CASE(long_outputs_stay_whole) {
+  for (const char* workers : {"1", "2"}) {
+    test_support::ChildResult result =
+        run_isolation({"--test-threads", workers, "--show-output", "bulk_"});
+    blackbox::expect_status(result, 0, "bulk cases");
+    for (int n = 0; n < 6; ++n) {
+      std::string section = "---- bulk_" + std::to_string(n) + " stdout ----\n";
+      for (int line = 0; line < 20000; ++line) {
+        section += "bulk " + std::to_string(n) + " line " + std::to_string(line) + '\n';
+      }
+      section += "\n";
+      if (result.out.find(section) == std::string::npos) {
+        harness::fail(std::string("with ") + workers + " at once, bulk_" + std::to_string(n) +
+                      "'s section is not its whole output");
+      }
+    }
+  }
+}
+
 // Cases run and list in name order whatever the declaration order.
 HARNESS_CASE(cases_are_sorted_by_name) {
   test_support::ChildResult result = run_isolation({"--list"});
   blackbox::expect_status(result, 0, "listing");
   std::vector<std::string> lines = blackbox::lines_of(result.out);
   const std::vector<std::string> expected = {
+      "bulk_0: test",
+      "bulk_1: test",
+      "bulk_2: test",
+      "bulk_3: test",
+      "bulk_4: test",
+      "bulk_5: test",
       "sort_a: test",
       "sort_b: test",
       "sort_c: test",

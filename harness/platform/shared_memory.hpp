@@ -1,0 +1,18 @@
+// Memory that a process shares with the processes it forks afterwards: what
+// one writes there, the others read. Everything here depends on the
+// operating system.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace harness::platform {
+
+// Maps `bytes` of zeroed memory that stays shared across later forks;
+// nullptr (and why in `reason`) on refusal.
+void* map_shared_memory(std::size_t bytes, std::string& reason);
+
+// Gives back a mapping of map_shared_memory. The forked processes keep theirs.
+void unmap_shared_memory(void* address, std::size_t bytes);
+
+}  // namespace harness::platform

@@ -1,0 +1,24 @@
+// Shared memory on POSIX systems: an anonymous shared mapping.
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "harness/platform/shared_memory.hpp"
+
+namespace harness::platform {
+
+void* map_shared_memory(std::size_t bytes, std::string& reason) {
+  void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) {
+    reason = std::string("failed to map memory shared with the worker processes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return address;
+}
+
+void unmap_shared_memory(void* address, std::size_t bytes) {
+  if (address != nullptr) ::munmap(address, bytes);
+}
+
+}  // namespace harness::platform

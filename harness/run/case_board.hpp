@@ -1,0 +1,86 @@
+// Where worker processes take their cases from: a board in memory shared by
+// the coordinator and its workers, holding the position of the next case of
+// the plan that nobody has claimed, a stop sign, and for each worker the case
+// it runs and since when. A free worker claims the next case itself, so that
+// handing out a case costs no message and no wait for the coordinator, and a
+// case never waits behind another worker's long one.
+//
+// A worker records a position in its slot before it claims it, so that when
+// it dies, whatever it was about to run or was running is known.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace harness {
+
+class CaseBoard {
+ public:
+  static constexpr std::int64_t kIdle = -1;
+
+  CaseBoard() = default;
+  ~CaseBoard();
+  CaseBoard(const CaseBoard&) = delete;
+  CaseBoard& operator=(const CaseBoard&) = delete;
+
+  // A fresh board for `positions` cases and `workers` slots, replacing any
+  // held before (workers forked earlier keep theirs). False, with why in
+  // `reason`, when the system refuses the memory.
+  bool open(std::uint64_t positions, std::size_t workers, std::string& reason);
+
+  // In a worker: claims the next case for `slot` and records when it starts.
+  // False when every case is claimed or the run stops; the slot is then idle.
+  bool claim(std::size_t slot, std::uint64_t& position);
+  // In a worker: the slot runs nothing (it ends).
+  void leave(std::size_t slot);
+
+  // No worker claims a case from now on.
+  void stop();
+  bool stopped() const;
+  // Positions below this one were claimed (or were being claimed).
+  std::uint64_t claimed() const;
+
+  struct Running {
+    std::int64_t position = kIdle;
+    std::chrono::steady_clock::time_point since;
+  };
+  // What `slot` runs now, as its worker last recorded it.
+  Running running(std::size_t slot) const;
+
+  // Where in its output file the output of the next case `slot` claims
+  // starts: set by its worker before it claims.
+  void set_output_start(std::size_t slot, std::uint64_t offset);
+  std::uint64_t output_start(std::size_t slot) const;
+  // Up to where the coordinator has read `slot`'s output file: a worker
+  // empties its file only once all of it was read.
+  void set_output_taken(std::size_t slot, std::uint64_t offset);
+  std::uint64_t output_taken(std::size_t slot) const;
+
+ private:
+  struct Slot {
+    std::atomic<std::int64_t> position;
+    std::atomic<std::int64_t> since_ns;  // on the steady clock, which every process shares
+    std::atomic<std::uint64_t> output_start;
+    std::atomic<std::uint64_t> output_taken;
+  };
+  struct Header {
+    std::atomic<std::uint64_t> next;
+    std::atomic<std::uint32_t> stop;
+  };
+  static_assert(std::atomic<std::int64_t>::is_always_lock_free &&
+                    std::atomic<std::uint64_t>::is_always_lock_free &&
+                    std::atomic<std::uint32_t>::is_always_lock_free,
+                "atomics shared between processes must not hide a lock");
+
+  void close();
+
+  Header* header_ = nullptr;
+  Slot* slots_ = nullptr;
+  std::size_t bytes_ = 0;
+  std::uint64_t positions_ = 0;
+};
+
+}  // namespace harness
