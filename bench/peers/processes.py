@@ -13,8 +13,7 @@ def workers(argv):
 
 def in_process(argv):
     """(argv, env) running our harness's cases in its own process."""
-    return ([argv[0], "-Z", "unstable-options", "--force-run-in-process", *argv[1:]],
-            dict(os.environ, HARNESS_UNSTABLE="1"))
+    return argv, dict(os.environ, HARNESS_IN_PROCESS="1")
 
 
 def run_once(argv, env=None, stdout=subprocess.DEVNULL, status=0):
