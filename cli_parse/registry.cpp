@@ -12,18 +12,14 @@ namespace {
 
 // The cases' source file as the suite's build records it (a Windows-style
 // path); the harness reports it with each case's span.
-constexpr std::string_view kSourcePath = "tests\\cli_parse.cpp";
-constexpr std::size_t kNameColumn = 4;
+constexpr const char* kSourcePath = "tests\\cli_parse.cpp";
+constexpr unsigned kNameColumn = 4;
 
-constexpr harness::TestDescriptor entry(std::string_view name, std::size_t line,
+constexpr harness::TestDescriptor entry(std::string_view name, unsigned line,
                                         harness::TestFn function) {
   harness::TestDescriptor d;
   d.name = name;
-  d.source_path = kSourcePath;
-  d.start_line = line;
-  d.start_col = kNameColumn;
-  d.end_line = line;
-  d.end_col = kNameColumn + name.size();
+  d.where = {kSourcePath, line, kNameColumn};
   d.kind = harness::TestKind::Integration;
   d.function = function;
   return d;

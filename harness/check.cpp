@@ -39,18 +39,13 @@ bool record(CheckEntry entry) {
   return true;
 }
 
-std::string place_of(const SourceLocation& where) {
-  return std::string(where.file) + ':' + std::to_string(where.line);
-}
-
 void record_or_raise(detail::Strength strength, std::string message, SourceLocation where) {
   if (strength == detail::Strength::Require || !can_record()) fail(std::move(message), where);
   message = detail::with_context(std::move(message));
   // The notice goes into the case's output where the check stood, among what
   // the case printed around it.
-  err() << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
-        << std::flush;
-  record({place_of(where), std::move(message)});
+  err() << failure_notice(where, message) << std::flush;
+  record({where, std::move(message)});
 }
 
 // A packed site read back, for the failure path.
@@ -98,7 +93,7 @@ void adopt_check_log(std::shared_ptr<SharedCheckLog> log) { tl_shared = std::mov
 bool record_escaped_failure(const Failure& failure) {
   if (!can_record()) return false;
   err() << failure_notice(failure) << std::flush;
-  return record({place_of(failure.where()), failure.message()});
+  return record({failure.where(), failure.message()});
 }
 
 CheckLogScope::CheckLogScope(CheckLog& log) : previous_(tl_log) { tl_log = &log; }

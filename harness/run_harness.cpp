@@ -71,8 +71,7 @@ const char* interruption_reason() {
 
 [[noreturn]] void fail_process(std::string_view message,
                                SourceLocation where = SourceLocation::current()) {
-  std::cerr << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
-            << std::flush;
+  std::cerr << failure_notice(where, message) << std::flush;
   end_process(kExitFailure);
 }
 

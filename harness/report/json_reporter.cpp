@@ -109,11 +109,11 @@ void JsonReporter::list_case(const TestDescriptor& test) {
         .field("name", test.name)
         .field("ignore", test.ignore)
         .field("ignore_message", test.ignore_message.value_or(std::string_view{}))
-        .field("source_path", test.source_path)
-        .field("start_line", test.start_line)
-        .field("start_col", test.start_col)
-        .field("end_line", test.end_line)
-        .field("end_col", test.end_col);
+        .field("source_path", test.where.file)
+        .field("start_line", test.where.line)
+        .field("start_col", test.where.column)
+        .field("end_line", test.where.line)
+        .field("end_col", test.where.column + test.name.size());
   });
 }
 

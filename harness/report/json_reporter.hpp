@@ -20,7 +20,8 @@
 //    "ignore_message":..,"source_path":..,"start_line":..,"start_col":..,
 //    "end_line":..,"end_col":..}                                      per case
 //   {"type":"suite","event":"completed","tests":..,"benchmarks":..,"total":..,"ignored":..}
-// "ignore_message" is "" when the case has none.
+// "ignore_message" is "" when the case has none; the span is the case's name
+// where it is declared, so it ends on the line it starts on.
 #pragma once
 
 #include <ostream>

@@ -48,9 +48,6 @@ std::string escaped_section(const SectionRuns& sections) {
 // One run of the case's body, down one path of its sections.
 void call_once(const TestDescriptor& test, CaseMode mode, const SectionRuns& sections,
                Attempt& attempt) {
-  // An escaping exception that is not a `Failure` has no raising place; the
-  // case's declaration is the most useful one to show.
-  NoticePlace declared{test.source_path, test.start_line, test.start_col};
   try {
     if (test.is_benchmark()) {
       Bencher bencher(mode == CaseMode::Measure ? Bencher::Mode::Measure : Bencher::Mode::Once);
@@ -71,14 +68,16 @@ void call_once(const TestDescriptor& test, CaseMode mode, const SectionRuns& sec
   } catch (const Skip& skip) {
     if (!attempt.skipped) attempt.skipped = skip.reason();
   } catch (const std::exception& error) {
+    // An escaping exception that is not a `Failure` has no raising place; the
+    // case's declaration is the most useful one to show.
     std::string message = std::string("the case raised an unexpected exception: ") + error.what() +
                           escaped_section(sections);
-    print_notice(failure_notice(declared, message));
+    print_notice(failure_notice(test.where, message));
     attempt.add_failure(std::move(message));
   } catch (...) {
     std::string message =
         "the case raised an exception that is not a failure" + escaped_section(sections);
-    print_notice(failure_notice(declared, message));
+    print_notice(failure_notice(test.where, message));
     attempt.add_failure(std::move(message));
   }
 }
@@ -104,7 +103,7 @@ void fold_failed_checks(const CheckLog& checks, Attempt& attempt) {
   } else {
     message = std::to_string(checks.failures.size()) + " checks failed:";
     for (const CheckLog::Entry& entry : checks.failures) {
-      message += "\n  " + entry.place + ": ";
+      message += "\n  " + entry.place() + ": ";
       // A check's context lines stay indented under it.
       for (char c : entry.message) {
         message += c;
@@ -150,7 +149,7 @@ CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
   result.outcome = Outcome::Failed;
   result.message = "the case ended its own thread";
   const std::string notice =
-      failure_notice(NoticePlace{test.source_path, test.start_line, test.start_col}, result.message);
+      failure_notice(test.where, result.message);
   if (output != nullptr) {
     output->append(notice.data(), notice.size());
     result.captured = output->close();

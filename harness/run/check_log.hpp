@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "zarn/harness/failure.hpp"
+#include "zarn/harness/source_location.hpp"
 
 namespace harness {
 
 struct CheckEntry {
-  std::string place;    // "PATH:LINE"
-  std::string message;  // what the check says
+  SourceLocation where;  // where the check stands
+  std::string message;   // what the check says
+
+  // "PATH:LINE", as a case's list of failed checks shows it.
+  std::string place() const { return std::string(where.file) + ':' + std::to_string(where.line); }
 };
 
 // The part of a case's log that threads it started write into. They may

@@ -48,7 +48,7 @@ std::string backtrace_if_requested() {
 }  // namespace detail
 
 std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
-                           NoticePlace place, std::string_view message,
+                           SourceLocation place, std::string_view message,
                            const std::optional<std::string>& backtrace, bool backtrace_hint) {
   std::string text = "\nthread '";
   text += thread_name.empty() ? std::string_view("<unnamed>") : thread_name;
@@ -71,13 +71,12 @@ std::string failure_notice(std::string_view thread_name, std::uint64_t thread_nu
 std::string failure_notice(const Failure& failure) {
   std::optional<std::string> backtrace;
   if (!failure.backtrace().empty()) backtrace = failure.backtrace();
-  const SourceLocation& where = failure.where();
   const bool hint = !backtrace && give_backtrace_hint();
-  return failure_notice(current_thread_name(), current_thread_number(),
-                        {where.file, where.line, where.column}, failure.message(), backtrace, hint);
+  return failure_notice(current_thread_name(), current_thread_number(), failure.where(),
+                        failure.message(), backtrace, hint);
 }
 
-std::string failure_notice(NoticePlace place, std::string_view message) {
+std::string failure_notice(SourceLocation place, std::string_view message) {
   std::optional<std::string> backtrace;
   std::string stack = detail::backtrace_if_requested();
   if (!stack.empty()) backtrace = std::move(stack);

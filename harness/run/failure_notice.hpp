@@ -10,24 +10,17 @@
 // hint line comes with the first notice of a case only.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "zarn/harness/failure.hpp"
+#include "zarn/harness/source_location.hpp"
 #include "harness/options/options.hpp"
 #include "harness/platform/backtrace.hpp"
 
 namespace harness {
-
-// Where a failure was raised, as printed: "file:line:column:".
-struct NoticePlace {
-  std::string_view file;
-  std::size_t line = 0;
-  std::size_t column = 0;
-};
 
 // Whether failures made from now on record their stack (the backtrace setting,
 // read with the command line).
@@ -36,9 +29,10 @@ void request_backtraces(BacktraceRequest request);
 // The notice text for a failure of the thread named `thread_name` (shown as
 // "<unnamed>" when empty) with number `thread_number`. `backtrace` is the
 // stack text, or nothing when none was asked for (then the hint line is shown
-// if `backtrace_hint` says so). Pure: never prints.
+// if `backtrace_hint` says so). The place shows as "file:line:column:". Pure:
+// never prints.
 std::string failure_notice(std::string_view thread_name, std::uint64_t thread_number,
-                           NoticePlace place, std::string_view message,
+                           SourceLocation place, std::string_view message,
                            const std::optional<std::string>& backtrace, bool backtrace_hint);
 
 // The notice for `failure` raised on the calling thread, with the calling
@@ -49,6 +43,6 @@ std::string failure_notice(const Failure& failure);
 // The notice for a failure without a raising place of its own (an unexpected
 // exception from a case, a bad setting): reported at `place` on the calling
 // thread, with a stack taken here when one is asked for.
-std::string failure_notice(NoticePlace place, std::string_view message);
+std::string failure_notice(SourceLocation place, std::string_view message);
 
 }  // namespace harness

@@ -35,7 +35,7 @@ namespace {
 // coordinating thread's.
 int harness_failure(const RunContext& context, std::string_view message,
                     SourceLocation where = SourceLocation::current()) {
-  context.err << failure_notice(NoticePlace{where.file, where.line, where.column}, message)
+  context.err << failure_notice(where, message)
               << std::flush;
   return kExitFailure;
 }

@@ -43,46 +43,42 @@ void every_entry_is_a_plain_integration_case() {
     check(!d.ignore && !d.ignore_message, "not ignored", row);
     check(d.must_fail == harness::MustFail{}, "not expected to fail", row);
     check(d.kind == harness::TestKind::Integration, "integration case", row);
-    check_eq(d.source_path, std::string_view("tests\\cli_parse.cpp"), row);
+    check_eq(std::string_view(d.where.file), std::string_view("tests\\cli_parse.cpp"), row);
     functions.insert(d.function);
   }
   check_eq(functions.size(), test_registry.size(), "each case has its own function");
 }
 
-void spans_cover_the_name_on_one_line() {
+void names_stand_at_their_lines() {
   for (const harness::TestDescriptor& d : test_registry) {
     const std::string row(d.name);
-    check_eq(d.start_col, std::size_t{4}, row);
-    check_eq(d.end_line, d.start_line, row);
-    check_eq(d.end_col, 4 + d.name.size(), row);
-    check(d.start_line >= 12 && d.start_line <= 506, "line within the source", row);
+    check_eq(d.where.column, 4u, row);
+    check(d.where.line >= 12 && d.where.line <= 506, "line within the source", row);
   }
   struct Row {
     std::string_view name;
-    std::size_t line;
-    std::size_t end_col;
+    unsigned line;
   };
   const Row rows[] = {
-      {"parse_list", 223, 14},
-      {"parse_setup", 12, 15},
-      {"parse_live_psyche_download", 458, 30},
-      {"reject_unknown_subcommand", 506, 29},
+      {"parse_list", 223},
+      {"parse_setup", 12},
+      {"parse_live_psyche_download", 458},
+      {"reject_unknown_subcommand", 506},
   };
   for (const Row& row : rows) {
     bool found = false;
     for (const harness::TestDescriptor& d : test_registry) {
       if (d.name != row.name) continue;
       found = true;
-      check_eq(d.start_line, row.line, row.name);
-      check_eq(d.end_col, row.end_col, row.name);
+      check_eq(d.where.line, row.line, row.name);
     }
     check(found, "entry present", row.name);
   }
 }
 
 void source_lines_are_distinct() {
-  std::set<std::size_t> lines;
-  for (const harness::TestDescriptor& d : test_registry) lines.insert(d.start_line);
+  std::set<unsigned> lines;
+  for (const harness::TestDescriptor& d : test_registry) lines.insert(d.where.line);
   check_eq(lines.size(), test_registry.size());
 }
 
@@ -90,7 +86,7 @@ constexpr harness::TestDescriptor tests[] = {
     harness::test("holds_43_cases_in_byte_order", &holds_43_cases_in_byte_order),
     harness::test("poll_all_flags_sorts_before_poll_minimal", &poll_all_flags_sorts_before_poll_minimal),
     harness::test("every_entry_is_a_plain_integration_case", &every_entry_is_a_plain_integration_case),
-    harness::test("spans_cover_the_name_on_one_line", &spans_cover_the_name_on_one_line),
+    harness::test("names_stand_at_their_lines", &names_stand_at_their_lines),
     harness::test("source_lines_are_distinct", &source_lines_are_distinct),
 };
 

@@ -71,7 +71,7 @@ HARNESS_CASE(kinds_of_cases_are_registered_as_declared) {
   HARNESS_CHECK(bench->is_benchmark());
   const harness::TestDescriptor* plain = find("a_case_in_another_file_is_found");
   HARNESS_REQUIRE(plain != nullptr);
-  HARNESS_CHECK_CONTAINS(plain->source_path, "tests/harness/case/cases_test.cpp");
+  HARNESS_CHECK_CONTAINS(plain->where.file, "tests/harness/case/cases_test.cpp");
 }
 
 HARNESS_CASE(each_table_row_is_a_case_of_its_own) {
@@ -124,6 +124,6 @@ HARNESS_CASE(each_type_of_a_typed_case_is_a_case_of_its_own) {
     g_typed_ran.clear();
     test->function();
     HARNESS_CHECK(g_typed_ran == row.ran);
-    HARNESS_CHECK_CONTAINS(test->source_path, "tests/harness/case/cases_test.cpp");
+    HARNESS_CHECK_CONTAINS(test->where.file, "tests/harness/case/cases_test.cpp");
   }
 }

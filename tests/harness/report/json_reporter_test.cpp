@@ -172,7 +172,7 @@ HARNESS_CASE(json_reporter_listing_exactly) {
   report.list_finished(2, 1, 1);
   HARNESS_CHECK(out.str() == R"({"type":"suite","event":"discovery"}
 {"type":"test","event":"discovered","name":"plain::passes","ignore":false,"ignore_message":"","source_path":"tests/plain.cpp","start_line":10,"start_col":5,"end_line":10,"end_col":18}
-{"type":"test","event":"discovered","name":"skipped \"for now\"","ignore":true,"ignore_message":"needs <network> & \"time\"","source_path":"tests/plain.cpp","start_line":12,"start_col":5,"end_line":12,"end_col":9}
+{"type":"test","event":"discovered","name":"skipped \"for now\"","ignore":true,"ignore_message":"needs <network> & \"time\"","source_path":"tests/plain.cpp","start_line":12,"start_col":5,"end_line":12,"end_col":22}
 {"type":"bench","event":"discovered","name":"bench_sum","ignore":false,"ignore_message":"","source_path":"bench/sum.cpp","start_line":3,"start_col":1,"end_line":3,"end_col":10}
 {"type":"suite","event":"completed","tests":2,"benchmarks":1,"total":3,"ignored":1}
 )");

@@ -42,9 +42,9 @@ LogFile opened(const fs::path& path) {
 }  // namespace
 
 HARNESS_CASE(logfile_records_one_line_per_case) {
-  constexpr harness::TestDescriptor kIgnoredQuietly = fx::ignored(fx::declared("quiet", "t.cpp", 1, 1, 6), {});
+  constexpr harness::TestDescriptor kIgnoredQuietly = fx::ignored(fx::declared("quiet", "t.cpp", 1, 1), {});
   constexpr harness::TestDescriptor kIgnoredMultiline =
-      fx::ignored(fx::declared("multi", "t.cpp", 2, 1, 6), "first\nsecond");
+      fx::ignored(fx::declared("multi", "t.cpp", 2, 1), "first\nsecond");
   const fs::path path = scratch_path("records");
   {
     LogFile log = opened(path);

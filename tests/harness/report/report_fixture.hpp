@@ -20,15 +20,11 @@ inline void noop() {}
 inline void bench_noop(harness::Bencher&) {}
 
 // A plain case declared at a fixed place, so that listings can be compared exactly.
-constexpr harness::TestDescriptor declared(std::string_view name, std::string_view path, std::size_t line,
-                                           std::size_t col, std::size_t end_col) {
+constexpr harness::TestDescriptor declared(std::string_view name, const char* path, unsigned line,
+                                           unsigned col) {
   harness::TestDescriptor d;
   d.name = name;
-  d.source_path = path;
-  d.start_line = line;
-  d.start_col = col;
-  d.end_line = line;
-  d.end_col = end_col;
+  d.where = {path, line, col};
   d.kind = harness::TestKind::Unit;
   d.function = &noop;
   return d;
@@ -52,13 +48,13 @@ constexpr harness::TestDescriptor benchmark(harness::TestDescriptor d) {
   return d;
 }
 
-inline constexpr harness::TestDescriptor kPasses = declared("plain::passes", "tests/plain.cpp", 10, 5, 18);
-inline constexpr harness::TestDescriptor kFails = declared("fails_loudly", "tests/plain.cpp", 11, 5, 17);
+inline constexpr harness::TestDescriptor kPasses = declared("plain::passes", "tests/plain.cpp", 10, 5);
+inline constexpr harness::TestDescriptor kFails = declared("fails_loudly", "tests/plain.cpp", 11, 5);
 inline constexpr harness::TestDescriptor kIgnored =
-    ignored(declared("skipped \"for now\"", "tests/plain.cpp", 12, 5, 9), "needs <network> & \"time\"");
-inline constexpr harness::TestDescriptor kSlow = declared("slow::suite::one", "tests/plain.cpp", 13, 5, 21);
-inline constexpr harness::TestDescriptor kMustFail = must_fail(declared("must_fail_case", "tests/plain.cpp", 14, 5, 19));
-inline constexpr harness::TestDescriptor kBench = benchmark(declared("bench_sum", "bench/sum.cpp", 3, 1, 10));
+    ignored(declared("skipped \"for now\"", "tests/plain.cpp", 12, 5), "needs <network> & \"time\"");
+inline constexpr harness::TestDescriptor kSlow = declared("slow::suite::one", "tests/plain.cpp", 13, 5);
+inline constexpr harness::TestDescriptor kMustFail = must_fail(declared("must_fail_case", "tests/plain.cpp", 14, 5));
+inline constexpr harness::TestDescriptor kBench = benchmark(declared("bench_sum", "bench/sum.cpp", 3, 1));
 
 // A captured output holding every hazard, and what a reader of each format gets
 // back: ill-formed bytes as U+FFFD; in XML also the forbidden controls as their

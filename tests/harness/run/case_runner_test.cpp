@@ -105,7 +105,7 @@ void failure_notice_names_thread_and_place() {
   // An exception without a place of its own is shown at the case's declaration.
   TestDescriptor throwing = harness::test("throws", &throws_standard_exception);
   result = harness::run_case(throwing, CaseMode::Run, {});
-  contains(result.captured, "failed at tests/harness/run/case_runner_test.cpp:" + std::to_string(throwing.start_line),
+  contains(result.captured, "failed at tests/harness/run/case_runner_test.cpp:" + std::to_string(throwing.where.line),
            "declared place");
 }
 

@@ -84,12 +84,10 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
 
 }  // namespace harness
 
-#define HARNESS_DETAIL_AT (::harness::SourceLocation{__FILE__, __LINE__, 0})
-
 // A plain case: passes when its body returns and every check in it held.
 #define HARNESS_CASE(name)                                                                  \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_AT)); \
+  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
   static void harness_case_##name()
 
 // A case that passes only by failing; with a non-empty `expected` text, only
@@ -97,21 +95,21 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
 #define HARNESS_MUST_FAIL(name, expected)                                                   \
   static void harness_case_##name();                                                        \
   HARNESS_DETAIL_ENLIST(name, ::harness::must_fail(#name, &harness_case_##name, expected,   \
-                                                   HARNESS_DETAIL_AT));                     \
+                                                   HARNESS_DETAIL_HERE));                   \
   static void harness_case_##name()
 
 // A case that runs only with --ignored or --include-ignored; `reason` says why.
 #define HARNESS_IGNORED(name, reason)                                                       \
   static void harness_case_##name();                                                        \
   HARNESS_DETAIL_ENLIST(name, ::harness::ignored(#name, &harness_case_##name, reason,       \
-                                                 HARNESS_DETAIL_AT));                       \
+                                                 HARNESS_DETAIL_HERE));                     \
   static void harness_case_##name()
 
 // A benchmark: its body receives `bencher`; measured with --bench, run once
 // as a case otherwise.
 #define HARNESS_BENCH(name)                                                                 \
   static void harness_bench_##name(::harness::Bencher& bencher);                            \
-  HARNESS_DETAIL_ENLIST(name, ::harness::bench(#name, &harness_bench_##name, HARNESS_DETAIL_AT)); \
+  HARNESS_DETAIL_ENLIST(name, ::harness::bench(#name, &harness_bench_##name, HARNESS_DETAIL_HERE)); \
   static void harness_bench_##name([[maybe_unused]] ::harness::Bencher& bencher)
 
 // A case on a fixture: the body is a member function of a type derived from
@@ -125,7 +123,7 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
   };                                                                                        \
   }                                                                                         \
   static void harness_case_##name() { harness_fixture_##name{}.harness_body(); }            \
-  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_AT)); \
+  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
   void harness_fixture_##name::harness_body()
 
 // A table-driven case: one case per row of `rows`, named "name/LABEL" after
@@ -138,7 +136,7 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
         harness_table_##name(                                                               \
             *static_cast<const ::harness::detail::RowOf<decltype(rows)>*>(harness_row));    \
       },                                                                                    \
-      HARNESS_DETAIL_AT};                                                                   \
+      HARNESS_DETAIL_HERE};                                                                 \
   static void harness_table_##name(const ::harness::detail::RowOf<decltype(rows)>& row_name)
 
 // One case per type: `HARNESS_TYPED_CASE(name, T, int, std::string) { ... }`
@@ -152,6 +150,6 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
   };                                                                                        \
   }                                                                                         \
   static const ::harness::detail::TypedRegistrar<harness_typed_##name, __VA_ARGS__>         \
-      harness_registrar_##name{#name, #__VA_ARGS__, HARNESS_DETAIL_AT};                     \
+      harness_registrar_##name{#name, #__VA_ARGS__, HARNESS_DETAIL_HERE};                   \
   template <class T>                                                                        \
   void harness_typed_##name::body()

@@ -247,7 +247,6 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
 
 }  // namespace harness
 
-#define HARNESS_DETAIL_HERE (::harness::SourceLocation{__FILE__, __LINE__, 0})
 
 // The decomposition reads `a == b` as `(Decomposer{site} <= a) == b` on
 // purpose; the compilers' hint to add parentheses does not apply.

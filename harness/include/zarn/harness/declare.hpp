@@ -21,11 +21,7 @@ namespace detail {
 constexpr TestDescriptor declared(std::string_view name, SourceLocation where) {
   TestDescriptor d;
   d.name = name;
-  d.source_path = where.file;
-  d.start_line = where.line;
-  d.start_col = where.column;
-  d.end_line = where.line;
-  d.end_col = where.column + name.size();
+  d.where = where;
   d.kind = TestKind::Unit;
   return d;
 }

@@ -45,7 +45,7 @@ class SectionScope {
 // A block that runs in its own pass through the case; see above.
 #define HARNESS_SECTION(name)                                                               \
   if (const ::harness::detail::SectionScope HARNESS_DETAIL_SECTION_NAME(__LINE__){          \
-          name, ::harness::SourceLocation{__FILE__, __LINE__, 0}};                          \
+          name, HARNESS_DETAIL_HERE};                                                       \
       HARNESS_DETAIL_SECTION_NAME(__LINE__))
 #define HARNESS_DETAIL_SECTION_NAME(line) HARNESS_DETAIL_SECTION_NAME_OF(line)
 #define HARNESS_DETAIL_SECTION_NAME_OF(line) harness_section_##line

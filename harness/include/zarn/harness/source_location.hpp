@@ -1,8 +1,11 @@
-// `SourceLocation`: the file, line and column where a failure is raised.
+// `SourceLocation`: a place in the source, the one way the harness holds one:
+// where a failure is raised, where a check or a section stands, where a case
+// is declared.
 //
 // It stands in for std::source_location, which one of our supported standard
 // library and compiler pairings does not provide; `current()` used as a default
-// argument captures the caller's place in the same way.
+// argument captures the caller's place in the same way. It stays as small as a
+// pointer and two numbers, since checks hand it over on their passing path.
 #pragma once
 
 #include <version>
@@ -13,9 +16,11 @@
 namespace harness {
 
 struct SourceLocation {
+  // Text that lives as long as the program, as __FILE__ and `current()` give:
+  // a place is kept after the code that made it has returned.
   const char* file = "";
   unsigned line = 0;
-  unsigned column = 0;
+  unsigned column = 0;  // 0 where the column is not known
 
 #if defined(__cpp_lib_source_location)
   static constexpr SourceLocation current(
@@ -33,3 +38,7 @@ struct SourceLocation {
 };
 
 }  // namespace harness
+
+// The place where a macro is used. Its column would be the macro's own
+// expansion, not the user's code, so it is left out.
+#define HARNESS_DETAIL_HERE (::harness::SourceLocation{__FILE__, __LINE__, 0})

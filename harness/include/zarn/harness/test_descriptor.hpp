@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "zarn/harness/source_location.hpp"
+
 namespace harness {
 
 class Bencher;
@@ -36,11 +38,9 @@ struct TestDescriptor {
   std::string_view name;
   bool ignore = false;
   std::optional<std::string_view> ignore_message;
-  std::string_view source_path;
-  std::size_t start_line = 0;
-  std::size_t start_col = 0;
-  std::size_t end_line = 0;
-  std::size_t end_col = 0;
+  // Where the case's name stands in its source. The listing gives the name's
+  // span from here to the name's end on the same line.
+  SourceLocation where;
   MustFail must_fail;
   TestKind kind = TestKind::Unknown;
   // Exactly one of the three is set.
