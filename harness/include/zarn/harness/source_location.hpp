@@ -39,6 +39,5 @@ struct SourceLocation {
 
 }  // namespace harness
 
-// The place where a macro is used. Its column would be the macro's own
-// expansion, not the user's code, so it is left out.
+// The file and line where a macro is used; its column is not known (0).
 #define HARNESS_DETAIL_HERE (::harness::SourceLocation{__FILE__, __LINE__, 0})
