@@ -71,6 +71,26 @@ int status_of_fatal_signal(int signal) {
   return 128 + signal;
 }
 
+std::string worker_end_by_fatal_signal(int signal, const char* name) {
+  const int status = status_of_fatal_signal(signal);
+  if (status != 128 + signal) return "exit status " + std::to_string(status);
+  return std::string("signal ") + name;
+}
+
+std::string without_sanitizer_reports(std::string text) {
+  const std::string start = "Sanitizer:DEADLYSIGNAL\n";
+  const std::string end = "==ABORTING\n";
+  for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at)) {
+    const std::size_t line = text.rfind('\n', at);
+    const std::size_t from = line == std::string::npos ? 0 : line + 1;
+    const std::size_t to = text.find(end, at);
+    if (to == std::string::npos) break;
+    text.erase(from, to + end.size() - from);
+    at = from;
+  }
+  return text;
+}
+
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {

@@ -55,6 +55,15 @@ void expect_status(const test_support::ChildResult& result, int status, std::str
 // its report, prints its own and exits with the sanitizer's status (1, 66).
 int status_of_fatal_signal(int signal);
 
+// How the coordinator tells that `signal` (named `name`) ended a worker:
+// "signal SIGSEGV", or, where a sanitizer handles the signal as above, "exit
+// status 1" (66).
+std::string worker_end_by_fatal_signal(int signal, const char* name);
+
+// `text` without the reports a sanitizer prints when a signal kills its
+// process (from "...Sanitizer:DEADLYSIGNAL" to "==PID==ABORTING").
+std::string without_sanitizer_reports(std::string text);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(std::string_view text);
 

@@ -12,6 +12,7 @@
 // (a crash ends a worker, not the run) says what they write instead.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -84,13 +85,32 @@ std::string either_crashing_case(std::string text) {
   return std::regex_replace(text, named, "test 'crashes_together_?' ended");
 }
 
-// Two cases crash together in two workers; either may finish first, and
-// their lines and sections come in that order (the list of failures is in
-// name order).
+// Two cases crash together in two workers and a third sleeps: they finish
+// in any order (a sanitizer's report of a crash takes a while), and their
+// lines and sections come in that order (the list of failures is in name
+// order). The lines are put in name order, and the crashing cases named
+// alike.
 std::string crashing_cases_in_either_order(std::string text) {
+  text = blackbox::without_sanitizer_reports(std::move(text));
+  const std::string first = "\nrunning 3 tests\n";
+  if (text.compare(0, first.size(), first) == 0) {
+    std::size_t end = first.size();
+    std::vector<std::string> lines;
+    while (text.compare(end, 5, "test ") == 0) {
+      const std::size_t line_end = text.find('\n', end) + 1;
+      lines.push_back(text.substr(end, line_end - end));
+      end = line_end;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string sorted;
+    for (const std::string& line : lines) sorted += line;
+    text.replace(first.size(), end - first.size(), sorted);
+  }
   static const std::regex named("(test |---- |test ')crashes_together_[ab]");
   return std::regex_replace(text, named, "$1crashes_together_?");
 }
+
+const std::string kSegvEndsWorker = blackbox::worker_end_by_fatal_signal(SIGSEGV, "SIGSEGV");
 
 // A forked child prints on the standard output it shares with the harness,
 // at a moment the report does not fix.
@@ -163,9 +183,9 @@ const std::vector<Probe>& probes() {
              "test prints_much_then_sleeps ... ok\n"
              "\nfailures:\n"
              "\n---- crashes_together_? stdout ----\ncrashing together\n"
-             "\nerror: test 'crashes_together_?' ended its process with signal SIGSEGV\n"
+             "\nerror: test 'crashes_together_?' ended its process with " + kSegvEndsWorker + "\n"
              "\n---- crashes_together_? stdout ----\ncrashing together\n"
-             "\nerror: test 'crashes_together_?' ended its process with signal SIGSEGV\n"
+             "\nerror: test 'crashes_together_?' ended its process with " + kSegvEndsWorker + "\n"
              "\n\nfailures:\n    crashes_together_a\n    crashes_together_b\n"
              "\ntest result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 12 filtered out; finished in <T>s\n\n",
           .err_exact = true,
