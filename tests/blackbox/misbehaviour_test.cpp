@@ -6,6 +6,7 @@
 // count for that case, with cases in worker processes and in the harness's
 // own process alike.
 #include <expat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,13 @@ JunitCases read_junit(const std::string& document) {
   return state.cases;
 }
 
+// A JUnit file of this process's own: other runs of these tests may share
+// the temporary folder.
+std::filesystem::path junit_path(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("misbehaviour-" + name + "-" + std::to_string(::getpid()) + ".xml");
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -126,8 +134,7 @@ std::string ended(const std::string& name, const std::string& how) {
 // The report's lines for a run of the three neighbours and `row`.
 void expect_fails_alone(const Misbehaviour& row, const std::string& workers) {
   const std::string what = std::string(row.name) + " at " + workers + " workers";
-  const std::filesystem::path junit =
-      std::filesystem::temp_directory_path() / ("misbehaviour-" + std::string(row.name) + ".xml");
+  const std::filesystem::path junit = junit_path(row.name);
   test_support::ChildResult result = blackbox::run(
       {Program::Misbehaving,
        {"--test-threads", workers, "--show-output", "--exact", "a_passes_and_prints",
@@ -253,7 +260,7 @@ HARNESS_CASE(a_long_case_thread_is_named_after_the_case) {
 // JUnit file is whole, and the run ends by the signal (`timeout` keeps the
 // status that tells so).
 HARNESS_CASE(an_interrupted_run_reports_what_ran) {
-  const std::filesystem::path junit = std::filesystem::temp_directory_path() / "misbehaviour-interrupted.xml";
+  const std::filesystem::path junit = junit_path("interrupted");
   test_support::ChildRun run;
   run.program = "/usr/bin/timeout";
   run.args = {"--preserve-status", "-s", "TERM", "3", MISBEHAVING_FIXTURE_EXE, "--test-threads", "2",
