@@ -40,30 +40,8 @@ void add_colored(std::string& line, std::string_view text, Color color, bool col
 }
 
 std::string format_seconds(std::chrono::nanoseconds time, int decimals) {
-  // Every run prints a time, and printf's floating-point code is pages that a
-  // short run would touch for this alone, so the usual case rounds whole
-  // nanoseconds. That gives what "%.*f" gives for the nearest double whenever
-  // the count is not exactly halfway between two shown values (the double's
-  // own binary rounding decides those) and one nanosecond is wider than half
-  // the double's spacing, which holds below 2^22 seconds.
-  constexpr std::int64_t kExactBelow = std::int64_t{1000000000} << 22;
-  const std::int64_t count = time.count();
-  if (decimals >= 1 && decimals <= 8 && count >= 0 && count < kExactBelow) {
-    std::int64_t unit = 1;  // nanoseconds in the last digit shown
-    for (int digit = decimals; digit < 9; ++digit) unit *= 10;
-    if (count % unit != unit / 2) {
-      const std::int64_t shown = (count + unit / 2) / unit;
-      const std::int64_t scale = 1000000000 / unit;
-      std::string fraction = std::to_string(shown % scale);
-      std::string text = std::to_string(shown / scale);
-      text.append(1, '.').append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
-      text.append(fraction).append(1, 's');
-      return text;
-    }
-  }
   char text[64];
-  double seconds = std::chrono::duration<double>(time).count();
-  std::snprintf(text, sizeof text, "%.*fs", decimals, seconds);
+  std::snprintf(text, sizeof text, "%.*fs", decimals, std::chrono::duration<double>(time).count());
   return text;
 }
 
