@@ -43,8 +43,6 @@ class ThreadHandle {
   std::uintptr_t native_ = 0;  // the system's handle of the thread
   bool joinable_ = false;
   friend Result<void> start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t);
-  friend void set_os_thread_name(ThreadHandle&, std::string_view);
-  friend bool join_within(ThreadHandle&, std::chrono::nanoseconds);
 };
 
 // A stack kept for threads started on it one after another. Starting a thread
@@ -82,14 +80,8 @@ class ThreadStack {
 Result<void> start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
                           std::size_t stack_size);
 
-// Gives the running thread of `thread` `name` for the system's tools
-// (debuggers, process listings). The system may keep only a prefix of it.
-// Does nothing on an empty handle, or when the thread has just ended.
-void set_os_thread_name(ThreadHandle& thread, std::string_view name);
-
-// Waits until the thread of `thread` has ended, for `wait` at most. Returns
-// true when it ended (it is then joined, as by `join`), or on an empty handle;
-// false when it still runs after `wait`.
-bool join_within(ThreadHandle& thread, std::chrono::nanoseconds wait);
+// Gives the calling thread `name` for the system's tools (debuggers, process
+// listings). The system may keep only a prefix of it.
+void set_os_thread_name(std::string_view name);
 
 }  // namespace harness::platform

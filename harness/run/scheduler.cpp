@@ -18,7 +18,8 @@ void Scheduler::run_in_lane(void* raw) {
   // The case runs only once it has been reported as started, so that its
   // line is begun before anything it prints without capture.
   if (lane.gated) lane.gate.wait(false, std::memory_order_acquire);
-  name_current_thread(lane.test->name);  // for failure notices; the system's name comes later
+  name_current_thread(lane.test->name);  // for failure notices, in full
+  platform::set_os_thread_name(lane.test->name);
 
   // Announces the end however the case ended: a case that ends its own
   // thread never returns here, and this runs as the thread unwinds.
@@ -63,7 +64,6 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   if (settings_.case_settings.capture) lane.output = std::make_shared<CaseOutput>(planned.test->name);
   lane.started = std::chrono::steady_clock::now();
   lane.noticed = false;
-  lane.named = false;
   lane.returned.store(false, std::memory_order_relaxed);
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
   if (Result<void> started = platform::start_thread(lane.thread, lane.stack, lane.start, stack_size);
@@ -85,16 +85,10 @@ void Scheduler::release(Lane& lane) {
   free_lanes_.push_back(lane.index);
 }
 
-void Scheduler::release_ended() {
-  for (std::size_t index : ended_lanes_) release(*lanes_[index]);
-  ended_lanes_.clear();
-}
-
 std::chrono::steady_clock::time_point Scheduler::next_deadline(std::size_t workers) const {
   auto deadline = std::chrono::steady_clock::time_point::max();
   for (const std::unique_ptr<Lane>& lane : lanes_) {
     if (!watched(*lane)) continue;
-    if (!lane->named) deadline = std::min(deadline, lane->started + settings_.system_name_after);
     // One case at a time shows its own progress: no notice then.
     if (workers >= 2 && !lane->noticed) {
       deadline = std::min(deadline, lane->started + settings_.slow_notice_after);
@@ -108,10 +102,6 @@ void Scheduler::attend_to_long_cases(ScheduleObserver& observer, std::size_t wor
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.slow_notice_after);
   for (const std::unique_ptr<Lane>& lane : lanes_) {
     if (!watched(*lane)) continue;
-    if (!lane->named && now - lane->started >= settings_.system_name_after) {
-      lane->named = true;
-      platform::set_os_thread_name(lane->thread, lane->test->name);
-    }
     if (workers >= 2 && !lane->noticed && now - lane->started >= settings_.slow_notice_after) {
       lane->noticed = true;
       observer.still_running(*lane->test, static_cast<unsigned>(seconds.count()));
@@ -159,12 +149,8 @@ ScheduleEnd Scheduler::cut_off_running_cases(ScheduleObserver& observer, const c
       result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
           std::chrono::steady_clock::now() - lane->started);
     }
-    if (!observer.finished(std::move(result))) {
-      release_ended();
-      return ScheduleEnd::StoppedByObserver;
-    }
+    if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
   }
-  release_ended();
   return ScheduleEnd::Interrupted;
 }
 
@@ -199,19 +185,13 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
       const PlannedCase& planned = plan[next++];
       if (planned.plan == PlannedCase::Plan::ReportIgnored) {
         observer.started(*planned.test);
-        if (!observer.finished(ignored_result(*planned.test))) {
-          release_ended();
-          return ScheduleEnd::StoppedByObserver;
-        }
+        if (!observer.finished(ignored_result(*planned.test))) return ScheduleEnd::StoppedByObserver;
         continue;
       }
       // A case is reported as started only once its thread exists: a refused
       // thread leaves no half-written line behind.
       Lane& lane = free_lane();
-      if (!start(lane, planned, gated)) {
-        release_ended();
-        return ScheduleEnd::SpawnFailed;
-      }
+      if (!start(lane, planned, gated)) return ScheduleEnd::SpawnFailed;
       ++running;
       observer.started(*planned.test);
       if (gated) {
@@ -219,7 +199,6 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
         lane.gate.notify_one();
       }
     }
-    release_ended();
     if (running == 0) return ScheduleEnd::Completed;
 
     const std::optional<std::size_t> finished = wait_for_a_case(observer, workers);
@@ -230,17 +209,12 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
       continue;
     }
     --running;
-    // The thread is joined only after the next case has started: its last
-    // steps overlap the report and the next start instead of being waited for.
-    // It is past its case, so at most `workers` cases run at once all the same.
-    ended_lanes_.push_back(lane.index);
     CaseResult result = std::move(lane.result);
+    release(lane);
     bool failed = is_failure(result.outcome);
     bool go_on = observer.finished(std::move(result));
-    if (!go_on || (failed && settings_.fail_fast)) {
-      release_ended();
-      return go_on ? ScheduleEnd::StoppedAtFailure : ScheduleEnd::StoppedByObserver;
-    }
+    if (!go_on) return ScheduleEnd::StoppedByObserver;
+    if (failed && settings_.fail_fast) return ScheduleEnd::StoppedAtFailure;
   }
 }
 

@@ -59,10 +59,6 @@ struct ScheduleSettings {
   std::function<std::size_t()> stack_size;
   // With several workers, a case running this long is reported once.
   std::chrono::milliseconds slow_notice_after{std::chrono::seconds(60)};
-  // A case running this long has its thread named for the system's tools
-  // (debuggers, process listings). Sooner would cost every case a system call
-  // for a name that nobody could see before the case is over.
-  std::chrono::milliseconds system_name_after{100};
   // How long after an event the observer hears that the schedule is quiet.
   std::chrono::milliseconds quiet_after{100};
   // Asked while cases run: why the run must stop at once ("the run was
@@ -131,7 +127,6 @@ class Scheduler {
     bool busy = false;       // a case runs here or its outcome is not yet taken
     bool abandoned = false;  // its case belongs to a run that stopped early
     bool noticed = false;    // reported as still running
-    bool named = false;      // named for the system
     // Declared before the thread, so that the thread is joined before its
     // stacks go.
     platform::ThreadStack stack;
@@ -143,7 +138,6 @@ class Scheduler {
   Lane& free_lane();
   bool start(Lane& lane, const PlannedCase& planned, bool gated);
   void release(Lane& lane);
-  void release_ended();
   bool watched(const Lane& lane) const { return lane.busy && !lane.abandoned; }
   std::optional<std::size_t> wait_for_a_case(ScheduleObserver& observer, std::size_t workers);
   std::chrono::steady_clock::time_point next_deadline(std::size_t workers) const;
@@ -156,10 +150,6 @@ class Scheduler {
   FinishedQueue queue_;
   std::vector<std::unique_ptr<Lane>> lanes_;  // never shrinks; each lane stays where it is
   std::vector<std::size_t> free_lanes_;
-  // Lanes whose outcome was taken and whose thread is ending; joined once the
-  // next cases have started, by when the threads are gone and joining them
-  // costs no wait.
-  std::vector<std::size_t> ended_lanes_;
   // When the observer hears that the schedule is quiet, unless something
   // happens first; max() when it has heard since the last event.
   std::chrono::steady_clock::time_point quiet_at_ = std::chrono::steady_clock::time_point::max();

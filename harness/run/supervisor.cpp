@@ -42,7 +42,6 @@ Supervisor::Supervisor(SupervisorSettings settings) : settings_(std::move(settin
   worker_settings_.case_settings = settings_.schedule.case_settings;
   worker_settings_.capture = settings_.schedule.case_settings.capture;
   worker_settings_.stack_size = settings_.schedule.stack_size ? settings_.schedule.stack_size() : 0;
-  worker_settings_.system_name_after = settings_.schedule.system_name_after;
   worker_settings_.fail_fast = settings_.schedule.fail_fast;
 }
 

@@ -30,6 +30,7 @@ void do_nothing(void*) {}
 void run_on_thread(void* raw) {
   CaseThread& job = *static_cast<CaseThread*>(raw);
   name_current_thread(job.planned->test->name);
+  platform::set_os_thread_name(job.planned->test->name);
   // A case that ends its own thread never returns here: this reports it as
   // the thread unwinds, on that thread, so that its notice names the case.
   struct Ending {
@@ -164,12 +165,7 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       send_message(answers, message);
       return;
     }
-    // Named only once it has run a while: most cases end sooner, and a name
-    // costs a system call that nobody could use.
-    if (!platform::join_within(thread, settings.system_name_after)) {
-      platform::set_os_thread_name(thread, job.planned->test->name);
-      thread.join();
-    }
+    thread.join();
     end_case_printing(&err_buffer);
     const std::uint64_t output_start = output_end;
     if (settings.capture) output_end = platform::standard_output_offset();

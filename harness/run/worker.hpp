@@ -18,9 +18,6 @@ struct WorkerSettings {
   CaseRunSettings case_settings;  // capture is done by the process's descriptors
   std::size_t stack_size = 0;     // of case threads; 0: the system's default
   bool capture = true;
-  // A case running this long has its thread named after it for the system's
-  // tools, as in the harness's own process.
-  std::chrono::milliseconds system_name_after{100};
   // A failed case stops the run: no worker claims another case.
   bool fail_fast = false;
   // Each case waits, before it runs, until the coordinator has reported it

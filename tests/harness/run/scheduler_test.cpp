@@ -204,16 +204,17 @@ void slow_cases_are_noticed_once_with_several_workers() {
   }
 }
 
-// A case that runs for a while has its thread named for the system's tools,
-// under one worker and several; the observer hears once it has been quiet.
-void long_cases_get_their_system_name_and_quiet_is_heard() {
+// A case's thread has its name for the system's tools, shortened to what the
+// system keeps, under one worker and several; the observer hears once it has
+// been quiet while a case runs.
+void cases_get_their_system_name_and_quiet_is_heard() {
   const std::vector<TestDescriptor> cases = {
       harness::test("waits_for_its_system_name_a_long_name", &waits_for_its_system_name),
       harness::test("short", &waits_for_its_system_name),
+      harness::test("slow", &sleeps_a_while),
   };
   for (std::size_t workers : {1, 2}) {
     harness::ScheduleSettings settings;
-    settings.system_name_after = std::chrono::milliseconds(5);
     settings.quiet_after = std::chrono::milliseconds(1);
     harness::Scheduler scheduler(settings);
     Recorder recorder;
@@ -227,8 +228,7 @@ void long_cases_get_their_system_name_and_quiet_is_heard() {
 }
 
 constexpr harness::TestDescriptor tests[] = {
-    harness::test("long_cases_get_their_system_name_and_quiet_is_heard",
-                  &long_cases_get_their_system_name_and_quiet_is_heard),
+    harness::test("cases_get_their_system_name_and_quiet_is_heard", &cases_get_their_system_name_and_quiet_is_heard),
     harness::test("parallel_cases_capture_only_their_own_output", &parallel_cases_capture_only_their_own_output),
     harness::test("at_most_worker_count_cases_run_at_once", &at_most_worker_count_cases_run_at_once),
     harness::test("one_worker_reports_in_order_and_ignored_cases_do_not_run",
