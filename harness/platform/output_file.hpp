@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "harness/result.hpp"
+
 namespace harness::platform {
 
-// A new empty output file; -1 (and why in `reason`) on refusal. Not inherited
-// by programs the process runs.
-int create_output_file(std::string& reason);
+// A new empty output file's descriptor, or why the system refused one. Not
+// inherited by programs the process runs.
+Result<int> create_output_file();
 
 // How many bytes `descriptor`'s file holds now.
 std::uint64_t output_file_size(int descriptor);

@@ -10,11 +10,9 @@
 
 namespace harness::platform {
 
-int create_output_file(std::string& reason) {
+Result<int> create_output_file() {
   const int descriptor = ::memfd_create("case output", MFD_CLOEXEC);
-  if (descriptor < 0) {
-    reason = std::string("failed to make a file for case output: ") + std::strerror(errno);
-  }
+  if (descriptor < 0) return Error{std::string("failed to make a file for case output: ") + std::strerror(errno)};
   return descriptor;
 }
 

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "harness/result.hpp"
 
 namespace harness::platform {
 
-// Maps `bytes` of zeroed memory that stays shared across later forks;
-// nullptr (and why in `reason`) on refusal.
-void* map_shared_memory(std::size_t bytes, std::string& reason);
+// Maps `bytes` of zeroed memory that stays shared across later forks, or
+// says why the system refused.
+Result<void*> map_shared_memory(std::size_t bytes);
 
 // Gives back a mapping of map_shared_memory. The forked processes keep theirs.
 void unmap_shared_memory(void* address, std::size_t bytes);

@@ -3,16 +3,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "harness/platform/shared_memory.hpp"
 
 namespace harness::platform {
 
-void* map_shared_memory(std::size_t bytes, std::string& reason) {
+Result<void*> map_shared_memory(std::size_t bytes) {
   void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (address == MAP_FAILED) {
-    reason = std::string("failed to map memory shared with the worker processes: ") + std::strerror(errno);
-    return nullptr;
+    return Error{std::string("failed to map memory shared with the worker processes: ") + std::strerror(errno)};
   }
   return address;
 }

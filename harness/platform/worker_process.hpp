@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/result.hpp"
+
 namespace harness::platform {
 
 // A started worker as its coordinator sees it. Descriptors are -1 when closed.
@@ -27,9 +29,9 @@ using WorkerBody = void (*)(void* argument, int requests, int answers);
 // first, and when `output` is not -1 the standard output and error are that
 // descriptor from then on. The worker's own pipe ends are closed when it (or
 // anything it starts) runs another program. Call only while the process runs
-// no other thread. On refusal leaves `worker` empty and says why in `reason`.
-bool start_worker(WorkerProcess& worker, int output, std::span<const int> close_in_child,
-                  WorkerBody body, void* argument, std::string& reason);
+// no other thread. On refusal leaves `worker` empty and says why.
+Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int> close_in_child,
+                          WorkerBody body, void* argument);
 
 // How a process ended: by a signal, or with an exit status.
 struct ProcessEnd {

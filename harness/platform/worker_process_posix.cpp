@@ -44,25 +44,22 @@ ProcessEnd reap(WorkerProcess& worker) {
 
 }  // namespace
 
-bool start_worker(WorkerProcess& worker, int output, std::span<const int> close_in_child,
-                  WorkerBody body, void* argument, std::string& reason) {
+Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int> close_in_child,
+                          WorkerBody body, void* argument) {
   int requests[2];
   int answers[2];
-  if (!make_pipe(requests)) {
-    reason = describe_error("failed to make a pipe", errno);
-    return false;
-  }
+  if (!make_pipe(requests)) return Error{describe_error("failed to make a pipe", errno)};
   if (!make_pipe(answers)) {
-    reason = describe_error("failed to make a pipe", errno);
+    Error error{describe_error("failed to make a pipe", errno)};
     ::close(requests[0]);
     ::close(requests[1]);
-    return false;
+    return error;
   }
   const pid_t pid = ::fork();
   if (pid < 0) {
-    reason = describe_error("failed to start a worker process", errno);
+    Error error{describe_error("failed to start a worker process", errno)};
     for (int descriptor : {requests[0], requests[1], answers[0], answers[1]}) ::close(descriptor);
-    return false;
+    return error;
   }
   if (pid == 0) {
     for (int descriptor : close_in_child) ::close(descriptor);
@@ -83,7 +80,7 @@ bool start_worker(WorkerProcess& worker, int output, std::span<const int> close_
   worker.pid = pid;
   worker.to_worker = requests[1];
   worker.from_worker = answers[0];
-  return true;
+  return {};
 }
 
 ProcessEnd stop_worker(WorkerProcess& worker) {

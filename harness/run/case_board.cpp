@@ -2,6 +2,7 @@
 #include "harness/run/case_board.hpp"
 
 #include <new>
+#include <utility>
 
 #include "harness/platform/shared_memory.hpp"
 
@@ -16,12 +17,13 @@ void CaseBoard::close() {
   bytes_ = 0;
 }
 
-bool CaseBoard::open(std::uint64_t positions, std::size_t workers, std::string& reason) {
+Result<void> CaseBoard::open(std::uint64_t positions, std::size_t workers) {
   close();
   static_assert(alignof(Slot) <= alignof(Header) || sizeof(Header) % alignof(Slot) == 0);
   const std::size_t bytes = sizeof(Header) + workers * sizeof(Slot);
-  void* memory = platform::map_shared_memory(bytes, reason);
-  if (memory == nullptr) return false;
+  Result<void*> mapped = platform::map_shared_memory(bytes);
+  if (!mapped) return std::move(mapped).cause();
+  void* memory = mapped.value();
   header_ = new (memory) Header{};
   slots_ = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Header));
   for (std::size_t i = 0; i < workers; ++i) {
@@ -30,7 +32,7 @@ bool CaseBoard::open(std::uint64_t positions, std::size_t workers, std::string& 
   }
   bytes_ = bytes;
   positions_ = positions;
-  return true;
+  return {};
 }
 
 bool CaseBoard::claim(std::size_t slot, std::uint64_t& position) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "harness/result.hpp"
+
 namespace harness {
 
 class CaseBoard {
@@ -27,9 +29,9 @@ class CaseBoard {
   CaseBoard& operator=(const CaseBoard&) = delete;
 
   // A fresh board for `positions` cases and `workers` slots, replacing any
-  // held before (workers forked earlier keep theirs). False, with why in
-  // `reason`, when the system refuses the memory.
-  bool open(std::uint64_t positions, std::size_t workers, std::string& reason);
+  // held before (workers forked earlier keep theirs), or why the system
+  // refused the memory.
+  Result<void> open(std::uint64_t positions, std::size_t workers);
 
   // In a worker: claims the next case for `slot` and records when it starts.
   // False when every case is claimed or the run stops; the slot is then idle.

@@ -59,8 +59,12 @@ bool Supervisor::start_workers(std::size_t count) {
     if (live(worker)) continue;
     worker = Worker();
     if (worker_settings_.capture) {
-      worker.output = platform::create_output_file(spawn_error_);
-      if (worker.output < 0) return false;
+      Result<int> output = platform::create_output_file();
+      if (!output) {
+        spawn_error_ = output.error();
+        return false;
+      }
+      worker.output = output.value();
     }
     // A worker holds only its own ends: another's death must show as the
     // end of that one's answers.
@@ -76,8 +80,10 @@ bool Supervisor::start_workers(std::size_t count) {
     std::fflush(stdout);
     std::fflush(stderr);
     worker_settings_.slot = slot;
-    if (!platform::start_worker(worker.process, worker.output, others, &serve, &worker_settings_,
-                                spawn_error_)) {
+    if (Result<void> started_one = platform::start_worker(worker.process, worker.output, others, &serve,
+                                                          &worker_settings_);
+        !started_one) {
+      spawn_error_ = started_one.error();
       platform::close_output_file(worker.output);
       return false;
     }
@@ -365,7 +371,10 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
   workers_.clear();
   workers_.resize(count);
   seen_.assign(count, CaseBoard::Running{});
-  if (!board_.open(plan.size(), count, spawn_error_)) return ScheduleEnd::SpawnFailed;
+  if (Result<void> opened = board_.open(plan.size(), count); !opened) {
+    spawn_error_ = opened.error();
+    return ScheduleEnd::SpawnFailed;
+  }
   worker_settings_.plan = &plan;
   worker_settings_.board = &board_;
   worker_settings_.gated = gated;
