@@ -21,8 +21,6 @@ struct ThreadStart {
   void* argument = nullptr;
 };
 
-class ThreadStack;
-
 // A started thread that must be joined exactly once.
 class ThreadHandle {
  public:
@@ -42,43 +40,14 @@ class ThreadHandle {
  private:
   std::uintptr_t native_ = 0;  // the system's handle of the thread
   bool joinable_ = false;
-  friend Result<void> start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t);
+  friend Result<void> start_thread(ThreadHandle&, const ThreadStart&, std::size_t);
 };
 
-// A stack kept for threads started on it one after another. Starting a thread
-// on a stack of the system's makes the system find or map one, guard it, and
-// clear what the thread touched when it ends, for every thread; a kept stack
-// is mapped and guarded once, and the pages a thread touched serve the next.
-// One thread at a time: starting one joins the thread last started on it.
-// It must outlive that thread: declare it before the handle that joins it.
-// When it ends, its stack is kept for the next ThreadStack that asks for the
-// same size (a few are kept, for the life of the process).
-class ThreadStack {
- public:
-  ThreadStack() = default;
-  ~ThreadStack();
-  ThreadStack(const ThreadStack&) = delete;
-  ThreadStack& operator=(const ThreadStack&) = delete;
-
- private:
-  // The lowest address of a stack of `size` bytes (a whole number of pages),
-  // mapped anew when the one held has another size; nullptr when the system
-  // will not map it.
-  void* hold(std::size_t size);
-
-  void* mapping_ = nullptr;  // the guard page first, then the stack
-  std::size_t mapped_ = 0;
-  friend Result<void> start_thread(ThreadHandle&, ThreadStack&, const ThreadStart&, std::size_t);
-};
-
-// Starts `start` on a new thread, on `stack`, whose stack holds at least
-// `stack_size` bytes (0: the system's default). `handle` alone starts threads
-// on `stack`: the thread it holds is joined first. When no stack of that size
-// can be mapped, the thread gets a stack of the system's. On success fills
-// `handle`; on refusal leaves it empty and fails with the system's reason.
-// Never throws for a refusal by the system.
-Result<void> start_thread(ThreadHandle& handle, ThreadStack& stack, const ThreadStart& start,
-                          std::size_t stack_size);
+// Starts `start` on a new thread whose stack holds at least `stack_size`
+// bytes (0: the system's default). A thread `handle` still holds is joined
+// first. On success fills `handle`; on refusal leaves it empty and fails with
+// the system's reason. Never throws for a refusal by the system.
+Result<void> start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size);
 
 // Gives the calling thread `name` for the system's tools (debuggers, process
 // listings). The system may keep only a prefix of it.

@@ -66,7 +66,7 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   lane.noticed = false;
   lane.returned.store(false, std::memory_order_relaxed);
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
-  if (Result<void> started = platform::start_thread(lane.thread, lane.stack, lane.start, stack_size);
+  if (Result<void> started = platform::start_thread(lane.thread, lane.start, stack_size);
       !started) {
     spawn_error_ = started.error();
     release(lane);

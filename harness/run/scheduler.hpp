@@ -128,8 +128,7 @@ class Scheduler {
     bool abandoned = false;  // its case belongs to a run that stopped early
     bool noticed = false;    // reported as still running
     // Declared before the thread, so that the thread is joined before its
-    // stacks go.
-    platform::ThreadStack stack;
+    // signal stack goes.
     platform::SignalStack signal_stack;
     platform::ThreadHandle thread;
   };

@@ -119,14 +119,14 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   CaseThread job;
   job.settings = &settings;
   platform::ThreadStart start{&run_on_thread, &job};
-  platform::ThreadStack stack;
   platform::ThreadHandle thread;
   std::uint64_t output_end = 0;
   std::string message;
   {
-    // The first thread maps the stack the cases will share, or is refused.
+    // A first thread of the cases' stack size shows that the system gives
+    // them, so that a refusal ends the run before any case's line is begun.
     const platform::ThreadStart nothing{&do_nothing, nullptr};
-    if (Result<void> started = platform::start_thread(thread, stack, nothing, settings.stack_size); !started) {
+    if (Result<void> started = platform::start_thread(thread, nothing, settings.stack_size); !started) {
       begin_message(message, worker_protocol::kThreadRefused);
       encode_text(started.error(), message);
       send_message(answers, message);
@@ -159,7 +159,7 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       char go = 0;
       if (!send_message(answers, message) || !platform::read_all(requests, &go, 1)) return;
     }
-    if (Result<void> started = platform::start_thread(thread, stack, start, settings.stack_size); !started) {
+    if (Result<void> started = platform::start_thread(thread, start, settings.stack_size); !started) {
       begin_message(message, worker_protocol::kThreadRefused);
       encode_text(started.error(), message);
       send_message(answers, message);
