@@ -41,31 +41,26 @@ extern "C" void on_interruption(int number) {
 
 extern "C" void leave_to_coordinator(int) {}
 
+// Gives SIGINT and SIGTERM to `handler`, except where they are ignored: a
+// program started with them ignored (in the background of some shells, say)
+// keeps them so.
+void handle_unless_ignored(void (*handler)(int)) {
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(number, &action, nullptr);
+  }
+}
+
 }  // namespace
 
-void leave_interruptions_to_coordinator() {
-  for (int number : {SIGINT, SIGTERM}) {
-    struct sigaction current {};
-    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = &leave_to_coordinator;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(number, &action, nullptr);
-  }
-}
+void leave_interruptions_to_coordinator() { handle_unless_ignored(&leave_to_coordinator); }
 
-void note_interruptions() {
-  for (int number : {SIGINT, SIGTERM}) {
-    struct sigaction current {};
-    if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = &on_interruption;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(number, &action, nullptr);
-  }
-}
+void note_interruptions() { handle_unless_ignored(&on_interruption); }
 
 int interruption() { return g_signal.load(); }
 
