@@ -322,15 +322,13 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   auto start = std::chrono::steady_clock::now();
   reporter->run_started(selection.cases.size(), seed);
   context.out.flush();
-  ScheduleEnd end = context.out.fail() ? ScheduleEnd::StoppedByObserver : schedule(tests, workers);
-  if (end == ScheduleEnd::Completed && !benchmarks.empty()) end = schedule(benchmarks, 1);
-  if (end == ScheduleEnd::Interrupted && scheduler_hold) scheduler_hold->interrupted();
+  Result<ScheduleEnd> ran = context.out.fail() ? ScheduleEnd::StoppedByObserver : schedule(tests, workers);
+  if (ran && ran.value() == ScheduleEnd::Completed && !benchmarks.empty()) ran = schedule(benchmarks, 1);
+  if (ran && ran.value() == ScheduleEnd::Interrupted && scheduler_hold) scheduler_hold->interrupted();
   held.end();
   context.out.flush();
-  if (end == ScheduleEnd::SpawnFailed) {
-    return harness_failure(context, "failed to spawn thread to run test: " +
-                                        (supervisor ? supervisor->spawn_error() : scheduler_hold->scheduler().spawn_error()));
-  }
+  if (!ran) return harness_failure(context, "failed to spawn thread to run test: " + ran.error());
+  const ScheduleEnd end = ran.value();
   if (end == ScheduleEnd::StoppedByObserver) {
     if (log && log->failed()) return write_failure(context, "io error when writing the log file: ");
     return write_failure(context, "io error when writing the test report: ");

@@ -54,7 +54,7 @@ Scheduler::Lane& Scheduler::free_lane() {
   return lane;
 }
 
-bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
+Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   lane.test = planned.test;
   lane.mode = planned.plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run;
   lane.gated = gated;
@@ -68,12 +68,11 @@ bool Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
   std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
   if (Result<void> started = platform::start_thread(lane.thread, lane.start, stack_size);
       !started) {
-    spawn_error_ = started.error();
     release(lane);
-    return false;
+    return started;
   }
   lane.busy = true;
-  return true;
+  return {};
 }
 
 void Scheduler::release(Lane& lane) {
@@ -167,8 +166,8 @@ bool Scheduler::wait_for_running_cases(std::chrono::milliseconds grace) {
   }
 }
 
-ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t workers,
-                           ScheduleObserver& observer) {
+Result<ScheduleEnd> Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t workers,
+                                   ScheduleObserver& observer) {
   // Cases still running from a run that stopped early are not this run's:
   // their outcomes are dropped when they come.
   for (const std::unique_ptr<Lane>& lane : lanes_) {
@@ -191,7 +190,7 @@ ScheduleEnd Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t wor
       // A case is reported as started only once its thread exists: a refused
       // thread leaves no half-written line behind.
       Lane& lane = free_lane();
-      if (!start(lane, planned, gated)) return ScheduleEnd::SpawnFailed;
+      if (Result<void> started = start(lane, planned, gated); !started) return std::move(started).cause();
       ++running;
       observer.started(*planned.test);
       if (gated) {

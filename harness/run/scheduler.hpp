@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/result.hpp"
 #include "harness/run/case_runner.hpp"
 #include "harness/run/finished_queue.hpp"
 #include "harness/platform/signal_stack.hpp"
@@ -72,7 +73,6 @@ enum class ScheduleEnd {
   Completed,         // every planned case was reported
   StoppedAtFailure,  // fail fast: a case failed and no further case started
   StoppedByObserver, // the observer asked to stop
-  SpawnFailed,       // the system refused a thread; see spawn_error()
   Interrupted,       // the run was interrupted: no further case started, and
                      // each running one was reported as cut off
 };
@@ -90,12 +90,9 @@ class Scheduler {
   // Runs `plan` in order with at most `workers` (>= 1) cases at once. A case's
   // `started` comes once its thread exists and before the case runs; with one
   // worker its `finished` comes right after; with several, outcomes come in
-  // finishing order.
-  ScheduleEnd run(const std::vector<PlannedCase>& plan, std::size_t workers,
-                  ScheduleObserver& observer);
-
-  // Why the system refused to create a thread, after ScheduleEnd::SpawnFailed.
-  const std::string& spawn_error() const { return spawn_error_; }
+  // finishing order. Fails when the system refuses a thread, with its reason.
+  Result<ScheduleEnd> run(const std::vector<PlannedCase>& plan, std::size_t workers,
+                          ScheduleObserver& observer);
 
   // After a stop: waits up to `grace` for the cases still running to end.
   // Returns false when some still run; a thread cannot be ended from outside,
@@ -135,7 +132,7 @@ class Scheduler {
 
   static void run_in_lane(void* lane);
   Lane& free_lane();
-  bool start(Lane& lane, const PlannedCase& planned, bool gated);
+  Result<void> start(Lane& lane, const PlannedCase& planned, bool gated);
   void release(Lane& lane);
   bool watched(const Lane& lane) const { return lane.busy && !lane.abandoned; }
   std::optional<std::size_t> wait_for_a_case(ScheduleObserver& observer, std::size_t workers);
@@ -144,7 +141,6 @@ class Scheduler {
   ScheduleEnd cut_off_running_cases(ScheduleObserver& observer, const char* reason);
 
   ScheduleSettings settings_;
-  std::string spawn_error_;
   // Declared before the lanes so that it outlives their threads.
   FinishedQueue queue_;
   std::vector<std::unique_ptr<Lane>> lanes_;  // never shrinks; each lane stays where it is

@@ -52,7 +52,7 @@ Supervisor::~Supervisor() {
   for (Worker& worker : workers_) retire(worker, true);
 }
 
-bool Supervisor::start_workers(std::size_t count) {
+Result<void> Supervisor::start_workers(std::size_t count) {
   std::vector<Worker*> started;
   for (std::size_t slot = 0; slot < count; ++slot) {
     Worker& worker = workers_[slot];
@@ -60,10 +60,7 @@ bool Supervisor::start_workers(std::size_t count) {
     worker = Worker();
     if (worker_settings_.capture) {
       Result<int> output = platform::create_output_file();
-      if (!output) {
-        spawn_error_ = output.error();
-        return false;
-      }
+      if (!output) return std::move(output).cause();
       worker.output = output.value();
     }
     // A worker holds only its own ends: another's death must show as the
@@ -83,20 +80,19 @@ bool Supervisor::start_workers(std::size_t count) {
     if (Result<void> started_one = platform::start_worker(worker.process, worker.output, others, &serve,
                                                           &worker_settings_);
         !started_one) {
-      spawn_error_ = started_one.error();
       platform::close_output_file(worker.output);
-      return false;
+      return started_one;
     }
     started.push_back(&worker);
   }
   // Awaited only once all are started, so that they start side by side.
   for (Worker* worker : started) {
-    if (!await_ready(*worker)) return false;
+    if (Result<void> ready = await_ready(*worker); !ready) return ready;
   }
-  return true;
+  return {};
 }
 
-bool Supervisor::await_ready(Worker& worker) {
+Result<void> Supervisor::await_ready(Worker& worker) {
   std::uint64_t size = 0;
   while (worker.inbox.size() < sizeof size ||
          (std::memcpy(&size, worker.inbox.data(), sizeof size), worker.inbox.size() - sizeof size < size)) {
@@ -111,13 +107,14 @@ bool Supervisor::await_ready(Worker& worker) {
   }
   if (whole && kind == worker_protocol::kReady) {
     worker.inbox.erase(0, sizeof size + size);
-    return true;
+    return {};
   }
-  if (!whole || kind != worker_protocol::kThreadRefused || !decode_text(bytes, spawn_error_)) {
-    spawn_error_ = "a worker process ended as it started";
+  Error refused;
+  if (!whole || kind != worker_protocol::kThreadRefused || !decode_text(bytes, refused.message)) {
+    refused.message = "a worker process ended as it started";
   }
   retire(worker, true);
-  return false;
+  return refused;
 }
 
 bool Supervisor::read_answers(Worker& worker) {
@@ -151,9 +148,9 @@ void Supervisor::begin(Worker& worker, std::int64_t position, std::chrono::stead
   observer.started(*(*plan_)[static_cast<std::size_t>(position)].test);
 }
 
-std::optional<ScheduleEnd> Supervisor::handle_answers(Worker& worker, ScheduleObserver& observer) {
+Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& observer) {
   std::size_t at = 0;
-  std::optional<ScheduleEnd> end;
+  Ending end;
   bool garbled = false;
   while (!end && !garbled) {
     std::string_view bytes = std::string_view(worker.inbox).substr(at);
@@ -165,8 +162,9 @@ std::optional<ScheduleEnd> Supervisor::handle_answers(Worker& worker, ScheduleOb
     std::uint64_t position = 0;
     decode_number(bytes, kind);
     if (kind == worker_protocol::kThreadRefused) {
-      decode_text(bytes, spawn_error_);
-      return ScheduleEnd::SpawnFailed;
+      Error refused;
+      decode_text(bytes, refused.message);
+      return refused;
     }
     if (!decode_number(bytes, position) || position >= plan_->size()) {
       garbled = true;
@@ -214,8 +212,8 @@ std::optional<ScheduleEnd> Supervisor::handle_answers(Worker& worker, ScheduleOb
   return end;
 }
 
-std::optional<ScheduleEnd> Supervisor::handle_end(Worker& worker, bool stopped, const std::string& what,
-                                                  ScheduleObserver& observer) {
+Supervisor::Ending Supervisor::handle_end(Worker& worker, bool stopped, const std::string& what,
+                                          ScheduleObserver& observer) {
   platform::ProcessEnd end = stopped ? platform::ProcessEnd{} : platform::reap_worker(worker.process);
   // What it answered before it ended is reported first: its last answer may
   // be the case its slot still names.
@@ -225,7 +223,7 @@ std::optional<ScheduleEnd> Supervisor::handle_end(Worker& worker, bool stopped, 
     if (!platform::wait_readable({&descriptor, 1}, std::chrono::steady_clock::now(), ready) || ready.empty()) break;
     read_answers(worker);
   }
-  if (std::optional<ScheduleEnd> ended = handle_answers(worker, observer)) {
+  if (Ending ended = handle_answers(worker, observer)) {
     retire(worker, true);
     return ended;
   }
@@ -290,7 +288,7 @@ CaseResult Supervisor::lost_case(Worker& worker, std::int64_t position, const st
   return result;
 }
 
-std::optional<ScheduleEnd> Supervisor::attend_to_long_cases(ScheduleObserver& observer, std::size_t workers) {
+Supervisor::Ending Supervisor::attend_to_long_cases(ScheduleObserver& observer, std::size_t workers) {
   const auto now = std::chrono::steady_clock::now();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.schedule.slow_notice_after);
   for (Worker& worker : workers_) {
@@ -330,8 +328,8 @@ ScheduleEnd Supervisor::cut_off(ScheduleObserver& observer, const char* reason) 
       }
       read_answers(worker);
     }
-    if (std::optional<ScheduleEnd> end = handle_answers(worker, observer)) {
-      if (*end == ScheduleEnd::StoppedByObserver) return *end;
+    if (Ending end = handle_answers(worker, observer)) {
+      if (end->ok() && end->value() == ScheduleEnd::StoppedByObserver) return ScheduleEnd::StoppedByObserver;
     }
     const CaseBoard::Running running = board_.running(slot_of(worker));
     if (running.position >= 0 && !reported_[static_cast<std::size_t>(running.position)]) {
@@ -359,8 +357,8 @@ const char* Supervisor::interruption() const {
   return settings_.schedule.interruption != nullptr ? settings_.schedule.interruption() : nullptr;
 }
 
-ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t workers,
-                            ScheduleObserver& observer) {
+Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t workers,
+                                    ScheduleObserver& observer) {
   if (plan.empty()) return ScheduleEnd::Completed;
   const bool gated = observer.shows_start() && !worker_settings_.capture;
   plan_ = &plan;
@@ -371,21 +369,18 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
   workers_.clear();
   workers_.resize(count);
   seen_.assign(count, CaseBoard::Running{});
-  if (Result<void> opened = board_.open(plan.size(), count); !opened) {
-    spawn_error_ = opened.error();
-    return ScheduleEnd::SpawnFailed;
-  }
+  if (Result<void> opened = board_.open(plan.size(), count); !opened) return std::move(opened).cause();
   worker_settings_.plan = &plan;
   worker_settings_.board = &board_;
   worker_settings_.gated = gated;
-  if (!start_workers(count)) return ScheduleEnd::SpawnFailed;
+  if (Result<void> started = start_workers(count); !started) return std::move(started).cause();
 
   for (;;) {
     if (const char* reason = interruption()) return cut_off(observer, reason);
     // What came with a worker's first answer.
     for (Worker& worker : workers_) {
       if (!worker.inbox.empty()) {
-        if (std::optional<ScheduleEnd> end = handle_answers(worker, observer)) return *end;
+        if (Ending end = handle_answers(worker, observer)) return std::move(*end);
       }
     }
     if (unreported_ == 0) {
@@ -396,7 +391,7 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
     // Cases are left for a worker that died: a fresh one takes its place.
     if (!board_.stopped() && board_.claimed() < plan.size() &&
         std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) { return !live(worker); })) {
-      if (!start_workers(count)) return ScheduleEnd::SpawnFailed;
+      if (Result<void> started = start_workers(count); !started) return std::move(started).cause();
       continue;
     }
 
@@ -430,16 +425,15 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
       deadline = std::min(deadline, now + settings_.schedule.interruption_poll);
     }
     if (!platform::wait_readable(polled_, deadline, ready_)) {
-      spawn_error_ = "failed to wait for the worker processes";
-      return ScheduleEnd::SpawnFailed;
+      return Error{"failed to wait for the worker processes"};
     }
     for (std::size_t position : ready_) {
       Worker& worker = workers_[polled_workers_[position]];
       if (!read_answers(worker)) {
-        if (std::optional<ScheduleEnd> end = handle_end(worker, false, "", observer)) return *end;
+        if (Ending end = handle_end(worker, false, "", observer)) return std::move(*end);
         continue;
       }
-      if (std::optional<ScheduleEnd> end = handle_answers(worker, observer)) return *end;
+      if (Ending end = handle_answers(worker, observer)) return std::move(*end);
     }
     if (!ready_.empty() && !gated && board_.claimed() < plan.size()) {
       std::this_thread::sleep_for(kGatherAnswers);
@@ -460,7 +454,7 @@ ScheduleEnd Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t wo
       quiet_at_ = kNever;
       observer.quiet();
     }
-    if (std::optional<ScheduleEnd> end = attend_to_long_cases(observer, workers)) return *end;
+    if (Ending end = attend_to_long_cases(observer, workers)) return std::move(*end);
   }
 }
 

@@ -36,14 +36,11 @@ class Supervisor {
   Supervisor(const Supervisor&) = delete;
   Supervisor& operator=(const Supervisor&) = delete;
 
-  // As Scheduler::run. Workers are started when the run begins, and again
-  // when one dies while cases are left, so call it while the process runs no
-  // other thread.
-  ScheduleEnd run(const std::vector<PlannedCase>& plan, std::size_t workers,
-                  ScheduleObserver& observer);
-
-  // Why the system refused a worker or a thread, after ScheduleEnd::SpawnFailed.
-  const std::string& spawn_error() const { return spawn_error_; }
+  // As Scheduler::run; fails too when the system refuses a worker process.
+  // Workers are started when the run begins, and again when one dies while
+  // cases are left, so call it while the process runs no other thread.
+  Result<ScheduleEnd> run(const std::vector<PlannedCase>& plan, std::size_t workers,
+                          ScheduleObserver& observer);
 
  private:
   struct Worker {
@@ -57,20 +54,22 @@ class Supervisor {
     bool noticed = false;  // the case begun was reported as still running
   };
 
-  bool start_workers(std::size_t count);
-  bool await_ready(Worker& worker);
+  // The run ends here: how, or why the system refused it. Nothing: it goes on.
+  using Ending = std::optional<Result<ScheduleEnd>>;
+
+  Result<void> start_workers(std::size_t count);
+  Result<void> await_ready(Worker& worker);
   void retire(Worker& worker, bool stop);
   void begin(Worker& worker, std::int64_t position, std::chrono::steady_clock::time_point since,
              ScheduleObserver& observer);
   bool read_answers(Worker& worker);
-  std::optional<ScheduleEnd> handle_answers(Worker& worker, ScheduleObserver& observer);
-  std::optional<ScheduleEnd> handle_end(Worker& worker, bool stopped, const std::string& what,
-                                        ScheduleObserver& observer);
+  Ending handle_answers(Worker& worker, ScheduleObserver& observer);
+  Ending handle_end(Worker& worker, bool stopped, const std::string& what, ScheduleObserver& observer);
   std::optional<ScheduleEnd> finish(std::int64_t position, CaseResult result, ScheduleObserver& observer);
   CaseResult lost_case(Worker& worker, std::int64_t position, const std::string& what);
   // What the case its worker runs (or ran when it ended) printed so far.
   std::string output_of(const Worker& worker) const;
-  std::optional<ScheduleEnd> attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
+  Ending attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
   ScheduleEnd cut_off(ScheduleObserver& observer, const char* reason);
   const char* interruption() const;
   std::size_t slot_of(const Worker& worker) const {
@@ -80,7 +79,6 @@ class Supervisor {
 
   SupervisorSettings settings_;
   WorkerSettings worker_settings_;
-  std::string spawn_error_;
   CaseBoard board_;
   const std::vector<PlannedCase>* plan_ = nullptr;
   std::vector<bool> reported_;  // by position in the plan

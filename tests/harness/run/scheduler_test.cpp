@@ -105,6 +105,12 @@ void waits_for_its_system_name() {
   harness::fail("the system still calls the thread '" + std::string(name) + "'");
 }
 
+// How a run ended, which the system must not have refused.
+harness::ScheduleEnd ended(const harness::Result<harness::ScheduleEnd>& run) {
+  harness::check(run.ok(), "the system refused the run", run.ok() ? std::string() : run.error());
+  return run.ok() ? run.value() : harness::ScheduleEnd::StoppedByObserver;
+}
+
 void fails_at_once() { harness::fail("first failure"); }
 void sleeps_a_while() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 void passes() {}
@@ -124,7 +130,8 @@ void parallel_cases_capture_only_their_own_output() {
   harness::CaptureScope capture;
   harness::Scheduler scheduler({});
   Recorder recorder;
-  harness::check(scheduler.run(plan_of(cases), 4, recorder) == harness::ScheduleEnd::Completed, "completed");
+  const harness::ScheduleEnd end = ended(scheduler.run(plan_of(cases), 4, recorder));
+  harness::check(end == harness::ScheduleEnd::Completed, "completed");
   harness::check_eq(recorder.results.size(), cases.size(), "every case reported");
   harness::check(recorder.all_on_one_thread, "events arrive on the coordinating thread only");
   for (const CaseResult& result : recorder.results) {
@@ -143,7 +150,7 @@ void at_most_worker_count_cases_run_at_once() {
     g_hoped_for = static_cast<int>(workers);
     harness::Scheduler scheduler({});
     Recorder recorder;
-    scheduler.run(plan_of(cases), workers, recorder);
+    ended(scheduler.run(plan_of(cases), workers, recorder));
     harness::check_eq(recorder.results.size(), cases.size(), "every case reported");
     harness::check_eq(static_cast<std::size_t>(g_most_running.load()), workers, "most cases at once");
   }
@@ -159,7 +166,7 @@ void one_worker_reports_in_order_and_ignored_cases_do_not_run() {
   plan[1].plan = PlannedCase::Plan::ReportIgnored;
   harness::Scheduler scheduler({});
   Recorder recorder;
-  scheduler.run(plan, 1, recorder);
+  ended(scheduler.run(plan, 1, recorder));
   const std::vector<std::string> expected = {"start first", "end first",  "start second",
                                              "end second",  "start third", "end third"};
   harness::check(recorder.events == expected, "each case starts after the previous one ended");
@@ -178,8 +185,8 @@ void fail_fast_starts_nothing_after_a_failure() {
     settings.fail_fast = true;
     harness::Scheduler scheduler(settings);
     Recorder recorder;
-    harness::check(scheduler.run(plan_of(cases), workers, recorder) == harness::ScheduleEnd::StoppedAtFailure,
-                   "stopped");
+    const harness::ScheduleEnd end = ended(scheduler.run(plan_of(cases), workers, recorder));
+    harness::check(end == harness::ScheduleEnd::StoppedAtFailure, "stopped");
     bool later_b_started = std::find(recorder.events.begin(), recorder.events.end(), "start later_b") !=
                            recorder.events.end();
     harness::check(!later_b_started, "no case starts after the failure is known");
@@ -196,7 +203,7 @@ void slow_cases_are_noticed_once_with_several_workers() {
     settings.slow_notice_after = std::chrono::milliseconds(30);
     harness::Scheduler scheduler(settings);
     Recorder recorder;
-    scheduler.run(plan_of(cases), workers, recorder);
+    ended(scheduler.run(plan_of(cases), workers, recorder));
     auto notices = std::count_if(recorder.events.begin(), recorder.events.end(),
                                  [](const std::string& event) { return event.rfind("slow slow", 0) == 0; });
     harness::check_eq(static_cast<std::size_t>(notices), workers == 1 ? std::size_t{0} : std::size_t{1},
@@ -218,7 +225,7 @@ void cases_get_their_system_name_and_quiet_is_heard() {
     settings.quiet_after = std::chrono::milliseconds(1);
     harness::Scheduler scheduler(settings);
     Recorder recorder;
-    scheduler.run(plan_of(cases), workers, recorder);
+    ended(scheduler.run(plan_of(cases), workers, recorder));
     for (const CaseResult& result : recorder.results) {
       harness::check(result.outcome == harness::Outcome::Passed, "named", result.captured);
     }
