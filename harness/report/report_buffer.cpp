@@ -29,6 +29,7 @@ ReportBuffer::~ReportBuffer() {
 }
 
 bool ReportBuffer::write_held() {
+  if (pptr() == pbase()) return true;
   published_.store(static_cast<std::size_t>(pptr() - pbase()), std::memory_order_release);
   return write_out();
 }

@@ -3,7 +3,7 @@
 // back so that those of many cases go out in one write, since each write is a
 // system call and a trivial case would otherwise spend one on its line alone.
 // Held lines are written when the buffer fills, when the run asks (it does
-// when it has been quiet for a moment), and when holding stops.
+// whenever it is about to wait for the cases), and when holding stops.
 //
 // A process-ending failure (a fatal signal, std::terminate) writes what is
 // held before the captured output it rescues, so no line of a finished case

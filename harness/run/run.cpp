@@ -329,15 +329,22 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   context.out.flush();
   if (!ran) return harness_failure(context, "failed to spawn thread to run test: " + ran.error());
   const ScheduleEnd end = ran.value();
-  if (end == ScheduleEnd::StoppedByObserver) {
-    if (log && log->failed()) return write_failure(context, "io error when writing the log file: ");
-    return write_failure(context, "io error when writing the test report: ");
-  }
-
   RunCounts& counts = coordinator.counts();
   counts.filtered_out = selection.filtered_out;
   counts.elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::steady_clock::now() - start);
+  if (end == ScheduleEnd::StoppedByObserver) {
+    // The report or the log can no longer be written, and the run stopped.
+    // The JUnit file is written elsewhere: it still gets the cases that ran,
+    // whole, for the build system that reads it.
+    write_failure(context, log && log->failed() ? "io error when writing the log file: "
+                                                 : "io error when writing the test report: ");
+    if (junit_file) {
+      junit_file->reporter().run_finished(counts, coordinator.results());
+      if (!junit_file->finish()) write_failure(context, "io error when writing the JUnit report file: ");
+    }
+    return kExitFailure;
+  }
   reporter->run_finished(counts, coordinator.results());
   context.out.flush();
   if (context.out.fail()) return write_failure(context, "io error when writing the test report: ");

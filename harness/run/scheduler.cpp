@@ -104,28 +104,22 @@ void Scheduler::attend_to_long_cases(ScheduleObserver& observer, std::size_t wor
     if (workers >= 2 && !lane->noticed && now - lane->started >= settings_.slow_notice_after) {
       lane->noticed = true;
       observer.still_running(*lane->test, static_cast<unsigned>(seconds.count()));
-      quiet_at_ = std::min(quiet_at_, now + settings_.quiet_after);
     }
   }
 }
 
 std::optional<std::size_t> Scheduler::wait_for_a_case(ScheduleObserver& observer,
                                                       std::size_t workers) {
-  constexpr auto kNever = std::chrono::steady_clock::time_point::max();
-  // Every wait follows an event (a start or an end) that the observer may
-  // hold back.
-  if (quiet_at_ == kNever) quiet_at_ = std::chrono::steady_clock::now() + settings_.quiet_after;
+  // A case already over is taken without a wait.
+  if (std::optional<std::size_t> lane = queue_.pop_until(std::chrono::steady_clock::now())) return lane;
   for (;;) {
-    auto deadline = std::min(next_deadline(workers), quiet_at_);
+    observer.quiet();
+    auto deadline = next_deadline(workers);
     if (settings_.interruption != nullptr) {
       deadline = std::min(deadline, std::chrono::steady_clock::now() + settings_.interruption_poll);
     }
     if (std::optional<std::size_t> lane = queue_.pop_until(deadline)) return lane;
     if (settings_.interruption != nullptr && settings_.interruption() != nullptr) return std::nullopt;
-    if (std::chrono::steady_clock::now() >= quiet_at_) {
-      quiet_at_ = kNever;
-      observer.quiet();
-    }
     attend_to_long_cases(observer, workers);
   }
 }

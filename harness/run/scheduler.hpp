@@ -45,10 +45,9 @@ class ScheduleObserver {
   virtual void still_running(const TestDescriptor& test, unsigned seconds) = 0;
   // Returns false to stop the schedule: no further case starts.
   virtual bool finished(CaseResult result) = 0;
-  // Nothing has happened for a while (ScheduleSettings::quiet_after) since
-  // the last event: a report that holds lines back for larger writes writes
-  // them now, so that a reader never waits long for the lines of cases that
-  // are over.
+  // The coordinator is about to wait for the cases: a report that holds
+  // lines back for larger writes writes them now, so that a reader never
+  // waits for the lines of cases that are over.
   virtual void quiet() {}
 };
 
@@ -60,8 +59,6 @@ struct ScheduleSettings {
   std::function<std::size_t()> stack_size;
   // With several workers, a case running this long is reported once.
   std::chrono::milliseconds slow_notice_after{std::chrono::seconds(60)};
-  // How long after an event the observer hears that the schedule is quiet.
-  std::chrono::milliseconds quiet_after{100};
   // Asked while cases run: why the run must stop at once ("the run was
   // interrupted by SIGINT"), or nullptr to go on. Never asked when null.
   const char* (*interruption)() = nullptr;
@@ -145,9 +142,6 @@ class Scheduler {
   FinishedQueue queue_;
   std::vector<std::unique_ptr<Lane>> lanes_;  // never shrinks; each lane stays where it is
   std::vector<std::size_t> free_lanes_;
-  // When the observer hears that the schedule is quiet, unless something
-  // happens first; max() when it has heard since the last event.
-  std::chrono::steady_clock::time_point quiet_at_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace harness

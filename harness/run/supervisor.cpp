@@ -24,8 +24,6 @@ void serve(void* raw, int requests, int answers) {
   serve_cases(*static_cast<const WorkerSettings*>(raw), requests, answers);
 }
 
-constexpr auto kNever = std::chrono::steady_clock::time_point::max();
-
 // Room for many answers at once: a pipe holds 64 KiB.
 constexpr std::size_t kReadSize = 64 * 1024;
 
@@ -35,6 +33,10 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // worker never waits for the coordinator, so gathering delays nothing but
 // the report, by a moment nobody sees.
 constexpr auto kGatherAnswers = std::chrono::milliseconds(1);
+
+// How long the coordinator waits at most before it looks at the board again:
+// a case a worker began shows its line within this, answer or not.
+constexpr auto kLookAgain = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -244,7 +246,6 @@ std::optional<ScheduleEnd> Supervisor::finish(std::int64_t position, CaseResult 
   if (reported_[index]) return std::nullopt;
   reported_[index] = true;
   --unreported_;
-  quiet_at_ = kNever;
   const bool failed = is_failure(result.outcome);
   std::optional<ScheduleEnd> end;
   if (!observer.finished(std::move(result))) {
@@ -304,7 +305,6 @@ Supervisor::Ending Supervisor::attend_to_long_cases(ScheduleObserver& observer, 
       worker.noticed = true;
       observer.still_running(*(*plan_)[static_cast<std::size_t>(worker.begun)].test,
                              static_cast<unsigned>(seconds.count()));
-      quiet_at_ = std::min(quiet_at_, now + settings_.schedule.quiet_after);
     }
   }
   return std::nullopt;
@@ -407,11 +407,10 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
     }
     if (polled_.empty()) return ScheduleEnd::Completed;
 
-    // Every wait follows an event that the observer may hold back; a worker
-    // may begin a case at any time, which is looked at when the wait ends.
+    // A worker may begin a case at any time, which is looked at when the
+    // wait ends.
     const auto now = std::chrono::steady_clock::now();
-    if (quiet_at_ == kNever) quiet_at_ = now + settings_.schedule.quiet_after;
-    auto deadline = std::min(quiet_at_, now + settings_.schedule.quiet_after);
+    auto deadline = now + kLookAgain;
     for (const Worker& worker : workers_) {
       if (!live(worker) || worker.begun < 0) continue;
       if (settings_.timeout) deadline = std::min(deadline, worker.started + *settings_.timeout);
@@ -424,6 +423,7 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
     if (settings_.schedule.interruption != nullptr) {
       deadline = std::min(deadline, now + settings_.schedule.interruption_poll);
     }
+    observer.quiet();
     if (!platform::wait_readable(polled_, deadline, ready_)) {
       return Error{"failed to wait for the worker processes"};
     }
@@ -449,10 +449,6 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
         continue;
       }
       begin(worker, position, seen_[i].since, observer);
-    }
-    if (ready_.empty() && std::chrono::steady_clock::now() >= quiet_at_) {
-      quiet_at_ = kNever;
-      observer.quiet();
     }
     if (Ending end = attend_to_long_cases(observer, workers)) return std::move(*end);
   }

@@ -89,7 +89,6 @@ class Supervisor {
   std::vector<std::size_t> ready_;
   std::vector<CaseBoard::Running> seen_;
   std::unique_ptr<char[]> read_buffer_;  // what one read of answers takes in
-  std::chrono::steady_clock::time_point quiet_at_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace harness

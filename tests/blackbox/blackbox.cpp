@@ -30,6 +30,7 @@ test_support::ChildResult run(const Invocation& invocation) {
   child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
   child.stdout_mode = invocation.stdout_mode;
   child.signal_when_out_has = invocation.signal_when_out_has;
+  child.signal_when_file_exists = invocation.signal_when_file_exists;
   child.signal = invocation.signal;
   child.time_limit_seconds = invocation.time_limit_seconds;
   return test_support::run_child(child);

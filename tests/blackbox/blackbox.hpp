@@ -25,6 +25,7 @@ struct Invocation {
   test_support::StdoutMode stdout_mode = test_support::StdoutMode::Capture;
   // See test_support::ChildRun.
   std::string signal_when_out_has{};
+  std::string signal_when_file_exists{};
   int signal = 0;
   unsigned time_limit_seconds = 0;
 };

@@ -8,6 +8,8 @@
 //   PROBE_BAD_NAME=<name>     the registry is one case of that name instead
 //   PROBE_EARLIER_HANDLER=1   a SIGSEGV handler is in place before the
 //                             harness's, as a sanitizer's would be
+//   PROBE_HANGING_MARK=<path> `hangs` makes this file once its line is out
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -125,6 +127,10 @@ void ends_its_own_thread() {
 
 void hangs() {
   std::cout << "hanging now" << std::endl;
+  if (const char* mark = std::getenv("PROBE_HANGING_MARK")) {
+    const int made = ::open(mark, O_CREAT | O_WRONLY, 0600);
+    if (made >= 0) ::close(made);
+  }
   std::this_thread::sleep_for(std::chrono::seconds(60));
 }
 

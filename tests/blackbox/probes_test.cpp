@@ -157,6 +157,9 @@ struct Probe {
   std::string (*also_mask)(std::string) = nullptr;
   StdoutMode stdout_mode = StdoutMode::Capture;
   std::string signal_when_out_has{};  // the run is sent `signal` once this is out
+  // and, when set, once the case `hangs` has printed its line (it then marks
+  // a file), which the report cannot show while the case runs
+  bool signal_once_hanging = false;
   int signal = 0;
   bool in_process_only = false;
   std::optional<InWorkers> in_workers{};
@@ -377,6 +380,7 @@ const std::vector<Probe>& probes() {
           "message=\"the run was interrupted by SIGINT while the case ran\">hanging now\n</failure>"
           "</testcase><system-out/><system-err/></testsuite></testsuites>\n",
        .signal_when_out_has = "test bystander_prints ... ok\n",
+       .signal_once_hanging = true,
        .signal = SIGINT,
       },
       {
@@ -390,6 +394,7 @@ const std::vector<Probe>& probes() {
           "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 13 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .signal_when_out_has = "test hangs ... ",
+       .signal_once_hanging = true,
        .signal = SIGTERM,
       },
   };
@@ -409,6 +414,12 @@ void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path
   std::filesystem::remove(junit);
   if (!probe.junit.empty()) invocation.env["XML_OUTPUT_FILE"] = junit.string();
   invocation.signal_when_out_has = probe.signal_when_out_has;
+  const std::filesystem::path hanging = dir / "probe.hanging";
+  std::filesystem::remove(hanging);
+  if (probe.signal_once_hanging) {
+    invocation.env["PROBE_HANGING_MARK"] = hanging.string();
+    invocation.signal_when_file_exists = hanging.string();
+  }
   invocation.signal = probe.signal;
   // Long enough for any run here on a loaded machine; a run still going then
   // is one that waits for a case that never ends.

@@ -38,6 +38,9 @@ struct ChildRun {
   // Once the child's standard output holds this text, it is sent this signal
   // (once). Not with on_terminal.
   std::string signal_when_out_has{};
+  // When not empty: and once this file exists (looked for every 10 ms), which
+  // the child can make when it has reached a point the output cannot show.
+  std::string signal_when_file_exists{};
   int signal = 0;
   // A child still running after this many seconds is killed (SIGKILL) and
   // `timed_out` set; 0: no limit. Not with on_terminal.

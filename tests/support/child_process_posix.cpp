@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cerrno>
@@ -55,7 +56,8 @@ void read_both(int out_fd, int err_fd, pid_t pid, const ChildRun& run, ChildResu
   bool signalled = run.signal == 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.time_limit_seconds);
   while (open_count > 0) {
-    if (!signalled && result.out.find(run.signal_when_out_has) != std::string::npos) {
+    if (!signalled && result.out.find(run.signal_when_out_has) != std::string::npos &&
+        (run.signal_when_file_exists.empty() || access(run.signal_when_file_exists.c_str(), F_OK) == 0)) {
       kill(pid, run.signal);
       signalled = true;
     }
@@ -71,6 +73,9 @@ void read_both(int out_fd, int err_fd, pid_t pid, const ChildRun& run, ChildResu
         break;
       }
       wait_ms = static_cast<int>(left.count());
+    }
+    if (!signalled && !run.signal_when_file_exists.empty()) {
+      wait_ms = wait_ms < 0 ? 10 : std::min(wait_ms, 10);
     }
     if (poll(fds.data(), fds.size(), wait_ms) < 0) {
       if (errno == EINTR) continue;

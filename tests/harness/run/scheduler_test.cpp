@@ -212,8 +212,8 @@ void slow_cases_are_noticed_once_with_several_workers() {
 }
 
 // A case's thread has its name for the system's tools, shortened to what the
-// system keeps, under one worker and several; the observer hears once it has
-// been quiet while a case runs.
+// system keeps, under one worker and several; the observer hears each time
+// the coordinator is about to wait for a case.
 void cases_get_their_system_name_and_quiet_is_heard() {
   const std::vector<TestDescriptor> cases = {
       harness::test("waits_for_its_system_name_a_long_name", &waits_for_its_system_name),
@@ -222,14 +222,13 @@ void cases_get_their_system_name_and_quiet_is_heard() {
   };
   for (std::size_t workers : {1, 2}) {
     harness::ScheduleSettings settings;
-    settings.quiet_after = std::chrono::milliseconds(1);
     harness::Scheduler scheduler(settings);
     Recorder recorder;
     ended(scheduler.run(plan_of(cases), workers, recorder));
     for (const CaseResult& result : recorder.results) {
       harness::check(result.outcome == harness::Outcome::Passed, "named", result.captured);
     }
-    harness::check(recorder.quiet_calls > 0, "quiet is heard while cases wait");
+    harness::check(recorder.quiet_calls > 0, "quiet is heard before the coordinator waits");
     harness::check(recorder.all_on_one_thread, "quiet comes on the coordinating thread");
   }
 }
