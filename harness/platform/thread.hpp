@@ -3,10 +3,8 @@
 // the harness only sees this interface.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "harness/result.hpp"

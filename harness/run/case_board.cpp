@@ -50,8 +50,6 @@ bool CaseBoard::claim(std::size_t slot, std::uint64_t& position) {
   }
 }
 
-void CaseBoard::leave(std::size_t slot) { slots_[slot].position.store(kIdle); }
-
 void CaseBoard::stop() {
   if (header_ != nullptr) header_->stop.store(1);
 }

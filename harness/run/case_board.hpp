@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "harness/result.hpp"
 
@@ -36,8 +35,6 @@ class CaseBoard {
   // In a worker: claims the next case for `slot` and records when it starts.
   // False when every case is claimed or the run stops; the slot is then idle.
   bool claim(std::size_t slot, std::uint64_t& position);
-  // In a worker: the slot runs nothing (it ends).
-  void leave(std::size_t slot);
 
   // No worker claims a case from now on.
   void stop();

@@ -160,6 +160,19 @@ CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
   return result;
 }
 
+CaseResult cut_off_result(const TestDescriptor& test, const char* reason, std::string captured,
+                          std::chrono::nanoseconds elapsed) {
+  CaseResult result;
+  result.test = &test;
+  result.outcome = Outcome::Failed;
+  result.message = std::string(reason) + " while the case ran";
+  // The console report shows it after the output, as a must-fail case's.
+  result.note = result.message;
+  result.captured = std::move(captured);
+  result.exec_time = elapsed;
+  return result;
+}
+
 TimeThreshold threshold_for(const TimeThresholds& thresholds, TestKind kind) {
   switch (kind) {
     case TestKind::Integration: return thresholds.integration;

@@ -55,4 +55,10 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
 CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
                                std::chrono::nanoseconds elapsed);
 
+// The result of a case still running when the run was cut off (`reason`: "the
+// run was interrupted by SIGINT"), with what it printed so far: it failed, and
+// the report shows why after its output.
+CaseResult cut_off_result(const TestDescriptor& test, const char* reason, std::string captured,
+                          std::chrono::nanoseconds elapsed);
+
 }  // namespace harness

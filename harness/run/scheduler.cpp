@@ -133,14 +133,8 @@ ScheduleEnd Scheduler::cut_off_running_cases(ScheduleObserver& observer, const c
       // Over before the stop: reported as it ended.
       result = std::move(lane->result);
     } else {
-      result.test = lane->test;
-      result.outcome = Outcome::Failed;
-      result.message = std::string(reason) + " while the case ran";
-      // The console report shows it after the output, as a must-fail case's.
-      result.note = result.message;
-      if (lane->output) result.captured = lane->output->close();
-      result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::steady_clock::now() - lane->started);
+      result = cut_off_result(*lane->test, reason, lane->output ? lane->output->close() : std::string(),
+                              std::chrono::steady_clock::now() - lane->started);
     }
     if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
   }

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -37,6 +38,18 @@ constexpr auto kGatherAnswers = std::chrono::milliseconds(1);
 // How long the coordinator waits at most before it looks at the board again:
 // a case a worker began shows its line within this, answer or not.
 constexpr auto kLookAgain = std::chrono::milliseconds(100);
+
+// The message that starts `at` in `inbox` without its size, or nothing while
+// part of it has still to come.
+std::optional<std::string_view> whole_message(std::string_view inbox, std::size_t at) {
+  std::string_view bytes = inbox.substr(at);
+  std::uint64_t size = 0;
+  if (!decode_number(bytes, size) || bytes.size() < size) return std::nullopt;
+  return bytes.substr(0, size);
+}
+
+// What a message takes in the inbox, its size included.
+std::size_t framed_size(std::string_view message) { return sizeof(std::uint64_t) + message.size(); }
 
 }  // namespace
 
@@ -95,24 +108,18 @@ Result<void> Supervisor::start_workers(std::size_t count) {
 }
 
 Result<void> Supervisor::await_ready(Worker& worker) {
-  std::uint64_t size = 0;
-  while (worker.inbox.size() < sizeof size ||
-         (std::memcpy(&size, worker.inbox.data(), sizeof size), worker.inbox.size() - sizeof size < size)) {
-    if (!read_answers(worker)) break;
+  while (!whole_message(worker.inbox, 0) && read_answers(worker)) {
   }
-  std::string_view bytes = worker.inbox;
+  const std::optional<std::string_view> message = whole_message(worker.inbox, 0);
+  std::string_view bytes = message.value_or(std::string_view());
   std::uint64_t kind = worker_protocol::kThreadRefused;
-  bool whole = decode_number(bytes, size) && bytes.size() >= size;
-  if (whole) {
-    bytes = bytes.substr(0, size);
-    decode_number(bytes, kind);
-  }
-  if (whole && kind == worker_protocol::kReady) {
-    worker.inbox.erase(0, sizeof size + size);
+  if (message) decode_number(bytes, kind);
+  if (message && kind == worker_protocol::kReady) {
+    worker.inbox.erase(0, framed_size(*message));
     return {};
   }
   Error refused;
-  if (!whole || kind != worker_protocol::kThreadRefused || !decode_text(bytes, refused.message)) {
+  if (!message || kind != worker_protocol::kThreadRefused || !decode_text(bytes, refused.message)) {
     refused.message = "a worker process ended as it started";
   }
   retire(worker, true);
@@ -128,6 +135,15 @@ bool Supervisor::read_answers(Worker& worker) {
   }
   worker.inbox.append(read_buffer_.get(), static_cast<std::size_t>(got));
   return true;
+}
+
+void Supervisor::read_last_answers(Worker& worker) {
+  std::vector<std::size_t> ready;
+  const int descriptor = worker.process.from_worker;
+  const auto now = std::chrono::steady_clock::now();  // as a deadline: looked at, never waited for
+  while (!worker.ended && platform::wait_readable({&descriptor, 1}, now, ready) && !ready.empty()) {
+    read_answers(worker);
+  }
 }
 
 void Supervisor::retire(Worker& worker, bool stop) {
@@ -155,11 +171,10 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   Ending end;
   bool garbled = false;
   while (!end && !garbled) {
-    std::string_view bytes = std::string_view(worker.inbox).substr(at);
-    std::uint64_t size = 0;
-    if (!decode_number(bytes, size) || bytes.size() < size) break;
-    at += sizeof size + size;
-    bytes = bytes.substr(0, size);
+    const std::optional<std::string_view> message = whole_message(worker.inbox, at);
+    if (!message) break;
+    at += framed_size(*message);
+    std::string_view bytes = *message;
     std::uint64_t kind = 0;
     std::uint64_t position = 0;
     decode_number(bytes, kind);
@@ -219,12 +234,7 @@ Supervisor::Ending Supervisor::handle_end(Worker& worker, bool stopped, const st
   platform::ProcessEnd end = stopped ? platform::ProcessEnd{} : platform::reap_worker(worker.process);
   // What it answered before it ended is reported first: its last answer may
   // be the case its slot still names.
-  while (!worker.ended) {
-    std::vector<std::size_t> ready;
-    const int descriptor = worker.process.from_worker;
-    if (!platform::wait_readable({&descriptor, 1}, std::chrono::steady_clock::now(), ready) || ready.empty()) break;
-    read_answers(worker);
-  }
+  read_last_answers(worker);
   if (Ending ended = handle_answers(worker, observer)) {
     retire(worker, true);
     return ended;
@@ -315,32 +325,19 @@ Supervisor::Ending Supervisor::attend_to_long_cases(ScheduleObserver& observer, 
 // before the stop are reported as they ended.
 ScheduleEnd Supervisor::cut_off(ScheduleObserver& observer, const char* reason) {
   board_.stop();
-  const std::string message = std::string(reason) + " while the case ran";
   std::vector<std::pair<std::int64_t, CaseResult>> results;
   for (Worker& worker : workers_) {
     if (!live(worker)) continue;
     platform::kill_and_reap_worker(worker.process);  // first, so that its output is final
-    while (!worker.ended) {
-      std::vector<std::size_t> ready;
-      const int descriptor = worker.process.from_worker;
-      if (!platform::wait_readable({&descriptor, 1}, std::chrono::steady_clock::now(), ready) || ready.empty()) {
-        break;
-      }
-      read_answers(worker);
-    }
+    read_last_answers(worker);
     if (Ending end = handle_answers(worker, observer)) {
       if (end->ok() && end->value() == ScheduleEnd::StoppedByObserver) return ScheduleEnd::StoppedByObserver;
     }
     const CaseBoard::Running running = board_.running(slot_of(worker));
     if (running.position >= 0 && !reported_[static_cast<std::size_t>(running.position)]) {
-      CaseResult result;
-      result.test = (*plan_)[static_cast<std::size_t>(running.position)].test;
-      result.outcome = Outcome::Failed;
-      result.message = message;
-      result.note = message;
-      result.captured = output_of(worker);
-      result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::steady_clock::now() - (worker.begun == running.position ? worker.started : running.since));
+      const auto since = worker.begun == running.position ? worker.started : running.since;
+      CaseResult result = cut_off_result(*(*plan_)[static_cast<std::size_t>(running.position)].test, reason,
+                                         output_of(worker), std::chrono::steady_clock::now() - since);
       if (worker.begun != running.position) begin(worker, running.position, running.since, observer);
       results.emplace_back(running.position, std::move(result));
     }

@@ -63,6 +63,9 @@ class Supervisor {
   void begin(Worker& worker, std::int64_t position, std::chrono::steady_clock::time_point since,
              ScheduleObserver& observer);
   bool read_answers(Worker& worker);
+  // Reads what a worker that ended or was stopped answered before, as far as
+  // its pipe holds it now.
+  void read_last_answers(Worker& worker);
   Ending handle_answers(Worker& worker, ScheduleObserver& observer);
   Ending handle_end(Worker& worker, bool stopped, const std::string& what, ScheduleObserver& observer);
   std::optional<ScheduleEnd> finish(std::int64_t position, CaseResult result, ScheduleObserver& observer);
