@@ -55,7 +55,7 @@ void near(benchmark::State& state) {
 }
 
 void check_eq(benchmark::State& state) {
-  over_rows(state, [](const Row& seen, const Row& row) { harness::check_eq(seen.value, row.value); });
+  over_rows(state, [](const Row& seen, const Row& row) { zarn::harness::check_eq(seen.value, row.value); });
 }
 
 }  // namespace

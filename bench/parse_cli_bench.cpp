@@ -21,11 +21,11 @@ using Words = std::vector<std::string_view>;
 
 // Parses the vectors in turn, one per iteration.
 void run_parses(benchmark::State& state, const std::vector<Words>& vectors) {
-  benchmark::DoNotOptimize(cli::parse_cli(std::span<const std::string_view>(vectors.front())));
+  benchmark::DoNotOptimize(zarn::cli::parse_cli(std::span<const std::string_view>(vectors.front())));
   std::size_t next = 0;
   const std::uint64_t before = bench::allocation_count();
   for (auto _ : state) {
-    auto result = cli::parse_cli(std::span<const std::string_view>(vectors[next]));
+    auto result = zarn::cli::parse_cli(std::span<const std::string_view>(vectors[next]));
     benchmark::DoNotOptimize(result);
     if (++next == vectors.size()) next = 0;
   }
@@ -60,7 +60,7 @@ void BM_parse_trailing_list(benchmark::State& state) {
   Words words = {"zarn", "live", "amend-signoff", "brindle"};
   words.insert(words.end(), list.begin(), list.end());
   for (auto _ : state) {
-    auto result = cli::parse_cli(std::span<const std::string_view>(words));
+    auto result = zarn::cli::parse_cli(std::span<const std::string_view>(words));
     benchmark::DoNotOptimize(result);
   }
   state.counters["s/word"] = benchmark::Counter(static_cast<double>(count),

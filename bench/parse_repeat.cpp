@@ -2,7 +2,7 @@
 // counting the instructions of a parse, which are steadier than times on a
 // busy machine:
 //
-//   valgrind --tool=callgrind --toggle-collect='cli::parse_cli*' parse_repeat send 1000
+//   valgrind --tool=callgrind --toggle-collect='zarn::cli::parse_cli*' parse_repeat send 1000
 //
 // counts only what runs inside parse_cli; the total divided by the repeat
 // count is the cost of one parse. Vectors: send, poll, amend, foobar, and
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   std::size_t commands = 0;
   for (long i = 0; i < count; ++i) {
     for (const Words& words : vectors) {
-      const auto result = cli::parse_cli(std::span<const std::string_view>(words));
+      const auto result = zarn::cli::parse_cli(std::span<const std::string_view>(words));
       commands += result ? 1 : 0;
     }
   }

@@ -8,11 +8,11 @@
 
 #include "zarn/cli/values.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
-using cmdline::CommandBuilder;
+using zarn::cmdline::CommandBuilder;
 
 template <class Union>
 CommandBuilder add_commands_of(CommandBuilder parent);
@@ -45,7 +45,7 @@ struct CommandsOf;
 template <class... Values>
 struct CommandsOf<std::variant<Values...>> {
   static constexpr std::size_t kCount = sizeof...(Values);
-  static constexpr const cmdline::Command* kCommands[kCount] = {&grammar::kCommand<Values>...};
+  static constexpr const zarn::cmdline::Command* kCommands[kCount] = {&grammar::kCommand<Values>...};
   static constexpr AddNested kNested[kCount] = {
       nested_of<Values>(std::make_index_sequence<grammar::kFieldCount<Values>>{})...};
 
@@ -60,7 +60,7 @@ struct CommandsOf<std::variant<Values...>> {
 // own, so that adding them is a run of constant writes.
 template <class Of, std::size_t Begin, std::size_t... I>
 struct Run {
-  static constexpr const cmdline::Command* kCommands[] = {Of::kCommands[Begin + I]...};
+  static constexpr const zarn::cmdline::Command* kCommands[] = {Of::kCommands[Begin + I]...};
 };
 
 template <class Of, std::size_t Begin, std::size_t... I>
@@ -90,10 +90,10 @@ CommandBuilder add_commands_of(CommandBuilder parent) {
 
 }  // namespace
 
-cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree) {
+zarn::cmdline::CommandBuilder cli_command(zarn::cmdline::CommandTree& tree) {
   // The root takes no arguments of its own: its group is empty, and help-if-bare
   // refuses an empty command line, so a successful parse carries a command.
-  static constexpr cmdline::Command kZarn = cmdline::Command("zarn")
+  static constexpr zarn::cmdline::Command kZarn = zarn::cmdline::Command("zarn")
       .group("Cli")
       .about("Diruduv zarn messaging for Claude Code")
       .version("1.9.3")
@@ -108,4 +108,4 @@ CommandBuilder Commands::add_subcommands(CommandBuilder root) { return add_comma
 
 CommandBuilder LiveCommands::add_subcommands(CommandBuilder live) { return add_commands_of<LiveCommands>(live); }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -9,12 +9,12 @@
 #include "zarn/cmdline/matches.hpp"
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 // What `Cli::from_matches` does, into `out` (a default `Cli`): the command is
 // extracted when the match result holds a subcommand with a known name and
 // left absent otherwise. Returns the first failure, if any; `out` then holds a
 // partial value for the caller to drop.
-std::optional<cmdline::ParseError> extract_cli(cmdline::Matches& matches, Cli& out);
+std::optional<zarn::cmdline::ParseError> extract_cli(zarn::cmdline::Matches& matches, Cli& out);
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -11,13 +11,13 @@
 #include "cli/field_reader.hpp"
 #include "zarn/cli/values.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
-using cmdline::Matches;
-using cmdline::ParseError;
-using cmdline::Result;
+using zarn::cmdline::Matches;
+using zarn::cmdline::ParseError;
+using zarn::cmdline::Result;
 
 // A parser keeps the free words of a command that accepts unlisted
 // subcommands under the empty id; such a match never names a variant.
@@ -74,10 +74,10 @@ struct Variants<Union, std::variant<Values...>> {
 // name, extract it into `out`; its match result is dropped on return.
 template <class Union>
 Failure extract_subcommand(Matches& matches, Union& out) {
-  std::optional<cmdline::SubcommandMatch> sub = matches.take_subcommand();
+  std::optional<zarn::cmdline::SubcommandMatch> sub = matches.take_subcommand();
   if (!sub) return ParseError::no_subcommand();
   for (const NamedVariant<Union>& variant : Variants<Union>::kByName) {
-    if (cmdline::same_text(variant.name, sub->name) && !sub->matches.contains(kExternalSubcommandId)) {
+    if (zarn::cmdline::same_text(variant.name, sub->name) && !sub->matches.contains(kExternalSubcommandId)) {
       return variant.extract(sub->matches, out);
     }
   }
@@ -96,7 +96,7 @@ Result<Union> extracted(Matches& matches) {
 
 bool Commands::is_known_name(std::string_view name) {
   for (const NamedVariant<Commands>& variant : Variants<Commands>::kByName) {
-    if (cmdline::same_text(variant.name, name)) return true;
+    if (zarn::cmdline::same_text(variant.name, name)) return true;
   }
   return false;
 }
@@ -117,4 +117,4 @@ std::optional<ParseError> extract_cli(Matches& matches, Cli& out) {
   return extract_subcommand(matches, out.command.emplace());
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

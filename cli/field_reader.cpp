@@ -3,12 +3,12 @@
 
 #include <utility>
 
-namespace cli {
+namespace zarn::cli {
 
 template <class T>
 void FieldReader::read_required(T& field, std::string_view id) {
   if (failure_) return;
-  if (!matches_.take_into(field, id)) failure_ = cmdline::ParseError::missing_argument(id);
+  if (!matches_.take_into(field, id)) failure_ = zarn::cmdline::ParseError::missing_argument(id);
 }
 
 template <class T>
@@ -35,4 +35,4 @@ void FieldReader::read(std::vector<std::string>& field, std::string_view id) {
   matches_.take_all_into(field, id);
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -22,11 +22,11 @@
 #include "zarn/cmdline/matches.hpp"
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 class FieldReader {
  public:
-  explicit FieldReader(cmdline::Matches& matches) : matches_(matches) {}
+  explicit FieldReader(zarn::cmdline::Matches& matches) : matches_(matches) {}
 
   // Each read fills `field` from the value stored under `id`, unless an
   // earlier read failed.
@@ -42,12 +42,12 @@ class FieldReader {
   // A nested union of commands, filled by `extract` from the same match
   // result, unless an earlier read failed.
   template <class Union>
-  void read_nested(Union& field, std::optional<cmdline::ParseError> (*extract)(cmdline::Matches&, Union&)) {
+  void read_nested(Union& field, std::optional<zarn::cmdline::ParseError> (*extract)(zarn::cmdline::Matches&, Union&)) {
     if (!failure_) failure_ = extract(matches_, field);
   }
 
   // The first failure, or nothing when every field was read.
-  std::optional<cmdline::ParseError> failure() { return std::move(failure_); }
+  std::optional<zarn::cmdline::ParseError> failure() { return std::move(failure_); }
 
  private:
   template <class T>
@@ -55,8 +55,8 @@ class FieldReader {
   template <class T>
   void read_optional(std::optional<T>& field, std::string_view id);
 
-  cmdline::Matches& matches_;
-  std::optional<cmdline::ParseError> failure_;
+  zarn::cmdline::Matches& matches_;
+  std::optional<zarn::cmdline::ParseError> failure_;
 };
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -11,7 +11,7 @@
 #include "cmdline/help_format.hpp"
 #include "cmdline/match_words.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
@@ -43,9 +43,9 @@ std::string_view last_path_component(std::string_view path) {
 
 // The zarn tree, declared on the first call and shared by every later call
 // and thread: nothing changes a tree once it is declared.
-const cmdline::CommandTree& zarn_tree() {
-  static const cmdline::CommandTree tree = [] {
-    cmdline::CommandTree declared;
+const zarn::cmdline::CommandTree& zarn_tree() {
+  static const zarn::cmdline::CommandTree tree = [] {
+    zarn::cmdline::CommandTree declared;
     cli_command(declared);
     return declared;
   }();
@@ -54,8 +54,8 @@ const cmdline::CommandTree& zarn_tree() {
 
 // The program as usage lines name it: item 0's last path component; `items`
 // outlive the parse.
-cmdline::Invocation invocation_of(std::span<const std::string_view> items, std::size_t help_width) {
-  cmdline::Invocation invocation;
+zarn::cmdline::Invocation invocation_of(std::span<const std::string_view> items, std::size_t help_width) {
+  zarn::cmdline::Invocation invocation;
   invocation.help_width = help_width;
   if (!items.empty()) invocation.program = last_path_component(items.front());
   return invocation;
@@ -66,27 +66,27 @@ cmdline::Invocation invocation_of(std::span<const std::string_view> items, std::
 // Matching reads the caller's items in place; every word that becomes part of
 // the result is copied into owned text as it is stored, so the result refers
 // to nothing of the caller's.
-cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
-  return parse_cli(items, cmdline::kDefaultHelpWidth);
+zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
+  return parse_cli(items, zarn::cmdline::kDefaultHelpWidth);
 }
 
-cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width) {
+zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width) {
   std::array<std::byte, kArenaBytes> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
-  const cmdline::CommandTree& tree = zarn_tree();
-  const cmdline::Invocation invocation = invocation_of(items, help_width);
-  cmdline::Result<cmdline::Matches> matched =
-      cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), invocation, &arena);
+  const zarn::cmdline::CommandTree& tree = zarn_tree();
+  const zarn::cmdline::Invocation invocation = invocation_of(items, help_width);
+  zarn::cmdline::Result<zarn::cmdline::Matches> matched =
+      zarn::cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), invocation, &arena);
   // The value is extracted where the caller receives it: one result object,
   // returned by every path, so nothing is moved after it is filled.
-  cmdline::Result<Cli> result = matched ? cmdline::Result<Cli>(Cli{}) : cmdline::Result<Cli>(std::move(matched).error());
+  zarn::cmdline::Result<Cli> result = matched ? zarn::cmdline::Result<Cli>(Cli{}) : zarn::cmdline::Result<Cli>(std::move(matched).error());
   if (matched) {
-    if (std::optional<cmdline::ParseError> failure = extract_cli(matched.value(), result.value())) {
+    if (std::optional<zarn::cmdline::ParseError> failure = extract_cli(matched.value(), result.value())) {
       // Extraction failures are shown against the root.
-      result = std::move(*failure).with_usage(cmdline::usage_line(tree, tree.root_id(), invocation));
+      result = std::move(*failure).with_usage(zarn::cmdline::usage_line(tree, tree.root_id(), invocation));
     }
   }
   return result;
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -92,19 +92,19 @@ struct Check {
   Kind kind = Kind::Equals;
   std::string_view field;
   Expected expected;
-  harness::SourceLocation where;
+  zarn::harness::SourceLocation where;
 };
 
 constexpr Check equals(std::string_view field, Expected expected,
-                       harness::SourceLocation where = harness::SourceLocation::current()) {
+                       zarn::harness::SourceLocation where = zarn::harness::SourceLocation::current()) {
   return {Check::Kind::Equals, field, expected, where};
 }
 constexpr Check is_set(std::string_view flag,
-                       harness::SourceLocation where = harness::SourceLocation::current()) {
+                       zarn::harness::SourceLocation where = zarn::harness::SourceLocation::current()) {
   return {Check::Kind::IsSet, flag, {}, where};
 }
 constexpr Check is_clear(std::string_view flag,
-                         harness::SourceLocation where = harness::SourceLocation::current()) {
+                         zarn::harness::SourceLocation where = zarn::harness::SourceLocation::current()) {
   return {Check::Kind::IsClear, flag, {}, where};
 }
 
@@ -137,29 +137,29 @@ struct VariantExpectation {
   std::string_view mismatch_prefix;
   // A value of the expected variant with every field at its default. Lets a
   // case's checks be matched against the variant's fields without a parse.
-  cli::Commands (*blank)() = nullptr;
-  harness::SourceLocation where;
+  zarn::cli::Commands (*blank)() = nullptr;
+  zarn::harness::SourceLocation where;
 };
 
-// `expect<cli::Commands::Send>("expected Send, got ")`, or for a live command
-// `expect<cli::LiveCommands::Start>("expected Live Start, got ")`.
+// `expect<zarn::cli::Commands::Send>("expected Send, got ")`, or for a live command
+// `expect<zarn::cli::LiveCommands::Start>("expected Live Start, got ")`.
 template <class V>
 constexpr VariantExpectation expect(std::string_view mismatch_prefix,
-                                    harness::SourceLocation where =
-                                        harness::SourceLocation::current()) {
-  using CommandIndex = detail::VariantIndex<cli::Commands::Variant, V>;
-  using LiveIndex = detail::VariantIndex<cli::LiveCommands::Variant, V>;
+                                    zarn::harness::SourceLocation where =
+                                        zarn::harness::SourceLocation::current()) {
+  using CommandIndex = detail::VariantIndex<zarn::cli::Commands::Variant, V>;
+  using LiveIndex = detail::VariantIndex<zarn::cli::LiveCommands::Variant, V>;
   static_assert(CommandIndex::found || LiveIndex::found, "not a command variant");
   VariantExpectation e;
   e.mismatch_prefix = mismatch_prefix;
   e.where = where;
   if constexpr (CommandIndex::found) {
     e.command_tag = CommandIndex::value;
-    e.blank = [] { return cli::Commands{V{}}; };
+    e.blank = [] { return zarn::cli::Commands{V{}}; };
   } else {
-    e.command_tag = detail::VariantIndex<cli::Commands::Variant, cli::Commands::Live>::value;
+    e.command_tag = detail::VariantIndex<zarn::cli::Commands::Variant, zarn::cli::Commands::Live>::value;
     e.live_tag = LiveIndex::value;
-    e.blank = [] { return cli::Commands{cli::Commands::Live{cli::LiveCommands{V{}}}}; };
+    e.blank = [] { return zarn::cli::Commands{zarn::cli::Commands::Live{zarn::cli::LiveCommands{V{}}}}; };
   }
   return e;
 }
@@ -176,9 +176,9 @@ struct CommandCase {
 // One condition on the parsed `Cli`, tested as a whole; its failure text is
 // the condition's own source text.
 struct Condition {
-  bool (*holds)(const cli::Cli& cli) = nullptr;
+  bool (*holds)(const zarn::cli::Cli& cli) = nullptr;
   std::string_view text;
-  harness::SourceLocation where;
+  zarn::harness::SourceLocation where;
 };
 
 // CLI_PARSE_CONDITION(cli.command == Commands{Commands::GsdSetup{}}) makes a
@@ -186,8 +186,8 @@ struct Condition {
 // value in scope as `cli`.
 #define CLI_PARSE_CONDITION(...)                                                        \
   ::cli_parse::Condition {                                                              \
-    [](const ::cli::Cli& cli) -> bool { return (__VA_ARGS__); }, #__VA_ARGS__,          \
-        ::harness::SourceLocation::current()                                            \
+    [](const ::zarn::cli::Cli& cli) -> bool { return (__VA_ARGS__); }, #__VA_ARGS__,          \
+        ::zarn::harness::SourceLocation::current()                                            \
   }
 
 // Parses (the parse must succeed and name a command), then tests the condition.
@@ -199,11 +199,11 @@ struct ConditionCase {
 // The failure of a case that expects its argument vector to be refused.
 struct Rejection {
   std::string_view message_if_accepted;
-  harness::SourceLocation where;
+  zarn::harness::SourceLocation where;
 };
 
 constexpr Rejection fail_with(std::string_view message_if_accepted,
-                              harness::SourceLocation where = harness::SourceLocation::current()) {
+                              zarn::harness::SourceLocation where = zarn::harness::SourceLocation::current()) {
   return {message_if_accepted, where};
 }
 

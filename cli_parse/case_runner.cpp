@@ -87,7 +87,7 @@ Verdict judge_field(std::string_view variant_name, const Field& found, const Che
     const std::optional<Field> expected = expected_as<Field>(check.expected);
     if (!expected) return defect(" cannot hold the expected value");
     if (found == *expected) return {};
-    return {Verdict::Kind::Fails, equality_message(cli::render_field(found), cli::render_field(*expected))};
+    return {Verdict::Kind::Fails, equality_message(zarn::cli::render_field(found), zarn::cli::render_field(*expected))};
   }
 
   if constexpr (std::is_same_v<Field, bool>) {
@@ -104,7 +104,7 @@ Verdict judge_field(std::string_view variant_name, const Field& found, const Che
 template <class Variant>
 Verdict judge(const Variant& value, const Check& check) {
   std::optional<Verdict> verdict;
-  cli::visit_fields(value, [&](std::string_view field, const auto& found) {
+  zarn::cli::visit_fields(value, [&](std::string_view field, const auto& found) {
     if (field == check.field) verdict = judge_field(Variant::name, found, check);
   });
   if (verdict) return *std::move(verdict);
@@ -123,35 +123,35 @@ Verdict judge_any(const Union& value, const Check& check) {
 // The value whose fields a case checks: the command itself, or the live
 // command inside a `Live` value. The caller has matched the tags already.
 template <class Visitor>
-decltype(auto) with_checked_value(const cli::Commands& command, const VariantExpectation& e,
+decltype(auto) with_checked_value(const zarn::cli::Commands& command, const VariantExpectation& e,
                                   Visitor&& visit) {
   if (e.live_tag == VariantExpectation::kNoLiveTag) return visit(command);
-  return visit(std::get<cli::Commands::Live>(command.value).command);
+  return visit(std::get<zarn::cli::Commands::Live>(command.value).command);
 }
 
-bool has_expected_variant(const cli::Commands& command, const VariantExpectation& e) {
+bool has_expected_variant(const zarn::cli::Commands& command, const VariantExpectation& e) {
   if (command.tag() != e.command_tag) return false;
   if (e.live_tag == VariantExpectation::kNoLiveTag) return true;
-  return std::get<cli::Commands::Live>(command.value).command.tag() == e.live_tag;
+  return std::get<zarn::cli::Commands::Live>(command.value).command.tag() == e.live_tag;
 }
 
 // The command of a successful parse; fails at `where` when the parse failed or
 // named no command.
-const cli::Commands& command_of(const cmdline::Result<cli::Cli>& parsed,
-                                harness::SourceLocation where) {
-  if (!parsed.ok()) harness::fail(parse_error_message(parsed.error()), where);
-  const std::optional<cli::Commands>& command = parsed.value().command;
-  if (!command) harness::fail(missing_command_message(), where);
+const zarn::cli::Commands& command_of(const zarn::cmdline::Result<zarn::cli::Cli>& parsed,
+                                zarn::harness::SourceLocation where) {
+  if (!parsed.ok()) zarn::harness::fail(parse_error_message(parsed.error()), where);
+  const std::optional<zarn::cli::Commands>& command = parsed.value().command;
+  if (!command) zarn::harness::fail(missing_command_message(), where);
   return *command;
 }
 
 }  // namespace
 
-void check_case(const CommandCase& c, const cmdline::Result<cli::Cli>& parsed) {
+void check_case(const CommandCase& c, const zarn::cmdline::Result<zarn::cli::Cli>& parsed) {
   const VariantExpectation& e = c.expect;
-  const cli::Commands& command = command_of(parsed, e.where);
+  const zarn::cli::Commands& command = command_of(parsed, e.where);
   if (!has_expected_variant(command, e)) {
-    harness::fail(variant_mismatch_message(e.mismatch_prefix, command), e.where);
+    zarn::harness::fail(variant_mismatch_message(e.mismatch_prefix, command), e.where);
   }
   for (const Check& check : c.checks) {
     Verdict verdict =
@@ -160,30 +160,30 @@ void check_case(const CommandCase& c, const cmdline::Result<cli::Cli>& parsed) {
       case Verdict::Kind::Holds:
         break;
       case Verdict::Kind::Fails:
-        harness::fail(std::move(verdict.message), check.where);
+        zarn::harness::fail(std::move(verdict.message), check.where);
       case Verdict::Kind::Defect:
-        harness::fail("case table defect: " + verdict.message, check.where);
+        zarn::harness::fail("case table defect: " + verdict.message, check.where);
     }
   }
 }
 
-void check_case(const ConditionCase& c, const cmdline::Result<cli::Cli>& parsed) {
+void check_case(const ConditionCase& c, const zarn::cmdline::Result<zarn::cli::Cli>& parsed) {
   command_of(parsed, c.condition.where);
   if (!c.condition.holds(parsed.value())) {
-    harness::fail(condition_message(c.condition.text), c.condition.where);
+    zarn::harness::fail(condition_message(c.condition.text), c.condition.where);
   }
 }
 
-void check_case(const RejectionCase& c, const cmdline::Result<cli::Cli>& parsed) {
+void check_case(const RejectionCase& c, const zarn::cmdline::Result<zarn::cli::Cli>& parsed) {
   if (parsed.ok()) {
-    harness::fail(std::string(c.if_accepted.message_if_accepted), c.if_accepted.where);
+    zarn::harness::fail(std::string(c.if_accepted.message_if_accepted), c.if_accepted.where);
   }
 }
 
 std::string find_table_defect(const CommandCase& c) {
   const VariantExpectation& e = c.expect;
   if (e.blank == nullptr) return "the case names no expected variant";
-  const cli::Commands blank = e.blank();
+  const zarn::cli::Commands blank = e.blank();
   if (!has_expected_variant(blank, e)) return "the expected tags do not match the variant";
   for (const Check& check : c.checks) {
     Verdict verdict =
@@ -193,8 +193,8 @@ std::string find_table_defect(const CommandCase& c) {
   return {};
 }
 
-cmdline::Result<cli::Cli> parse_args(const Args& args) {
-  return cli::parse_cli(std::span<const std::string_view>(args.begin(), args.size()));
+zarn::cmdline::Result<zarn::cli::Cli> parse_args(const Args& args) {
+  return zarn::cli::parse_cli(std::span<const std::string_view>(args.begin(), args.size()));
 }
 
 }  // namespace cli_parse

@@ -5,7 +5,7 @@
 // The `check_case` functions take the parse result rather than parsing
 // themselves, so that a test can hand a case any result it builds and see the
 // failure the case would raise. They return normally when the case passes and
-// raise a `harness::Failure` (with the place of the row that failed) when it
+// raise a `zarn::harness::Failure` (with the place of the row that failed) when it
 // does not; the first failing step wins and later ones do not run.
 #pragma once
 
@@ -23,15 +23,15 @@ namespace cli_parse {
 // for a live case, another live variant) -> form 3 with the whole command;
 // then each check in order: a differing field -> form 4, a flag in the wrong
 // state -> form 5 ("assertion failed: deferred" / "assertion failed: !deferred").
-void check_case(const CommandCase& c, const cmdline::Result<cli::Cli>& parsed);
+void check_case(const CommandCase& c, const zarn::cmdline::Result<zarn::cli::Cli>& parsed);
 
 // Parse error -> form 1; no command -> form 2; the condition false -> form 5
 // with the condition's source text.
-void check_case(const ConditionCase& c, const cmdline::Result<cli::Cli>& parsed);
+void check_case(const ConditionCase& c, const zarn::cmdline::Result<zarn::cli::Cli>& parsed);
 
 // Passes on any parse error; a successful parse fails with the case's message
 // exactly, nothing added.
-void check_case(const RejectionCase& c, const cmdline::Result<cli::Cli>& parsed);
+void check_case(const RejectionCase& c, const zarn::cmdline::Result<zarn::cli::Cli>& parsed);
 
 // Why the checks of `c` cannot run as written (a check naming a field the
 // expected variant lacks, an expected value of another shape than the field,
@@ -40,7 +40,7 @@ void check_case(const RejectionCase& c, const cmdline::Result<cli::Cli>& parsed)
 std::string find_table_defect(const CommandCase& c);
 
 // Parses a case's argument vector with the zarn grammar.
-cmdline::Result<cli::Cli> parse_args(const Args& args);
+zarn::cmdline::Result<zarn::cli::Cli> parse_args(const Args& args);
 
 // The case function the registry holds for the case constant `Case`.
 template <const auto& Case>

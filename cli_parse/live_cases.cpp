@@ -4,7 +4,7 @@
 
 namespace cli_parse::cases {
 
-using cli::LiveCommands;
+using zarn::cli::LiveCommands;
 
 constexpr CommandCase parse_live_start{
     .args = {"zarn", "live", "start", "waffle"},

@@ -3,5 +3,5 @@
 #include "zarn/harness/run_harness.hpp"
 
 int main(int argc, char** argv) {
-  return harness::main(argc, argv, cli_parse::test_registry);
+  return zarn::harness::main(argc, argv, cli_parse::test_registry);
 }

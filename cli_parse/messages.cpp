@@ -5,17 +5,17 @@
 
 namespace cli_parse {
 
-std::string parse_error_message(const cmdline::ParseError& error) {
-  return "the parse returned an error instead of a value: " + cli::render(error);
+std::string parse_error_message(const zarn::cmdline::ParseError& error) {
+  return "the parse returned an error instead of a value: " + zarn::cli::render(error);
 }
 
 std::string missing_command_message() {
   return "expected a command, but the parsed command line holds none";
 }
 
-std::string variant_mismatch_message(std::string_view prefix, const cli::Commands& found) {
+std::string variant_mismatch_message(std::string_view prefix, const zarn::cli::Commands& found) {
   std::string message(prefix);
-  message += cli::render(found);
+  message += zarn::cli::render(found);
   return message;
 }
 

@@ -12,7 +12,7 @@ namespace cli_parse {
 
 // The parse of a case's argument vector failed: a fixed line, ": ", and the
 // rendering of the error.
-std::string parse_error_message(const cmdline::ParseError& error);
+std::string parse_error_message(const zarn::cmdline::ParseError& error);
 
 // The parse succeeded but named no command: a fixed line, nothing appended.
 std::string missing_command_message();
@@ -20,7 +20,7 @@ std::string missing_command_message();
 // The command is of another variant than the case expects: `prefix` (such as
 // "expected Ring, got ") immediately followed by the rendering of the whole
 // command found.
-std::string variant_mismatch_message(std::string_view prefix, const cli::Commands& found);
+std::string variant_mismatch_message(std::string_view prefix, const zarn::cli::Commands& found);
 
 // A field differs from the expected value. Takes both sides already rendered,
 // the value found first. Three lines, no line end after the last:

@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kSourcePath = "tests\\cli_parse.cpp";
 constexpr unsigned kNameColumn = 4;
 
-constexpr harness::TestDescriptor entry(std::string_view name, unsigned line,
-                                        harness::TestFn function) {
-  harness::TestDescriptor d;
+constexpr zarn::harness::TestDescriptor entry(std::string_view name, unsigned line,
+                                        zarn::harness::TestFn function) {
+  zarn::harness::TestDescriptor d;
   d.name = name;
   d.where = {kSourcePath, line, kNameColumn};
-  d.kind = harness::TestKind::Integration;
+  d.kind = zarn::harness::TestKind::Integration;
   d.function = function;
   return d;
 }
@@ -29,7 +29,7 @@ constexpr harness::TestDescriptor entry(std::string_view name, unsigned line,
 
 using namespace cases;
 
-constexpr std::array<harness::TestDescriptor, kCaseCount> test_registry = {
+constexpr std::array<zarn::harness::TestDescriptor, kCaseCount> test_registry = {
     entry("parse_ask_alias", 197, case_body<parse_ask_alias>),
     entry("parse_cleanup_session", 253, case_body<parse_cleanup_session>),
     entry("parse_cleanup_session_with_id", 264, case_body<parse_cleanup_session_with_id>),

@@ -14,6 +14,6 @@ inline constexpr std::size_t kCaseCount = 43;
 // with a plain case function, none ignored, none expected to fail. Each
 // entry's source span covers the case's name where the suite's source file
 // declares it: one line, from column 4 to column 4 plus the name's length.
-extern const std::array<harness::TestDescriptor, kCaseCount> test_registry;
+extern const std::array<zarn::harness::TestDescriptor, kCaseCount> test_registry;
 
 }  // namespace cli_parse

@@ -5,7 +5,7 @@
 
 namespace cli_parse::cases {
 
-using cli::Commands;
+using zarn::cli::Commands;
 
 constexpr CommandCase parse_setup{
     .args = {"zarn", "setup", "testid"},

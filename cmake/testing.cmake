@@ -1,6 +1,6 @@
 # zarn_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One test executable per unit under test, run on our own harness: its main is
-# `harness::main(argc, argv, tests)`. Each of its cases becomes a CTest test
+# `zarn::harness::main(argc, argv, tests)`. Each of its cases becomes a CTest test
 # named <name>.<case>, run alone.
 function(zarn_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})

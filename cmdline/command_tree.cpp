@@ -7,7 +7,7 @@
 
 #include "cmdline/declaration_checks.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 constexpr std::string_view kHelpName = "help";
@@ -98,4 +98,4 @@ const Arg* CommandTree::find_short(NodeId cmd, char name) const {
   return nullptr;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

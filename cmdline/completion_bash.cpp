@@ -7,7 +7,7 @@
 #include "zarn/cmdline/completions.hpp"
 #include "cmdline/shell_quote.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::string bash_completion(const CommandTree& tree) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -6,7 +6,7 @@
 #include "zarn/cmdline/completions.hpp"
 #include "cmdline/shell_quote.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string fish_completion(const CommandTree& tree) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -1,7 +1,7 @@
 // Walking a command tree into the levels that completion scripts switch on.
 #include "cmdline/completion_model.hpp"
 
-namespace cmdline::completion {
+namespace zarn::cmdline::completion {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
-}  // namespace cmdline::completion
+}  // namespace zarn::cmdline::completion

@@ -11,7 +11,7 @@
 
 #include "zarn/cmdline/command_tree.hpp"
 
-namespace cmdline::completion {
+namespace zarn::cmdline::completion {
 
 // A word that leads to another level: a subcommand's name or one of its
 // aliases, hidden ones included (they parse, so what follows them completes).
@@ -61,4 +61,4 @@ Model build_model(const CommandTree& tree);
 // and other control characters become blanks.
 std::string one_line(std::string_view text);
 
-}  // namespace cmdline::completion
+}  // namespace zarn::cmdline::completion

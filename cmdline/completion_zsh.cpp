@@ -8,7 +8,7 @@
 #include "zarn/cmdline/completions.hpp"
 #include "cmdline/shell_quote.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string zsh_completion(const CommandTree& tree) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -6,7 +6,7 @@
 
 #include "cmdline/help_format.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -145,4 +145,4 @@ std::optional<std::string> sibling_problem(const Command& added, const Command& 
   return std::nullopt;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -10,7 +10,7 @@
 #include "zarn/cmdline/arg.hpp"
 #include "zarn/cmdline/command.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // A flaw of the declaration alone (cmdline/command.hpp's CommandDefect);
 // `path` names the command ("tool run").
@@ -28,4 +28,4 @@ std::optional<std::string> args_problem(const Command& declaration, std::string_
 // subcommand declared before it; `parent` names their command.
 std::optional<std::string> sibling_problem(const Command& added, const Command& sibling, std::string_view parent);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

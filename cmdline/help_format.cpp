@@ -8,7 +8,7 @@
 
 #include "cmdline/text_wrap.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -229,4 +229,4 @@ std::string argument_display(const Arg& def) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -32,7 +32,7 @@
 #include "zarn/cmdline/command_tree.hpp"
 #include "zarn/cmdline/invocation.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // "Usage: " followed by the command's path from the program name, "[OPTIONS]",
 // its positionals and, when it has subcommands, the subcommand placeholder.
@@ -56,4 +56,4 @@ std::string version_text(const CommandTree& tree, const Invocation& invocation =
 // "[MESSAGE]...").
 std::string argument_display(const Arg& def);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -51,4 +51,4 @@ IntegerReading read_u32(std::string_view text) {
   return magnitude;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

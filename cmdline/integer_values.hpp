@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 struct IntegerReading {
   bool ok = false;
@@ -25,4 +25,4 @@ IntegerReading read_u64(std::string_view text);
 // allocates.
 IntegerReading read_u32(std::string_view text);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

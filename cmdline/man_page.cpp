@@ -6,7 +6,7 @@
 
 #include "cmdline/help_format.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string man_page(const CommandTree& tree) {
   return out;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

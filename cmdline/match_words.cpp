@@ -10,7 +10,7 @@
 #include "cmdline/integer_values.hpp"
 #include "cmdline/suggestions.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 
@@ -395,4 +395,4 @@ Result<Matches> match_words(const CommandTree& tree, std::span<const std::string
   return Matcher(tree, words, invocation, arena).run();
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

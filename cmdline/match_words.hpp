@@ -10,7 +10,7 @@
 #include "zarn/cmdline/matches.hpp"
 #include "zarn/cmdline/result.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // Matches `words`, the command line after the program name, against `tree`;
 // help and usage lines are laid out for `invocation`. A word that
@@ -52,4 +52,4 @@ Result<Matches> match_words(const CommandTree& tree, std::span<const std::string
                             const Invocation& invocation = {},
                             std::pmr::memory_resource* arena = std::pmr::get_default_resource());
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

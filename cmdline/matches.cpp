@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 Matches::~Matches() = default;
 
@@ -99,4 +99,4 @@ bool Matches::take_all_into(std::vector<std::string>& out, std::string_view id) 
   return true;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -7,7 +7,7 @@
 
 #include "cmdline/match_words.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 // '/' everywhere, '\' as well where it separates paths.
@@ -31,4 +31,4 @@ Result<Matches> parse_args(const CommandTree& tree, int argc, const char* const*
   return match_words(tree, words, invocation);
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -1,7 +1,7 @@
 // Names of the error kinds and the rendering of a ParseError.
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 ParseError::ParseError(ParseErrorKind kind, std::string message, std::string offending, std::string usage)
     : kind_(kind), message_(std::move(message)), offending_(std::move(offending)), usage_(std::move(usage)) {}
@@ -101,4 +101,4 @@ std::string ParseError::tip() const {
   return text;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

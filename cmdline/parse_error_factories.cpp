@@ -4,7 +4,7 @@
 
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 namespace {
 // The pieces joined into one text, allocated once.
@@ -122,4 +122,4 @@ ParseError ParseError::bad_declaration(std::string message) {
   return {ParseErrorKind::BadDeclaration, std::move(message)};
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -1,7 +1,7 @@
 // Single-quoting for sh-like shells and for fish.
 #include "cmdline/shell_quote.hpp"
 
-namespace cmdline::completion {
+namespace zarn::cmdline::completion {
 
 std::string sh_quote(std::string_view text) {
   std::string out = "'";
@@ -37,4 +37,4 @@ std::string identifier(std::string_view text) {
   return out;
 }
 
-}  // namespace cmdline::completion
+}  // namespace zarn::cmdline::completion

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline::completion {
+namespace zarn::cmdline::completion {
 
 // A single-quoted word for bash and zsh: 'it'\''s'. NUL bytes, which no shell
 // word can hold, are dropped.
@@ -17,4 +17,4 @@ std::string fish_quote(std::string_view text);
 // other byte turned into '_'.
 std::string identifier(std::string_view text);
 
-}  // namespace cmdline::completion
+}  // namespace zarn::cmdline::completion

@@ -9,7 +9,7 @@
 
 #include "zarn/cmdline/detail/letter_set.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit) {
   // No alignment of two texts needs fewer edits than their lengths differ by.
@@ -153,4 +153,4 @@ std::string_view similar_long_option(const CommandTree& tree, NodeId cmd, std::s
   return closest.best();
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -15,7 +15,7 @@
 
 #include "zarn/cmdline/command_tree.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // The edit distance described above between `a` and `b`; any distance above
 // `limit` comes back as `limit + 1`, found without finishing the count.
@@ -35,4 +35,4 @@ std::string_view similar_subcommand(const CommandTree& tree, NodeId cmd, std::st
 // hyphens; the result is likewise without hyphens, or an empty view.
 std::string_view similar_long_option(const CommandTree& tree, NodeId cmd, std::string_view name);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -1,7 +1,7 @@
 // Greedy line breaking for help texts.
 #include "cmdline/text_wrap.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 std::size_t display_width(std::string_view text) {
   std::size_t columns = 0;
@@ -46,4 +46,4 @@ void append_wrapped(std::string& out, std::string_view text, std::size_t column,
   }
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // The columns `text` takes on a terminal: one per character of its UTF-8
 // encoding (wide and combining characters are not told apart).
@@ -19,4 +19,4 @@ std::size_t display_width(std::string_view text);
 void append_wrapped(std::string& out, std::string_view text, std::size_t column, std::size_t indent,
                     std::size_t width);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -18,9 +18,9 @@
 
 namespace {
 
-using cmdline::Arg;
-using cmdline::Command;
-using cmdline::ValueType;
+using zarn::cmdline::Arg;
+using zarn::cmdline::Command;
+using zarn::cmdline::ValueType;
 
 // What the program acts on.
 struct Request {
@@ -54,10 +54,10 @@ constexpr Arg kListArgs[] = {
 };
 
 // Declared once, on first use; matching never changes it.
-const cmdline::CommandTree& notes_tree() {
-  static const cmdline::CommandTree tree = [] {
-    cmdline::CommandTree declared;
-    cmdline::CommandBuilder root = declared.root(Command("notes").args(kRootArgs).about("Keeps short notes")
+const zarn::cmdline::CommandTree& notes_tree() {
+  static const zarn::cmdline::CommandTree tree = [] {
+    zarn::cmdline::CommandTree declared;
+    zarn::cmdline::CommandBuilder root = declared.root(Command("notes").args(kRootArgs).about("Keeps short notes")
                                                      .version("0.1").subcommand_required().help_if_bare());
     root.subcommand(Command("add").args(kAddArgs).about("Add a note"));
     root.subcommand(Command("list").args(kListArgs).about("List the notes").alias("ls"));
@@ -68,10 +68,10 @@ const cmdline::CommandTree& notes_tree() {
 
 // Matching has checked everything the tables say (required words, numbers,
 // choices, defaults), so every take below finds its value.
-Request extract(cmdline::Matches& matches) {
+Request extract(zarn::cmdline::Matches& matches) {
   Request request;
   request.verbosity = *matches.take_one<std::uint64_t>("verbose");
-  cmdline::SubcommandMatch sub = *matches.take_subcommand();
+  zarn::cmdline::SubcommandMatch sub = *matches.take_subcommand();
   if (sub.name == "add") {
     request.action = Request::Action::Add;
     request.words = *sub.matches.take_all<std::string>("words");
@@ -94,14 +94,14 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cmdline::CommandTree& tree = notes_tree();
-  if (const cmdline::ParseError* refused = tree.error()) {  // a mistake in the declarations above
+  const zarn::cmdline::CommandTree& tree = notes_tree();
+  if (const zarn::cmdline::ParseError* refused = tree.error()) {  // a mistake in the declarations above
     std::fputs(refused->render().c_str(), stderr);
     return 70;
   }
-  cmdline::Result<cmdline::Matches> parsed = cmdline::parse_args(tree, argc, argv);
+  zarn::cmdline::Result<zarn::cmdline::Matches> parsed = zarn::cmdline::parse_args(tree, argc, argv);
   if (!parsed) {
-    const cmdline::ParseError& error = parsed.error();
+    const zarn::cmdline::ParseError& error = parsed.error();
     std::fputs(error.render().c_str(), error.for_standard_output() ? stdout : stderr);
     return error.exit_status();
   }

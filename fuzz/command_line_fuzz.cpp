@@ -28,26 +28,26 @@ using fuzz::require;
 
 namespace {
 
-bool same_outcome(const harness::CommandLineOutcome& a, const harness::CommandLineOutcome& b) {
+bool same_outcome(const zarn::harness::CommandLineOutcome& a, const zarn::harness::CommandLineOutcome& b) {
   if (a.ok() != b.ok()) return false;
   if (!a.ok()) return a.cause().kind == b.cause().kind && a.error() == b.error();
   if (a.value().index() != b.value().index()) return false;
-  if (const auto* options = std::get_if<harness::Options>(&a.value())) {
-    return *options == std::get<harness::Options>(b.value());
+  if (const auto* options = std::get_if<zarn::harness::Options>(&a.value())) {
+    return *options == std::get<zarn::harness::Options>(b.value());
   }
-  return std::get<harness::ShowHelp>(a.value()).text == std::get<harness::ShowHelp>(b.value()).text;
+  return std::get<zarn::harness::ShowHelp>(a.value()).text == std::get<zarn::harness::ShowHelp>(b.value()).text;
 }
 
-void check_options(const harness::Options& options) {
+void check_options(const zarn::harness::Options& options) {
   const bool experimental = options.fail_fast || options.force_run_in_process || options.exclude_must_fail ||
                             options.report_time || options.ensure_time ||
-                            options.format == harness::OutputFormat::Json ||
-                            options.format == harness::OutputFormat::Junit;
+                            options.format == zarn::harness::OutputFormat::Json ||
+                            options.format == zarn::harness::OutputFormat::Junit;
   require(!experimental || options.unstable, "an experimental option without -Z unstable-options");
   require(options.time_thresholds.has_value() == (options.report_time || options.ensure_time),
           "time thresholds exactly when time is reported or enforced");
   if (options.time_thresholds) {
-    for (const harness::TimeThreshold& t :
+    for (const zarn::harness::TimeThreshold& t :
          {options.time_thresholds->unit, options.time_thresholds->integration, options.time_thresholds->doc}) {
       require(t.warn_ms <= t.critical_ms, "a warn time above its critical time");
     }
@@ -69,21 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       args.push_back(std::move(word));
     }
   }
-  const harness::Environment env = [&settings](std::string_view name) -> std::optional<std::string> {
+  const zarn::harness::Environment env = [&settings](std::string_view name) -> std::optional<std::string> {
     auto found = settings.find(name);
     if (found == settings.end()) return std::nullopt;
     return found->second;
   };
 
-  std::optional<harness::CommandLineOutcome> first;
-  std::optional<harness::CommandLineOutcome> second;
+  std::optional<zarn::harness::CommandLineOutcome> first;
+  std::optional<zarn::harness::CommandLineOutcome> second;
   std::string escaped;
   fuzz::StandardStreamsGuard streams;
   try {
-    first = harness::read_command_line(args, env);
-    second = harness::read_command_line(args, env);
-    if (*first && std::holds_alternative<harness::Options>(first->value())) {
-      (void)harness::resolve_worker_count(std::get<harness::Options>(first->value()), env);
+    first = zarn::harness::read_command_line(args, env);
+    second = zarn::harness::read_command_line(args, env);
+    if (*first && std::holds_alternative<zarn::harness::Options>(first->value())) {
+      (void)zarn::harness::resolve_worker_count(std::get<zarn::harness::Options>(first->value()), env);
     }
   } catch (const std::exception& error) {
     escaped = error.what();
@@ -97,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!*first) {
     require(!first->error().empty(), "a refusal or a setting failure has a message");
-  } else if (const auto* options = std::get_if<harness::Options>(&first->value())) {
+  } else if (const auto* options = std::get_if<zarn::harness::Options>(&first->value())) {
     check_options(*options);
-    const harness::Result<std::size_t> workers = harness::resolve_worker_count(*options, env);
+    const zarn::harness::Result<std::size_t> workers = zarn::harness::resolve_worker_count(*options, env);
     if (workers) require(workers.value() >= 1, "no worker");
   } else {
-    const auto& help = std::get<harness::ShowHelp>(first->value());
+    const auto& help = std::get<zarn::harness::ShowHelp>(first->value());
     require(help.text.rfind("Usage: prog [OPTIONS] [FILTERS...]\n", 0) == 0, "help starts with usage", help.text);
     require(help.text.back() == '\n', "help ends with a line end");
   }

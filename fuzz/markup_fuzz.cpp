@@ -98,7 +98,7 @@ void check_round_trip(const std::string& got, std::string_view given, std::strin
 void check_json_writer(std::string_view text, double number) {
   std::ostringstream out;
   {
-    harness::markup::JsonWriter writer(out);
+    zarn::harness::markup::JsonWriter writer(out);
     writer.object().field("text", text).field(text, "key").field("number", number);
   }
   const json value = parse_json(out.str());
@@ -118,7 +118,7 @@ void check_json_writer(std::string_view text, double number) {
 void check_xml_writer(std::string_view text) {
   std::ostringstream out;
   {
-    harness::markup::XmlWriter writer(out);
+    zarn::harness::markup::XmlWriter writer(out);
     writer.declaration();
     auto root = writer.element("root");
     root.attribute("value", text);
@@ -137,34 +137,34 @@ void check_xml_writer(std::string_view text) {
 // A failed, a passed and an ignored case carrying the fuzzer's texts, through
 // both machine-readable reports.
 void check_reports(const std::string& name, const std::string& message, const std::string& captured) {
-  harness::TestDescriptor failing;
+  zarn::harness::TestDescriptor failing;
   failing.name = name;
   failing.function = +[] {};
-  harness::TestDescriptor ignored = failing;
+  zarn::harness::TestDescriptor ignored = failing;
   ignored.ignore = true;
   ignored.ignore_message = message;
 
-  std::vector<harness::CaseResult> results(3);
+  std::vector<zarn::harness::CaseResult> results(3);
   results[0].test = &failing;
-  results[0].outcome = harness::Outcome::Failed;
+  results[0].outcome = zarn::harness::Outcome::Failed;
   results[0].message = message;
   results[0].captured = captured;
   results[0].exec_time = std::chrono::nanoseconds(1234567);
   results[1].test = &failing;
-  results[1].outcome = harness::Outcome::Passed;
+  results[1].outcome = zarn::harness::Outcome::Passed;
   results[1].captured = captured;
   results[2].test = &ignored;
-  results[2].outcome = harness::Outcome::Ignored;
-  harness::RunCounts counts;
+  results[2].outcome = zarn::harness::Outcome::Ignored;
+  zarn::harness::RunCounts counts;
   counts.passed = 1;
   counts.failed = 1;
   counts.ignored = 1;
 
   std::ostringstream json_out;
   {
-    harness::JsonReporter reporter(json_out);
+    zarn::harness::JsonReporter reporter(json_out);
     reporter.run_started(3, 7);
-    for (const harness::CaseResult& result : results) {
+    for (const zarn::harness::CaseResult& result : results) {
       reporter.case_started(*result.test);
       reporter.case_finished(result);
     }
@@ -180,7 +180,7 @@ void check_reports(const std::string& name, const std::string& message, const st
   if (!message.empty()) check_round_trip(events[6].at("message").get<std::string>(), message, "JSON report: ignore message");
 
   std::ostringstream junit_out;
-  harness::JunitReporter(junit_out).run_finished(counts, results);
+  zarn::harness::JunitReporter(junit_out).run_finished(counts, results);
   const XmlDocument doc = parse_xml(junit_out.str());
   require(doc.well_formed, "the JUnit report does not parse", doc.error + "\n" + junit_out.str());
   require(doc.attributes.at("testcase@name").size() == 3, "three testcase elements", junit_out.str());

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::string_view> vector(items);
 
   fuzz::StandardStreamsGuard streams;
-  cmdline::Result<cli::Cli> first = cli::parse_cli(vector);
-  cmdline::Result<cli::Cli> second = cli::parse_cli(vector);
+  zarn::cmdline::Result<zarn::cli::Cli> first = zarn::cli::parse_cli(vector);
+  zarn::cmdline::Result<zarn::cli::Cli> second = zarn::cli::parse_cli(vector);
   require(streams.written() == 0, "parse_cli wrote to the standard streams");
 
   require(first.ok() == second.ok(), "the same vector parsed to different outcomes");
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(first.value() == second.value(), "the same vector parsed to different values");
     return 0;
   }
-  const cmdline::ParseError& error = first.error();
+  const zarn::cmdline::ParseError& error = first.error();
   require(!error.message().empty(), "an error has a message");
   require(error.kind() == second.error().kind() && error.message() == second.error().message(),
           "the same vector failed differently");

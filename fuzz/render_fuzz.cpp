@@ -91,7 +91,7 @@ std::optional<std::string> unescape(std::string_view escaped) {
 }
 
 void check_string_field(std::string_view text) {
-  const std::string rendering = cli::render_field(text);
+  const std::string rendering = zarn::cli::render_field(text);
   check_clean(rendering);
   require(rendering.size() >= 2 && rendering.front() == '"' && rendering.back() == '"',
           "a string renders between double quotes", rendering);
@@ -105,7 +105,7 @@ void check_utf16(const std::uint8_t* data, std::size_t size) {
   std::u16string units;
   for (std::size_t i = 0; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
   std::string rendering;
-  cli::append_escaped_utf16(rendering, units);
+  zarn::cli::append_escaped_utf16(rendering, units);
   check_clean(rendering);
   // The expected text: pairs joined into one code point, lone surrogates as themselves.
   std::string expected;
@@ -125,11 +125,11 @@ void check_parse_result(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> words = fuzz::split_words(data, size);
   std::vector<std::string_view> items{"zarn"};
   items.insert(items.end(), words.begin(), words.end());
-  const cmdline::Result<cli::Cli> parsed = cli::parse_cli(items);
+  const zarn::cmdline::Result<zarn::cli::Cli> parsed = zarn::cli::parse_cli(items);
   if (!parsed.ok()) {
-    check_clean(cli::render(parsed.error()));
+    check_clean(zarn::cli::render(parsed.error()));
   } else if (parsed.value().command) {
-    check_clean(cli::render(*parsed.value().command));
+    check_clean(zarn::cli::render(*parsed.value().command));
   }
 }
 

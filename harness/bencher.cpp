@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cmath>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace detail {
 void consume(const void* value) {
@@ -30,4 +30,4 @@ BenchSummary Bencher::summarize(std::vector<double> samples) {
   return summary;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -7,7 +7,7 @@
 
 #include "zarn/harness/declare.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -129,4 +129,4 @@ void register_typed(std::string_view name, std::string_view types, std::span<con
 
 }  // namespace detail
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -10,7 +10,7 @@
 #include "harness/platform/exception_type.hpp"
 #include "harness/run/failure_notice.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string thrown_text() {
 
 }  // namespace detail
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -7,7 +7,7 @@
 
 #include "harness/run/section_runs.hpp"
 
-namespace harness::detail {
+namespace zarn::harness::detail {
 
 const ContextFrame*& context_top() {
   thread_local const ContextFrame* top = nullptr;
@@ -30,4 +30,4 @@ std::string with_context(std::string message) {
   return message;
 }
 
-}  // namespace harness::detail
+}  // namespace zarn::harness::detail

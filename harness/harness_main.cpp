@@ -3,4 +3,4 @@
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/run_harness.hpp"
 
-int main(int argc, char** argv) { return harness::main(argc, argv, harness::enlisted_cases()); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, zarn::harness::enlisted_cases()); }

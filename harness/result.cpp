@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace harness {
+namespace zarn::harness {
 
 Error file_error(std::string_view doing, const std::string& path) {
   std::string message = "could not ";
@@ -18,4 +18,4 @@ Error file_error(std::string_view doing, const std::string& path) {
   return {std::move(message)};
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

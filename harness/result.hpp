@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-namespace harness {
+namespace zarn::harness {
 
 // Why something failed, in the words a user reads: it names the file, the
 // setting or the option concerned.
@@ -98,4 +98,4 @@ class [[nodiscard]] Result<void, E> {
 // not create or open; the reason is errno's, where the system gave one.
 Error file_error(std::string_view doing, const std::string& path);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -24,7 +24,7 @@
 #include "harness/report/report_buffer.hpp"
 #include "harness/report/write_error.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -150,4 +150,4 @@ int main(int argc, char** argv, std::span<const TestDescriptor* const> registry)
   return kExitSuccess;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -15,7 +15,7 @@
 
 #include "harness/run/section_runs.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -143,4 +143,4 @@ SectionScope::~SectionScope() {
 
 }  // namespace detail
 
-}  // namespace harness
+}  // namespace zarn::harness

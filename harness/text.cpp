@@ -6,7 +6,7 @@
 #include <system_error>
 #include <sstream>
 
-namespace harness::detail {
+namespace zarn::harness::detail {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string streamed(void (*write)(std::ostream&, const void*), const void* valu
   return out.str();
 }
 
-}  // namespace harness::detail
+}  // namespace zarn::harness::detail

@@ -24,22 +24,22 @@ int write_text(Stream stream, std::string_view text) {
   return errno != 0 ? errno : EIO;
 }
 
-cmdline::Styling styling_for(Stream stream) {
+zarn::cmdline::Styling styling_for(Stream stream) {
   const char* no_color = std::getenv("NO_COLOR");
   const bool refused = no_color != nullptr && no_color[0] != '\0';
-  return !refused && platform::is_terminal(stream) ? cmdline::Styling::Colored : cmdline::Styling::Plain;
+  return !refused && platform::is_terminal(stream) ? zarn::cmdline::Styling::Colored : zarn::cmdline::Styling::Plain;
 }
 
-cmdline::ParseError shown_on(Stream stream, const cmdline::ParseError& error) {
+zarn::cmdline::ParseError shown_on(Stream stream, const zarn::cmdline::ParseError& error) {
   if (!platform::is_terminal(stream)) return error;
   std::string message;
-  cli::append_controls_escaped_utf8(message, error.message());
+  zarn::cli::append_controls_escaped_utf8(message, error.message());
   return error.with_message(std::move(message));
 }
 
 std::size_t help_width_for(Stream stream) {
   const std::size_t columns = platform::terminal_columns(stream);
-  return columns != 0 ? columns : cmdline::CommandTree::kDefaultHelpWidth;
+  return columns != 0 ? columns : zarn::cmdline::CommandTree::kDefaultHelpWidth;
 }
 
 }  // namespace zarn

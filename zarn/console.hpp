@@ -19,14 +19,14 @@ int write_text(Stream stream, std::string_view text);
 
 // Colors when the stream is a terminal and the NO_COLOR setting is absent or
 // empty; plain text everywhere else, pipes and files included.
-cmdline::Styling styling_for(Stream stream);
+zarn::cmdline::Styling styling_for(Stream stream);
 
 // The error as the stream shows it. On a terminal the user's words in its
 // message have their control characters escaped ("\u{1b}[2J"), so that an
 // argument holding terminal control sequences is seen instead of acted upon;
 // elsewhere the error as it came, so that a script reading it gets the words
 // byte for byte.
-cmdline::ParseError shown_on(Stream stream, const cmdline::ParseError& error);
+zarn::cmdline::ParseError shown_on(Stream stream, const zarn::cmdline::ParseError& error);
 
 // The columns help texts are laid out for on the stream: the terminal's width,
 // or 80 when the stream is no terminal.

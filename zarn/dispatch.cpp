@@ -13,17 +13,17 @@
 namespace zarn {
 
 int echo_command(const Context& context) {
-  std::string line = cli::render(context.command);
+  std::string line = zarn::cli::render(context.command);
   line += '\n';
   if (const int error = write_text(Stream::Out, line)) return output_failed(error);
   return kSuccess;
 }
 
-int dispatch(const cli::Commands& command) {
+int dispatch(const zarn::cli::Commands& command) {
   const Context context{command};
   return std::visit(
       [&](const auto& variant) -> int {
-        if constexpr (std::is_same_v<std::decay_t<decltype(variant)>, cli::Commands::Live>) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(variant)>, zarn::cli::Commands::Live>) {
           return std::visit([&](const auto& live) { return handle(live, context); }, variant.command.value);
         } else {
           return handle(variant, context);

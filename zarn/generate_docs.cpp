@@ -16,18 +16,18 @@ int main(int argc, char** argv) {
     std::fputs("usage: zarn_docs bash|zsh|fish|man <output file>\n", stderr);
     return 2;
   }
-  cmdline::CommandTree tree;
-  cli::cli_command(tree);
+  zarn::cmdline::CommandTree tree;
+  zarn::cli::cli_command(tree);
   const std::string_view kind = argv[1];
   std::string text;
   if (kind == "bash") {
-    text = cmdline::bash_completion(tree);
+    text = zarn::cmdline::bash_completion(tree);
   } else if (kind == "zsh") {
-    text = cmdline::zsh_completion(tree);
+    text = zarn::cmdline::zsh_completion(tree);
   } else if (kind == "fish") {
-    text = cmdline::fish_completion(tree);
+    text = zarn::cmdline::fish_completion(tree);
   } else if (kind == "man") {
-    text = cmdline::man_page(tree);
+    text = zarn::cmdline::man_page(tree);
   } else {
     std::fprintf(stderr, "zarn_docs: unknown document '%s'\n", argv[1]);
     return 2;

@@ -7,7 +7,7 @@
 // (`Send { target: "t", from: None, reply_to: None, deferred: false }`). To
 // implement a command, declare an overload for its variant here, e.g.
 //
-//   int handle(const cli::Commands::Send& send, const Context& context);
+//   int handle(const zarn::cli::Commands::Send& send, const Context& context);
 //
 // and define it in a file of its own; overload resolution prefers it to the
 // template. A handler returns the process's exit status (zarn/exit_status.hpp).
@@ -20,7 +20,7 @@ namespace zarn {
 // What every handler gets besides its own command's fields.
 struct Context {
   // The whole parsed command, e.g. the `Live` value around a live command.
-  const cli::Commands& command;
+  const zarn::cli::Commands& command;
 };
 
 // Prints the whole parsed command on the standard output.
@@ -32,6 +32,6 @@ int handle(const Command&, const Context& context) {
 }
 
 // Runs the handler of `command`'s variant and returns its exit status.
-int dispatch(const cli::Commands& command);
+int dispatch(const zarn::cli::Commands& command);
 
 }  // namespace zarn

@@ -20,8 +20,8 @@
 
 namespace {
 
-using cmdline::ParseError;
-using cmdline::ParseErrorKind;
+using zarn::cmdline::ParseError;
+using zarn::cmdline::ParseErrorKind;
 using zarn::Stream;
 
 int show(Stream stream, std::string_view text, int status) {
@@ -34,7 +34,7 @@ int show(Stream stream, std::string_view text, int status) {
 int show_bare_help(std::span<const std::string_view> items, const ParseError& error) {
   const std::size_t width = zarn::help_width_for(Stream::Err);
   if (width == zarn::help_width_for(Stream::Out)) return show(Stream::Err, error.message(), zarn::kUsageError);
-  cmdline::Result<cli::Cli> again = cli::parse_cli(items, width);
+  zarn::cmdline::Result<zarn::cli::Cli> again = zarn::cli::parse_cli(items, width);
   const ParseError& relaid = again.ok() ? error : again.error();
   return show(Stream::Err, relaid.message(), zarn::kUsageError);
 }
@@ -56,13 +56,13 @@ int refuse(std::span<const std::string_view> items, const ParseError& error) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> items(argv, argv + argc);
-  cmdline::Result<cli::Cli> parsed = cli::parse_cli(items, zarn::help_width_for(Stream::Out));
+  zarn::cmdline::Result<zarn::cli::Cli> parsed = zarn::cli::parse_cli(items, zarn::help_width_for(Stream::Out));
   if (!parsed) return refuse(items, parsed.error());
-  const std::optional<cli::Commands>& command = parsed.value().command;
+  const std::optional<zarn::cli::Commands>& command = parsed.value().command;
   if (!command) {
     // Only `zarn --` names no command: answer it like a bare `zarn`.
     const std::string_view program[] = {items.empty() ? std::string_view("zarn") : items.front()};
-    cmdline::Result<cli::Cli> bare = cli::parse_cli(program, zarn::help_width_for(Stream::Err));
+    zarn::cmdline::Result<zarn::cli::Cli> bare = zarn::cli::parse_cli(program, zarn::help_width_for(Stream::Err));
     if (!bare) return refuse(program, bare.error());
     return zarn::kUsageError;
   }

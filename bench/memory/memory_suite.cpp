@@ -30,7 +30,7 @@ std::size_t setting(const char* name, std::size_t fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<harness::TestDescriptor> tests;
+  std::vector<zarn::harness::TestDescriptor> tests;
   std::vector<std::string> names;
   g_print_bytes = setting("MEMORY_PRINT_MB", 0) << 20;
   const std::size_t count = g_print_bytes != 0 ? 1 : setting("MEMORY_CASES", 10000);
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // Zero-padded, so that name order is number order.
     std::string number = std::to_string(i);
     names.push_back("case_" + std::string(6 - std::min<std::size_t>(6, number.size()), '0') + number);
-    tests.push_back(harness::test(names.back(), g_print_bytes != 0 ? &prints_a_lot : &trivial));
+    tests.push_back(zarn::harness::test(names.back(), g_print_bytes != 0 ? &prints_a_lot : &trivial));
   }
-  return harness::main(argc, argv, tests);
+  return zarn::harness::main(argc, argv, tests);
 }

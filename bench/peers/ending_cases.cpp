@@ -12,7 +12,7 @@ volatile int seed = 0;
 }  // namespace
 
 HARNESS_CASE(ends_by_crash) { std::raise(SIGSEGV); }
-HARNESS_CASE(ends_by_failure) { harness::fail("fails as a case does"); }
+HARNESS_CASE(ends_by_failure) { zarn::harness::fail("fails as a case does"); }
 
 #define NEIGHBOUR(n) HARNESS_CASE(neighbour_##n) { HARNESS_CHECK(seed + n == n); }
 NEIGHBOUR(0) NEIGHBOUR(1) NEIGHBOUR(2) NEIGHBOUR(3) NEIGHBOUR(4) NEIGHBOUR(5) NEIGHBOUR(6)

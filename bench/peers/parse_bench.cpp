@@ -44,11 +44,11 @@ void count_allocations(benchmark::State& state, std::uint64_t before) {
 }
 
 void ours(benchmark::State& state, const std::vector<Words>* vectors) {
-  benchmark::DoNotOptimize(cli::parse_cli(std::span<const std::string_view>(vectors->front())));
+  benchmark::DoNotOptimize(zarn::cli::parse_cli(std::span<const std::string_view>(vectors->front())));
   std::size_t next = 0;
   const std::uint64_t before = bench::allocation_count();
   for (auto _ : state) {
-    auto result = cli::parse_cli(std::span<const std::string_view>((*vectors)[next]));
+    auto result = zarn::cli::parse_cli(std::span<const std::string_view>((*vectors)[next]));
     benchmark::DoNotOptimize(result);
     if (++next == vectors->size()) next = 0;
   }

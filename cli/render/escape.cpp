@@ -5,7 +5,7 @@
 
 #include "cli/render/unicode_properties.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
@@ -152,4 +152,4 @@ void append_escaped_utf16(std::string& out, std::u16string_view text) {
   }
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

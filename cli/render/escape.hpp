@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace zarn::cli {
 
 // Appends the escaped form of the UTF-8 text `text` to `out` (without quotes).
 // Never fails: malformed bytes are written in the \xNN form above.
@@ -35,4 +35,4 @@ void append_controls_escaped_utf8(std::string& out, std::string_view text);
 // surrogate is no character and renders as its own value (\u{d800}).
 void append_escaped_utf16(std::string& out, std::u16string_view text);
 
-}  // namespace cli
+}  // namespace zarn::cli

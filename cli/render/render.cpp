@@ -6,7 +6,7 @@
 
 #include "cli/render/escape.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
@@ -27,9 +27,9 @@ void append_optional(std::string& out, const std::optional<Value>& value) {
 
 }  // namespace
 
-std::string render(const cmdline::ParseError& error) {
+std::string render(const zarn::cmdline::ParseError& error) {
   std::string out = "ParseError { kind: ";
-  out += cmdline::kind_name(error.kind());
+  out += zarn::cmdline::kind_name(error.kind());
   out += ", message: ";
   append_field(out, error.message());
   out += " }";
@@ -96,4 +96,4 @@ void append_path(std::string& out, const std::filesystem::path& path) {
   out += '"';
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -8,7 +8,7 @@
 
 #include "zarn/cli/render/render.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
@@ -26,20 +26,20 @@ void append_variant(std::string& out, const Variant& value) {
 
 }  // namespace
 
-std::string render(const cli::Commands& command) {
+std::string render(const zarn::cli::Commands& command) {
   std::string out;
   std::visit([&](const auto& variant) { append_variant(out, variant); }, command.value);
   return out;
 }
 
-std::string render(const cli::LiveCommands& command) {
+std::string render(const zarn::cli::LiveCommands& command) {
   std::string out;
   append_field(out, command);
   return out;
 }
 
-void append_field(std::string& out, const cli::LiveCommands& command) {
+void append_field(std::string& out, const zarn::cli::LiveCommands& command) {
   std::visit([&](const auto& variant) { append_variant(out, variant); }, command.value);
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

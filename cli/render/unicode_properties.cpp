@@ -6,7 +6,7 @@
 
 #include "cli/render/unicode_tables.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool is_printable(char32_t cp) {
   return !in_ranges(not_printable_ranges(), cp);
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

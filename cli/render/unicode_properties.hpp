@@ -2,7 +2,7 @@
 // a character as it is or as an escape.
 #pragma once
 
-namespace cli {
+namespace zarn::cli {
 
 // True when `cp` attaches to the character before it when shown (a combining
 // or enclosing mark, a zero width non-joiner, ...). Such a character is always
@@ -15,4 +15,4 @@ bool is_grapheme_extend(char32_t cp);
 // U+2028 or U+2029. Values above U+10FFFF give false.
 bool is_printable(char32_t cp);
 
-}  // namespace cli
+}  // namespace zarn::cli

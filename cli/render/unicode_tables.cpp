@@ -3,7 +3,7 @@
 // than edit.
 #include "cli/render/unicode_tables.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::span<const CodePointRange> grapheme_extend_ranges() { return kGraphemeExten
 
 std::span<const CodePointRange> not_printable_ranges() { return kNotPrintable; }
 
-}  // namespace cli
+}  // namespace zarn::cli

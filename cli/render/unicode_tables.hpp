@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace cli {
+namespace zarn::cli {
 
 // An inclusive range of code points.
 struct CodePointRange {
@@ -28,4 +28,4 @@ std::span<const CodePointRange> grapheme_extend_ranges();
 // separators; sorted, disjoint ranges.
 std::span<const CodePointRange> not_printable_ranges();
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -16,7 +16,7 @@
 #include "harness/options/setting_names.hpp"
 #include "harness/options/shard_settings.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -220,4 +220,4 @@ Result<std::optional<std::size_t>> worker_count_setting(const Environment& env) 
   return worker_count_from(env);
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -14,7 +14,7 @@
 #include "harness/options/options.hpp"
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // -h or --help: the text to print on the standard output (status 0).
 struct ShowHelp {
@@ -48,4 +48,4 @@ CommandLineOutcome read_command_line(std::span<const std::string> args, const En
 // nothing when it is unset, the count when it is valid.
 Result<std::optional<std::size_t>> worker_count_setting(const Environment& env);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -10,7 +10,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Looks a setting up by name: its value, or nothing when it is not set.
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;
@@ -23,4 +23,4 @@ Environment process_environment();
 // with a failure notice carrying the message (status 101).
 Error bad_setting(std::string_view name, std::string_view value, std::string_view what);
 
-}  // namespace harness
+}  // namespace zarn::harness

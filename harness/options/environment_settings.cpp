@@ -10,7 +10,7 @@
 #include "harness/options/number_reader.hpp"
 #include "harness/options/setting_names.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // "NAME is `VALUE`, should be WHAT": the value is quoted so that an empty or
 // blank-padded value shows as such.
@@ -140,4 +140,4 @@ Result<std::optional<std::size_t>> worker_count_from(const Environment& env) {
   return static_cast<std::size_t>(count.value());
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -11,7 +11,7 @@
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // The capture-off setting: true when it is set to anything but "0", the empty
 // value included.
@@ -48,4 +48,4 @@ BacktraceRequest backtrace_setting(const Environment& env);
 // least 1; anything else is a failure naming the setting and quoting the value.
 Result<std::optional<std::size_t>> worker_count_from(const Environment& env);
 
-}  // namespace harness
+}  // namespace zarn::harness

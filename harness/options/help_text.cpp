@@ -5,7 +5,7 @@
 
 #include "harness/options/option_table.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -35,18 +35,18 @@ Logging is not captured by default.
 
 Test Attributes:
 
-    `harness::test(...)`      - Declares a test to be run: a function that
+    `zarn::harness::test(...)`      - Declares a test to be run: a function that
                                 takes no arguments and passes when it returns.
-    `harness::bench(...)`     - Declares a benchmark to be run: a function that
-                                takes a harness::Bencher and measures what it
+    `zarn::harness::bench(...)`     - Declares a benchmark to be run: a function that
+                                takes a zarn::harness::Bencher and measures what it
                                 hands to Bencher::iter.
-    `harness::must_fail(...)` - Declares a test that passes only when its
+    `zarn::harness::must_fail(...)` - Declares a test that passes only when its
                                 function raises a failure. If an expected text
                                 is given, the failure message must contain it:
-                                harness::must_fail(name, fn, "expected text").
-    `harness::ignored(...)`   - Declares a test that normal runs leave out,
+                                zarn::harness::must_fail(name, fn, "expected text").
+    `zarn::harness::ignored(...)`   - Declares a test that normal runs leave out,
                                 with the reason as its last argument:
-                                harness::ignored(name, fn, "why"). These tests
+                                zarn::harness::ignored(name, fn, "why"). These tests
                                 run with --ignored or --include-ignored.
 )";
 
@@ -135,4 +135,4 @@ std::string help_text(std::string_view program) {
   return text;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace harness {
+namespace zarn::harness {
 
 // The whole help for a program started as `program` (the path exactly as it
 // was given), ending with a line end. Never prints.
@@ -18,4 +18,4 @@ std::string help_text(std::string_view program);
 // and a line of `text` without words yields nothing.
 std::vector<std::string> pack_words(std::string_view text, std::size_t width);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -1,7 +1,7 @@
 // Unsigned decimal reading with the reasons users see.
 #include "harness/options/number_reader.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -28,4 +28,4 @@ Result<std::uint64_t> read_decimal(std::string_view text, std::uint64_t max) {
   return value;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -9,7 +9,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Reads `text` as an unsigned decimal number of at most `max`: one optional
 // leading "+", then one or more digits, nothing else (no blanks, no sign "-").
@@ -26,4 +26,4 @@ namespace harness {
 Result<std::uint64_t> read_decimal(std::string_view text,
                                    std::uint64_t max = std::numeric_limits<std::uint64_t>::max());
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -146,4 +146,4 @@ Result<ScannedWords> scan_words(std::span<const std::string> words) {
   return scanner.take();
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -13,7 +13,7 @@
 #include "harness/options/option_table.hpp"
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // The words of one command line, sorted by option.
 class ScannedWords {
@@ -54,4 +54,4 @@ class ScannedWords {
 // more than once" (NAME the option's long name, when it has one). Never prints.
 Result<ScannedWords> scan_words(std::span<const std::string> words);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::span<const OptionRow> option_table() { return kTable; }
 
 const OptionRow& option_row(OptionId id) { return kTable[static_cast<std::size_t>(id)]; }
 
-}  // namespace harness
+}  // namespace zarn::harness

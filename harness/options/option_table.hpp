@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace harness {
+namespace zarn::harness {
 
 // Every option, in the order the help lists them (hidden ones included).
 enum class OptionId : std::uint8_t {
@@ -67,4 +67,4 @@ std::span<const OptionRow> option_table();
 // One row of the table.
 const OptionRow& option_row(OptionId id);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace harness {
+namespace zarn::harness {
 
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };
 enum class OutputFormat : std::uint8_t { Pretty, Terse, Json, Junit };
@@ -84,4 +84,4 @@ struct Options {
   friend bool operator==(const Options&, const Options&) = default;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -8,7 +8,7 @@
 #include "harness/platform/processors.hpp"
 #include "harness/options/setting_names.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 Result<std::size_t> resolve_worker_count(const Options& options, const Environment& env) {
   if (options.test_threads) return *options.test_threads;
@@ -19,4 +19,4 @@ Result<std::size_t> resolve_worker_count(const Options& options, const Environme
   return processors != 0 ? processors : std::size_t{1};
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

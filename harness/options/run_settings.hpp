@@ -8,10 +8,10 @@
 #include "harness/options/options.hpp"
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // --test-threads, else the worker-count setting, else the processors available
 // to the process, else 1. A bad setting gives its error.
 Result<std::size_t> resolve_worker_count(const Options& options, const Environment& env);
 
-}  // namespace harness
+}  // namespace zarn::harness

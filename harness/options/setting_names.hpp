@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace harness::settings {
+namespace zarn::harness::settings {
 
 // Worker count: a decimal number of at least 1, used when --test-threads is absent.
 inline constexpr std::string_view kTestThreads = "HARNESS_TEST_THREADS";
@@ -41,4 +41,4 @@ inline constexpr std::string_view kShardStatusFile = "TEST_SHARD_STATUS_FILE";
 // A file that receives the run's JUnit report besides the console report.
 inline constexpr std::string_view kXmlOutputFile = "XML_OUTPUT_FILE";
 
-}  // namespace harness::settings
+}  // namespace zarn::harness::settings

@@ -9,7 +9,7 @@
 #include "harness/options/number_reader.hpp"
 #include "harness/options/setting_names.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -52,4 +52,4 @@ Result<void> read_shard_settings(const Environment& env, Options& options) {
   return {};
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

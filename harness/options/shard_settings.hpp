@@ -9,7 +9,7 @@
 #include "harness/options/options.hpp"
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Reads the four settings into `options.shard`, `options.shard_status_file`
 // and `options.junit_file`. The shard settings come both or neither, as
@@ -19,4 +19,4 @@ namespace harness {
 // empty. Never prints, never exits.
 Result<void> read_shard_settings(const Environment& env, Options& options);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 enum class BacktraceStyle { Short, Full };
 
@@ -13,4 +13,4 @@ enum class BacktraceStyle { Short, Full };
 // first 16 frames only. Returns an empty text when the system cannot produce one.
 std::string capture_backtrace(BacktraceStyle style);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -12,7 +12,7 @@
 
 #include "harness/platform/backtrace.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 namespace {
 
@@ -38,9 +38,9 @@ std::string demangle_frame(std::string_view frame) {
 // reading a notice wants to see them.
 bool is_failure_machinery(std::string_view frame) {
   constexpr std::string_view kMachinery[] = {
-      "harness::platform::capture_backtrace", "harness::detail::backtrace_if_requested",
-      "harness::Failure::Failure",            "harness::fail(",
-      "harness::check(",                      "harness::check_eq<",
+      "zarn::harness::platform::capture_backtrace", "zarn::harness::detail::backtrace_if_requested",
+      "zarn::harness::Failure::Failure",            "zarn::harness::fail(",
+      "zarn::harness::check(",                      "zarn::harness::check_eq<",
   };
   for (std::string_view name : kMachinery) {
     if (frame.find(name) != std::string_view::npos) return true;
@@ -73,4 +73,4 @@ std::string capture_backtrace(BacktraceStyle style) {
   return text;
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // The demangled name of the type of the exception the calling thread is
 // handling ("std::runtime_error", "int"), or "an unknown type" when it cannot
 // be told. Call only inside a catch block.
 std::string current_exception_type_name();
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -9,7 +9,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 std::string current_exception_type_name() {
   const std::type_info* type = abi::__cxa_current_exception_type();
@@ -20,4 +20,4 @@ std::string current_exception_type_name() {
   return status == 0 && readable ? std::string(readable.get()) : std::string(type->name());
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -5,7 +5,7 @@
 // crashes, and what it prints goes to its own standard output.
 #pragma once
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // From now on `in_forked_child` tells a forked child from the harness's
 // process.
@@ -19,4 +19,4 @@ void when_forked(void (*hook)());
 // first call to `when_forked`. Async-signal-safe.
 bool in_forked_child();
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -7,7 +7,7 @@
 
 #include "harness/platform/fork.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 namespace {
 
@@ -45,4 +45,4 @@ void when_forked(void (*hook)()) {
 
 bool in_forked_child() { return g_forked.load(std::memory_order_relaxed); }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -4,7 +4,7 @@
 // the same signal, so whoever sent it still sees it in the exit status.
 #pragma once
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // From now on SIGINT and SIGTERM are noted instead of ending the process,
 // except a signal ignored when the process started (a job started in the
@@ -27,4 +27,4 @@ const char* interruption_name(int signal);
 // Ends the process by `signal`'s default action.
 [[noreturn]] void end_by_signal(int signal);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

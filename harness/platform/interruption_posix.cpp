@@ -8,7 +8,7 @@
 
 #include "harness/platform/interruption.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 namespace {
 
@@ -82,4 +82,4 @@ void end_by_signal(int signal) {
   std::_Exit(128 + signal);
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

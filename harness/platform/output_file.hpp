@@ -9,7 +9,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // A new empty output file's descriptor, or why the system refused one. Not
 // inherited by programs the process runs.
@@ -31,4 +31,4 @@ void empty_standard_output();
 
 void close_output_file(int& descriptor);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

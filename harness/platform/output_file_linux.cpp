@@ -8,7 +8,7 @@
 
 #include "harness/platform/output_file.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 Result<int> create_output_file() {
   const int descriptor = ::memfd_create("case output", MFD_CLOEXEC);
@@ -51,4 +51,4 @@ void close_output_file(int& descriptor) {
   descriptor = -1;
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // The number of processors this process may run on, or 0 when the system
 // cannot tell.
 std::size_t available_processors();
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -6,7 +6,7 @@
 
 #include "harness/platform/processors.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 std::size_t available_processors() {
   cpu_set_t set;
@@ -19,4 +19,4 @@ std::size_t available_processors() {
   return online > 0 ? static_cast<std::size_t>(online) : 0;
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -7,7 +7,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // Maps `bytes` of zeroed memory that stays shared across later forks, or
 // says why the system refused.
@@ -16,4 +16,4 @@ Result<void*> map_shared_memory(std::size_t bytes);
 // Gives back a mapping of map_shared_memory. The forked processes keep theirs.
 void unmap_shared_memory(void* address, std::size_t bytes);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -7,7 +7,7 @@
 
 #include "harness/platform/shared_memory.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 Result<void*> map_shared_memory(std::size_t bytes) {
   void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -21,4 +21,4 @@ void unmap_shared_memory(void* address, std::size_t bytes) {
   if (address != nullptr) ::munmap(address, bytes);
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

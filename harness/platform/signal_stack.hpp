@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // Memory for one thread at a time to handle signals on, mapped on first use
 // and kept for the next thread. It must outlive every thread it served:
@@ -28,4 +28,4 @@ class SignalStack {
   std::size_t mapped_ = 0;
 };
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

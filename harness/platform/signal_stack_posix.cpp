@@ -6,7 +6,7 @@
 
 #include "harness/platform/signal_stack.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 namespace {
 
@@ -42,4 +42,4 @@ void SignalStack::use_on_this_thread() {
   }
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

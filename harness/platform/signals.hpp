@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // Makes a write to a pipe whose reader has gone away fail with an error that
 // the report can notice, instead of ending the process silently.
@@ -30,4 +30,4 @@ using FatalSignalHandler = void (*)(const char* signal_name);
 void handle_fatal_signals(FatalSignalHandler handler);
 void restore_fatal_signals();
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

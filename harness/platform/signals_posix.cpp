@@ -7,7 +7,7 @@
 #include "harness/platform/fork.hpp"
 #include "harness/platform/signals.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 namespace {
 
@@ -91,4 +91,4 @@ void restore_fatal_signals() {
   for (std::size_t i = 0; i < kCount; ++i) sigaction(kFatalSignals[i].number, &g_previous[i], nullptr);
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

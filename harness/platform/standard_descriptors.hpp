@@ -1,7 +1,7 @@
 // The standard descriptors (input, output, error) as the harness needs them.
 #pragma once
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // A process started with a standard descriptor closed hands that number to
 // the next file anyone opens: the report would then be written into a case's
@@ -11,4 +11,4 @@ namespace harness::platform {
 // it. Call before anything opens a file.
 void occupy_closed_standard_descriptors();
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -7,7 +7,7 @@
 
 #include "harness/platform/standard_descriptors.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 void occupy_closed_standard_descriptors() {
   for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -22,4 +22,4 @@ void occupy_closed_standard_descriptors() {
   }
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -4,11 +4,11 @@
 
 #include <cstddef>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // Writes `size` bytes to the standard output, going on after partial writes
 // and interruptions. Returns false, with the system's error number set, when a
 // write fails. Async-signal-safe.
 bool write_stdout(const char* text, std::size_t size);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

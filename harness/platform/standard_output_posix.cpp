@@ -5,7 +5,7 @@
 
 #include "harness/platform/standard_output.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 bool write_stdout(const char* text, std::size_t size) {
   while (size > 0) {
@@ -20,4 +20,4 @@ bool write_stdout(const char* text, std::size_t size) {
   return true;
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -1,9 +1,9 @@
 // Whether the standard output is a terminal, for the automatic color choice.
 #pragma once
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // True when the process's standard output is connected to a terminal.
 bool stdout_is_terminal();
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -3,8 +3,8 @@
 
 #include "harness/platform/terminal.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

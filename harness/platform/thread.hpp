@@ -9,7 +9,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // What a new thread runs: `entry(argument)`. Owned by the caller, which keeps
 // it alive and unchanged until the thread has ended; starting a thread
@@ -51,4 +51,4 @@ Result<void> start_thread(ThreadHandle& handle, const ThreadStart& start, std::s
 // listings). The system may keep only a prefix of it.
 void set_os_thread_name(std::string_view name);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

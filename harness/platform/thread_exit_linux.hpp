@@ -8,12 +8,12 @@
 #if defined(__GLIBCXX__)
 #include <cxxabi.h>
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 using ThreadExit = abi::__forced_unwind;
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform
 #else
-namespace harness::platform {
+namespace zarn::harness::platform {
 // Where the library unwinds ending threads in no way a handler could see.
 struct ThreadExit {};
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform
 #endif

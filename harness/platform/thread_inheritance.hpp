@@ -4,7 +4,7 @@
 // buffer. Everything here depends on the operating system.
 #pragma once
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // What the creating thread hands on. `take` runs on the creating thread and
 // returns a token (nullptr: nothing to hand on; the new thread starts as usual);
@@ -22,4 +22,4 @@ struct Inheritance {
 // before threads that should inherit are created; later calls are ignored.
 void set_thread_inheritance(Inheritance inheritance);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

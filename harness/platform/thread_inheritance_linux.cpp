@@ -23,8 +23,8 @@ namespace {
 
 using CreateFn = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
-harness::platform::Inheritance g_inheritance;
-std::atomic<const harness::platform::Inheritance*> g_installed{nullptr};
+zarn::harness::platform::Inheritance g_inheritance;
+std::atomic<const zarn::harness::platform::Inheritance*> g_installed{nullptr};
 
 // What a new thread receives from its creator.
 struct Start {
@@ -80,7 +80,7 @@ int create_thread(pthread_t* thread, const pthread_attr_t* attributes, void* (*r
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                               void* (*routine)(void*), void* argument) {
-  const harness::platform::Inheritance* inheritance = g_installed.load(std::memory_order_acquire);
+  const zarn::harness::platform::Inheritance* inheritance = g_installed.load(std::memory_order_acquire);
   void* token = inheritance != nullptr ? inheritance->take() : nullptr;
   if (token == nullptr) return create_thread(thread, attributes, routine, argument);
 
@@ -97,7 +97,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
   return code;
 }
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 void set_thread_inheritance(Inheritance inheritance) {
   static std::atomic<bool> installing{false};
@@ -106,4 +106,4 @@ void set_thread_inheritance(Inheritance inheritance) {
   g_installed.store(&g_inheritance, std::memory_order_release);
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -7,7 +7,7 @@
 
 #include "harness/platform/thread.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 void set_os_thread_name(std::string_view name) {
   // The system keeps at most 15 bytes and refuses longer names outright.
@@ -17,4 +17,4 @@ void set_os_thread_name(std::string_view name) {
   pthread_setname_np(pthread_self(), shortened);
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

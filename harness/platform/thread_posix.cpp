@@ -9,7 +9,7 @@
 
 #include "harness/platform/thread.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 static_assert(sizeof(pthread_t) <= sizeof(std::uintptr_t), "a thread handle holds a pthread_t");
 
@@ -82,4 +82,4 @@ Result<void> start_thread(ThreadHandle& handle, const ThreadStart& start, std::s
   return {};
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

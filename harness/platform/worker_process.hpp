@@ -11,7 +11,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 // A started worker as its coordinator sees it. Descriptors are -1 when closed.
 struct WorkerProcess {
@@ -72,4 +72,4 @@ bool read_all(int descriptor, void* data, std::size_t size);
 // count, 0 at an end of file, -1 on an error.
 long read_some(int descriptor, void* data, std::size_t size);
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -12,7 +12,7 @@
 
 #include "harness/platform/worker_process.hpp"
 
-namespace harness::platform {
+namespace zarn::harness::platform {
 
 namespace {
 
@@ -178,4 +178,4 @@ long read_some(int descriptor, void* data, std::size_t size) {
   }
 }
 
-}  // namespace harness::platform
+}  // namespace zarn::harness::platform

@@ -11,7 +11,7 @@
 
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 enum class Outcome : std::uint8_t { Passed, Failed, FailedTimeLimit, Ignored, Measured };
 
@@ -67,4 +67,4 @@ inline CaseResult ignored_result(const TestDescriptor& test) {
   return result;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 std::string_view escape_for(Color color) {
@@ -65,4 +65,4 @@ std::string format_measurement(std::uint64_t ns_per_iter, std::uint64_t deviatio
   return text;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

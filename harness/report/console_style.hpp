@@ -10,7 +10,7 @@
 
 #include "harness/options/options.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct ConsoleSettings {
   bool color = false;        // outcome words in color
@@ -39,4 +39,4 @@ std::string with_thousands_separators(std::uint64_t value);
 // A measurement as shown after "bench: ": "      1,234 ns/iter (+/- 56)".
 std::string format_measurement(std::uint64_t ns_per_iter, std::uint64_t deviation);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -5,7 +5,7 @@
 
 #include "harness/report/markup/json_writer.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -128,4 +128,4 @@ void JsonReporter::list_finished(std::size_t tests, std::size_t benchmarks, std:
   });
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

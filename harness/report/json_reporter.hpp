@@ -28,7 +28,7 @@
 
 #include "harness/report/reporter.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class JsonReporter : public Reporter {
  public:
@@ -51,4 +51,4 @@ class JsonReporter : public Reporter {
   std::ostream& out_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-namespace harness {
+namespace zarn::harness {
 
 Result<JunitFile> JunitFile::create(const std::string& path) {
   errno = 0;
@@ -18,4 +18,4 @@ bool JunitFile::finish() {
   return !file_->fail();
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

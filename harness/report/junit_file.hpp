@@ -9,7 +9,7 @@
 #include "harness/report/junit_reporter.hpp"
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class JunitFile {
  public:
@@ -31,4 +31,4 @@ class JunitFile {
   std::unique_ptr<JunitReporter> reporter_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

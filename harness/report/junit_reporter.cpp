@@ -8,7 +8,7 @@
 
 #include "harness/report/markup/xml_writer.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -107,4 +107,4 @@ void JunitReporter::list_finished(std::size_t, std::size_t, std::size_t) {
   out_.flush();
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

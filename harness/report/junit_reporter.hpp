@@ -26,7 +26,7 @@
 
 #include "harness/report/reporter.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class JunitReporter : public Reporter {
  public:
@@ -49,4 +49,4 @@ class JunitReporter : public Reporter {
   std::ostream& out_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -51,4 +51,4 @@ void LogFile::record(const CaseResult& result) {
   file_.flush();
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

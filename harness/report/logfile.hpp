@@ -9,7 +9,7 @@
 #include "harness/report/reporter.hpp"
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class LogFile {
  public:
@@ -34,4 +34,4 @@ class LogFile {
   std::ofstream file_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -5,7 +5,7 @@
 
 #include "harness/report/run_end.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -111,4 +111,4 @@ void PrettyReporter::list_finished(std::size_t tests, std::size_t benchmarks, st
   out_ << counted(tests, "test") << ", " << counted(benchmarks, "benchmark") << '\n';
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -20,7 +20,7 @@
 #include "harness/report/run_end.hpp"
 #include "harness/report/console_style.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class PrettyReporter : public Reporter {
  public:
@@ -61,4 +61,4 @@ void write_still_running(std::ostream& out, const TestDescriptor& test, unsigned
 // A listing line: "NAME: test" (or "benchmark") and a line end.
 void write_listed_case(std::ostream& out, const TestDescriptor& test);
 
-}  // namespace harness
+}  // namespace zarn::harness

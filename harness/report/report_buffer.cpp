@@ -8,7 +8,7 @@
 #include "harness/platform/fork.hpp"
 #include "harness/platform/standard_output.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 std::atomic<ReportBuffer*> g_registered{nullptr};
@@ -94,4 +94,4 @@ void rescue_held_report() {
   if (ReportBuffer* buffer = g_registered.load(std::memory_order_acquire)) buffer->rescue();
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <streambuf>
 
-namespace harness {
+namespace zarn::harness {
 
 class ReportBuffer : public std::streambuf {
  public:
@@ -70,4 +70,4 @@ void rescue_held_report();
 // nothing from now on.
 void forget_held_report();
 
-}  // namespace harness
+}  // namespace zarn::harness

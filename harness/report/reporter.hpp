@@ -18,7 +18,7 @@
 #include "harness/report/case_result.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // How much of a finished case `run_finished` still needs.
 enum class Keep : std::uint8_t {
@@ -60,4 +60,4 @@ class Reporter {
   virtual void list_finished(std::size_t tests, std::size_t benchmarks, std::size_t ignored) = 0;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -6,7 +6,7 @@
 #include "harness/report/pretty_reporter.hpp"
 #include "harness/report/terse_reporter.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 std::unique_ptr<Reporter> make_reporter(OutputFormat format, std::ostream& out,
                                         const ConsoleSettings& settings) {
@@ -19,4 +19,4 @@ std::unique_ptr<Reporter> make_reporter(OutputFormat format, std::ostream& out,
   return std::make_unique<PrettyReporter>(out, settings);
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

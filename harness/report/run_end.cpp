@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -86,4 +86,4 @@ void write_run_end(std::ostream& out, const RunCounts& counts,
   }
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

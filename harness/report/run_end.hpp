@@ -10,7 +10,7 @@
 #include "harness/report/reporter.hpp"
 #include "harness/report/console_style.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Writes, in order:
 //   - with show_output: the "successes:" section for the passed cases;
@@ -33,4 +33,4 @@ void write_run_end(std::ostream& out, const RunCounts& counts,
                    const std::vector<CaseResult>& results, std::size_t selected,
                    const ConsoleSettings& settings);
 
-}  // namespace harness
+}  // namespace zarn::harness

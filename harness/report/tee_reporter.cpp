@@ -1,7 +1,7 @@
 // Forwarding each event to both reports.
 #include "harness/report/tee_reporter.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 void TeeReporter::run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) {
   first_->run_started(selected, shuffle_seed);
@@ -43,4 +43,4 @@ void TeeReporter::list_finished(std::size_t tests, std::size_t benchmarks, std::
   second_.list_finished(tests, benchmarks, ignored);
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

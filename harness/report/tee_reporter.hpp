@@ -6,7 +6,7 @@
 
 #include "harness/report/reporter.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class TeeReporter : public Reporter {
  public:
@@ -35,4 +35,4 @@ class TeeReporter : public Reporter {
   Reporter& second_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

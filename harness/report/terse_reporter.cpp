@@ -4,7 +4,7 @@
 #include "harness/report/pretty_reporter.hpp"
 #include "harness/report/run_end.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 void TerseReporter::run_started(std::size_t selected, std::optional<std::uint64_t> shuffle_seed) {
   selected_ = selected;
@@ -62,4 +62,4 @@ void TerseReporter::list_case(const TestDescriptor& test) { write_listed_case(ou
 
 void TerseReporter::list_finished(std::size_t, std::size_t, std::size_t) {}
 
-}  // namespace harness
+}  // namespace zarn::harness

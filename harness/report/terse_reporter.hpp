@@ -21,7 +21,7 @@
 #include "harness/report/run_end.hpp"
 #include "harness/report/console_style.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class TerseReporter : public Reporter {
  public:
@@ -54,4 +54,4 @@ class TerseReporter : public Reporter {
   std::size_t column_ = 0;    // characters on the current line
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

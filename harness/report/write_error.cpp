@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace harness {
+namespace zarn::harness {
 
 void forget_last_error() { errno = 0; }
 
@@ -14,4 +14,4 @@ std::string describe_write_error() {
   return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

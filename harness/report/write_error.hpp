@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace harness {
+namespace zarn::harness {
 
 // Clears the system's last-error record, so that a later description names
 // the write's own error rather than an older one.
@@ -15,4 +15,4 @@ void forget_last_error();
 // recorded none.
 std::string describe_write_error();
 
-}  // namespace harness
+}  // namespace zarn::harness

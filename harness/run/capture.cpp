@@ -18,7 +18,7 @@
 #include "zarn/harness/failure.hpp"
 #include "harness/run/terminate_handler.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -236,4 +236,4 @@ void route_uncaptured_output(std::streambuf* out, std::streambuf* err) {
 
 const CaseOutput* current_sink() { return tl_sink; }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -19,7 +19,7 @@
 #include "zarn/harness/output.hpp"
 #include "harness/run/case_output.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Makes `sink` the calling thread's sink for the scope's lifetime (nullptr: the
 // thread writes to the real streams), restoring the previous sink afterwards.
@@ -72,4 +72,4 @@ void hand_case_to_new_threads();
 // so a signal handler may call it.
 const CaseOutput* current_sink();
 
-}  // namespace harness
+}  // namespace zarn::harness

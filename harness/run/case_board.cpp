@@ -6,7 +6,7 @@
 
 #include "harness/platform/shared_memory.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 CaseBoard::~CaseBoard() { close(); }
 
@@ -77,4 +77,4 @@ void CaseBoard::set_output_taken(std::size_t slot, std::uint64_t offset) {
 
 std::uint64_t CaseBoard::output_taken(std::size_t slot) const { return slots_[slot].output_taken.load(); }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -16,7 +16,7 @@
 
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class CaseBoard {
  public:
@@ -82,4 +82,4 @@ class CaseBoard {
   std::uint64_t positions_ = 0;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -8,7 +8,7 @@
 
 #include "harness/platform/standard_output.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct CaseOutput::Chunk {
   explicit Chunk(std::size_t size) : capacity(size) {}
@@ -137,4 +137,4 @@ void rescue_running_output() {
   }
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace harness {
+namespace zarn::harness {
 
 // Held by a shared pointer while capturing: threads that the case starts hold
 // a share, since they may outlive it.
@@ -67,4 +67,4 @@ class CaseOutput : public std::enable_shared_from_this<CaseOutput> {
 // once per process.
 void rescue_running_output();
 
-}  // namespace harness
+}  // namespace zarn::harness

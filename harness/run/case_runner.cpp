@@ -18,7 +18,7 @@
 #include "harness/run/section_runs.hpp"
 #include "zarn/harness/skip.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -258,4 +258,4 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
   return result;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -11,7 +11,7 @@
 #include "harness/report/case_result.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 enum class CaseMode {
   Run,      // a test, or a benchmark run once as a test
@@ -61,4 +61,4 @@ CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
 CaseResult cut_off_result(const TestDescriptor& test, const char* reason, std::string captured,
                           std::chrono::nanoseconds elapsed);
 
-}  // namespace harness
+}  // namespace zarn::harness

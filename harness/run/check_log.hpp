@@ -14,7 +14,7 @@
 #include "zarn/harness/failure.hpp"
 #include "zarn/harness/source_location.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct CheckEntry {
   SourceLocation where;  // where the check stands
@@ -73,4 +73,4 @@ void adopt_check_log(std::shared_ptr<SharedCheckLog> log);
 // records it for the case. False when the thread belongs to no running case.
 bool record_escaped_failure(const Failure& failure);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -8,7 +8,7 @@
 #include "harness/run/check_log.hpp"
 #include "harness/run/thread_identity.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string failure_notice(SourceLocation place, std::string_view message) {
                         hint);
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -20,7 +20,7 @@
 #include "harness/options/options.hpp"
 #include "harness/platform/backtrace.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Whether failures made from now on record their stack (the backtrace setting,
 // read with the command line).
@@ -45,4 +45,4 @@ std::string failure_notice(const Failure& failure);
 // thread, with a stack taken here when one is asked for.
 std::string failure_notice(SourceLocation place, std::string_view message);
 
-}  // namespace harness
+}  // namespace zarn::harness

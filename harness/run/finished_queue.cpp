@@ -1,7 +1,7 @@
 // The finished-case queue.
 #include "harness/run/finished_queue.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 void FinishedQueue::reserve(std::size_t count) {
   std::lock_guard lock(mutex_);
@@ -24,4 +24,4 @@ std::optional<std::size_t> FinishedQueue::pop_until(std::chrono::steady_clock::t
   return lane;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace harness {
+namespace zarn::harness {
 
 class FinishedQueue {
  public:
@@ -31,4 +31,4 @@ class FinishedQueue {
   std::vector<std::size_t> lanes_;  // in arrival order; never longer than the lanes in use
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace harness {
+namespace zarn::harness {
 
 std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry) {
   std::vector<const TestDescriptor*> pointers;
@@ -100,4 +100,4 @@ Result<std::vector<const TestDescriptor*>> take_over_registry(
   return order;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

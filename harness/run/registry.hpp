@@ -11,7 +11,7 @@
 #include "harness/result.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Pointers to the descriptors of `registry`, in its order.
 std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry);
@@ -26,4 +26,4 @@ Result<std::vector<const TestDescriptor*>> take_over_registry(std::span<const Te
 Result<std::vector<const TestDescriptor*>> take_over_registry(
     std::span<const TestDescriptor* const> registry);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace harness {
+namespace zarn::harness {
 
 void encode_number(std::uint64_t number, std::string& bytes) {
   char raw[sizeof number];
@@ -65,4 +65,4 @@ bool decode_result(std::string_view& bytes, CaseResult& result) {
   return true;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -10,7 +10,7 @@
 
 #include "harness/report/case_result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Appends `result` to `bytes`.
 void encode_result(const CaseResult& result, std::string& bytes);
@@ -25,4 +25,4 @@ bool decode_number(std::string_view& bytes, std::uint64_t& number);
 void encode_text(std::string_view text, std::string& bytes);
 bool decode_text(std::string_view& bytes, std::string& text);
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -27,7 +27,7 @@
 #include "zarn/harness/source_location.hpp"
 #include "harness/report/write_error.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -354,4 +354,4 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   return counts.failed == 0 ? kExitSuccess : kExitFailure;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

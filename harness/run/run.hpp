@@ -12,7 +12,7 @@
 #include "harness/options/options.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class ReportBuffer;
 
@@ -55,4 +55,4 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
 // then end without running static destructors under that case.
 bool cases_left_running();
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -6,7 +6,7 @@
 
 #include "harness/run/thread_identity.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 Scheduler::~Scheduler() {
   for (const std::unique_ptr<Lane>& lane : lanes_) lane->thread.join();
@@ -205,4 +205,4 @@ Result<ScheduleEnd> Scheduler::run(const std::vector<PlannedCase>& plan, std::si
   }
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

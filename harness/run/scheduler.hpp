@@ -21,7 +21,7 @@
 #include "harness/report/reporter.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct PlannedCase {
   enum class Plan {
@@ -144,4 +144,4 @@ class Scheduler {
   std::vector<std::size_t> free_lanes_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

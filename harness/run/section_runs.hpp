@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace harness {
+namespace zarn::harness {
 
 struct SectionTree;
 
@@ -47,4 +47,4 @@ class SectionRuns {
 // an empty text outside sections and cases.
 std::string current_section_path();
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -55,4 +55,4 @@ Selection select_cases(const std::vector<const TestDescriptor*>& cases, const Op
   return selection;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -7,7 +7,7 @@
 #include "harness/options/options.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct Selection {
   // In the order of the input: the registry's descriptors, or for a case the
@@ -33,4 +33,4 @@ struct Selection {
 // selection.
 Selection select_cases(const std::vector<const TestDescriptor*>& cases, const Options& options);
 
-}  // namespace harness
+}  // namespace zarn::harness

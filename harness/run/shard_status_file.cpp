@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace harness {
+namespace zarn::harness {
 
 Result<void> touch_shard_status_file(const std::string& path) {
   errno = 0;
@@ -19,4 +19,4 @@ Result<void> touch_shard_status_file(const std::string& path) {
   return {};
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -6,11 +6,11 @@
 
 #include "harness/result.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Creates the file at `path` if it is missing and sets its modification time
 // to now, leaving any content. Fails saying why (naming the path). Never
 // prints.
 Result<void> touch_shard_status_file(const std::string& path);
 
-}  // namespace harness
+}  // namespace zarn::harness

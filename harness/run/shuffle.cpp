@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace harness {
+namespace zarn::harness {
 
 std::uint64_t SplitMix64::next() {
   std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
@@ -26,4 +26,4 @@ std::uint64_t seed_from_clock() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count());
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

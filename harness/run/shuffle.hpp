@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace harness {
+namespace zarn::harness {
 
 // splitmix64: a small generator whose every 64-bit state is valid.
 class SplitMix64 {
@@ -37,4 +37,4 @@ void shuffle_cases(std::vector<Case>& cases, std::uint64_t seed) {
 // time in nanoseconds.
 std::uint64_t seed_from_clock();
 
-}  // namespace harness
+}  // namespace zarn::harness

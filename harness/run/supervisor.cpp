@@ -16,7 +16,7 @@
 #include "harness/run/result_codec.hpp"
 #include "harness/run/worker_protocol.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -451,4 +451,4 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
   }
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

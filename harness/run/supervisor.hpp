@@ -19,7 +19,7 @@
 #include "harness/run/scheduler.hpp"
 #include "harness/run/worker.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct SupervisorSettings {
   ScheduleSettings schedule;
@@ -94,4 +94,4 @@ class Supervisor {
   std::unique_ptr<char[]> read_buffer_;  // what one read of answers takes in
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -13,7 +13,7 @@
 #include "harness/run/capture.hpp"
 #include "harness/run/case_output.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -59,4 +59,4 @@ void restore_fatal_handlers() {
   std::set_terminate(g_previous.exchange(nullptr));
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -5,7 +5,7 @@
 // signal when a signal ends it.
 #pragma once
 
-namespace harness {
+namespace zarn::harness {
 
 // Puts the harness's handlers in place for std::terminate and the fatal
 // signals, keeping those they replace. The replaced terminate handler runs
@@ -16,4 +16,4 @@ void install_fatal_handlers();
 // Puts back what `install_fatal_handlers` replaced.
 void restore_fatal_handlers();
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 // Trivially destructible, so that a thread's end runs no destructor for it.
@@ -24,4 +24,4 @@ std::uint64_t current_thread_number() {
   return tl_number;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

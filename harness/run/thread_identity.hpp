@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace harness {
+namespace zarn::harness {
 
 // Gives the calling thread `name` (a case's name, or "main") for failure
 // notices, in full. The system's own name for the thread is not touched: the
@@ -24,4 +24,4 @@ std::string_view current_thread_name();
 // threads are numbered 1, 2, 3... in the order in which they first ask.
 std::uint64_t current_thread_number();
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -15,7 +15,7 @@
 #include "harness/run/thread_identity.hpp"
 #include "harness/run/worker_protocol.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace {
 
@@ -182,4 +182,4 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   }
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

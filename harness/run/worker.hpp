@@ -12,7 +12,7 @@
 #include "harness/run/case_runner.hpp"
 #include "harness/run/scheduler.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 struct WorkerSettings {
   CaseRunSettings case_settings;  // capture is done by the process's descriptors
@@ -34,4 +34,4 @@ struct WorkerSettings {
 // gated. Returns when there is no more to do.
 void serve_cases(const WorkerSettings& settings, int requests, int answers);
 
-}  // namespace harness
+}  // namespace zarn::harness

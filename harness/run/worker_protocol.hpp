@@ -31,11 +31,11 @@
 
 #include <cstdint>
 
-namespace harness::worker_protocol {
+namespace zarn::harness::worker_protocol {
 
 enum Answer : std::uint64_t { kResult = 0, kThreadRefused = 1, kReady = 2, kIgnored = 3, kStarting = 4 };
 
 inline constexpr std::uint64_t kOutputRestart = std::uint64_t{1} << 20;
 
 
-}  // namespace harness::worker_protocol
+}  // namespace zarn::harness::worker_protocol

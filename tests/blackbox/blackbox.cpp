@@ -113,18 +113,18 @@ void expect_text(std::string_view actual, std::string_view expected, std::string
                         "\n  actual: " + (line < a.size() ? a[line] : "<end>") +
                         "\nexpected: " + (line < e.size() ? e[line] : "<end>") +
                         "\n--- whole actual text ---\n" + std::string(actual);
-  harness::fail(message);
+  zarn::harness::fail(message);
 }
 
 void expect_contains(std::string_view text, std::string_view part, std::string_view what) {
   if (text.find(part) != std::string_view::npos) return;
-  harness::fail(std::string(what) + ": expected to find\n  " + std::string(part) +
+  zarn::harness::fail(std::string(what) + ": expected to find\n  " + std::string(part) +
                 "\nin\n" + std::string(text));
 }
 
 void expect_status(const test_support::ChildResult& result, int status, std::string_view what) {
   if (result.exit_status == status) return;
-  harness::fail(std::string(what) + ": exit status " + std::to_string(result.exit_status) +
+  zarn::harness::fail(std::string(what) + ": exit status " + std::to_string(result.exit_status) +
                 ", expected " + std::to_string(status) + "\n--- stdout ---\n" + result.out +
                 "\n--- stderr ---\n" + result.err);
 }

@@ -56,15 +56,15 @@ void dies_by_terminate() {
   std::terminate();
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("bystander_waits", &bystander_waits),
-    harness::test("dies_by_abort", &dies_by_abort),
-    harness::test("dies_by_bus_error", &dies_by_bus_error),
-    harness::test("dies_by_division_by_zero", &dies_by_division_by_zero),
-    harness::test("dies_by_segmentation_fault", &dies_by_segmentation_fault),
-    harness::test("dies_by_terminate", &dies_by_terminate),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("bystander_waits", &bystander_waits),
+    zarn::harness::test("dies_by_abort", &dies_by_abort),
+    zarn::harness::test("dies_by_bus_error", &dies_by_bus_error),
+    zarn::harness::test("dies_by_division_by_zero", &dies_by_division_by_zero),
+    zarn::harness::test("dies_by_segmentation_fault", &dies_by_segmentation_fault),
+    zarn::harness::test("dies_by_terminate", &dies_by_terminate),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

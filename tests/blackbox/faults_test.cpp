@@ -45,7 +45,7 @@ HARNESS_CASE(fatal_signals_flush_every_running_case) {
                        {{"HARNESS_IN_PROCESS", "1"}}});
     blackbox::expect_status(result, blackbox::status_of_fatal_signal(row.signal), what);
     const std::size_t start_line = result.out.find("\nrunning 2 tests\n");
-    harness::check(start_line != std::string::npos && start_line < result.out.find("---- "),
+    zarn::harness::check(start_line != std::string::npos && start_line < result.out.find("---- "),
                    "the held start line comes before the rescued output", what + ":\n" + result.out);
     blackbox::expect_contains(result.out, "---- bystander_waits stdout ----\nbystander output\n", what);
     blackbox::expect_contains(result.out, "---- " + what + " stdout ----\nlast words of the dying case\n", what);
@@ -87,6 +87,6 @@ HARNESS_CASE(unwritable_log_file_ends_with_status_101) {
     test_support::ChildResult result = blackbox::run({Program::Suite, {"--logfile", path}, {}});
     blackbox::expect_status(result, 101, "log file " + path);
     blackbox::expect_contains(result.err, path, "log file " + path);
-    if (result.out.find("test parse_") != std::string::npos) harness::fail("cases ran without their log file");
+    if (result.out.find("test parse_") != std::string::npos) zarn::harness::fail("cases ran without their log file");
   }
 }

@@ -21,7 +21,7 @@ test_support::ChildResult run_fixture(std::vector<std::string> args, std::map<st
 
 void expect_absent(std::string_view text, std::string_view part, std::string_view what) {
   if (text.find(part) == std::string_view::npos) return;
-  harness::fail(std::string(what) + ": did not expect to find\n  " + std::string(part) + "\nin\n" + std::string(text));
+  zarn::harness::fail(std::string(what) + ": did not expect to find\n  " + std::string(part) + "\nin\n" + std::string(text));
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ HARNESS_CASE(capture_can_be_turned_off) {
     test_support::ChildResult result = run_fixture(args, row.env);
     blackbox::expect_status(result, 0, "capture row");
     bool printed = result.out.find("hello from a passing case") != std::string::npos;
-    if (printed == row.captured) harness::fail(std::string("capture row: output was ") + (printed ? "" : "not ") +
+    if (printed == row.captured) zarn::harness::fail(std::string("capture row: output was ") + (printed ? "" : "not ") +
                                                "printed through\n" + result.out);
   }
 }
@@ -116,7 +116,7 @@ HARNESS_CASE(write_errors_end_with_status_101) {
     const char* what = mode == StdoutMode::Closed ? "stdout closed" : "broken pipe";
     test_support::ChildResult result = blackbox::run({Program::Suite, {}, {}, mode});
     blackbox::expect_status(result, 101, what);
-    if (result.err.empty()) harness::fail(std::string(what) + ": nothing on the error stream");
+    if (result.err.empty()) zarn::harness::fail(std::string(what) + ": nothing on the error stream");
     result = blackbox::run({Program::Suite, {"--list"}, {}, mode});
     blackbox::expect_status(result, 101, std::string(what) + " while listing");
     blackbox::expect_contains(result.err, "error: io error when listing tests: ", what);
@@ -126,6 +126,6 @@ HARNESS_CASE(write_errors_end_with_status_101) {
 // A case that ends the process at once still gets its captured output written.
 HARNESS_CASE(terminate_flushes_captured_output) {
   test_support::ChildResult result = run_fixture({"--ignored", "--exact", "terminates_process"});
-  if (result.exit_status == 0) harness::fail("a terminated process reported success");
+  if (result.exit_status == 0) zarn::harness::fail("a terminated process reported success");
   blackbox::expect_contains(result.out, "last words before terminate", "terminate");
 }

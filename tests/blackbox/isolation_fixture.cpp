@@ -106,24 +106,24 @@ void bulk_prints() {
   std::cout << text << std::flush;
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("bulk_0", &bulk_prints<0>),
-    harness::test("bulk_1", &bulk_prints<1>),
-    harness::test("bulk_2", &bulk_prints<2>),
-    harness::test("bulk_3", &bulk_prints<3>),
-    harness::test("bulk_4", &bulk_prints<4>),
-    harness::test("bulk_5", &bulk_prints<5>),
-    harness::test("threads_std_thread_prints", &threads_std_thread_prints),
-    harness::test("threads_pthread_prints", &threads_pthread_prints),
-    harness::test("threads_pool_prints", &threads_pool_prints),
-    harness::test("stream_c_prints_after", &stream_c_prints_after),
-    harness::test("stream_b_sets_error_state", &stream_b_sets_error_state),
-    harness::test("stream_a_sets_formatting", &stream_a_sets_formatting),
-    harness::test("sort_c", &sort_c),
-    harness::test("sort_b", &sort_b),
-    harness::test("sort_a", &sort_a),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("bulk_0", &bulk_prints<0>),
+    zarn::harness::test("bulk_1", &bulk_prints<1>),
+    zarn::harness::test("bulk_2", &bulk_prints<2>),
+    zarn::harness::test("bulk_3", &bulk_prints<3>),
+    zarn::harness::test("bulk_4", &bulk_prints<4>),
+    zarn::harness::test("bulk_5", &bulk_prints<5>),
+    zarn::harness::test("threads_std_thread_prints", &threads_std_thread_prints),
+    zarn::harness::test("threads_pthread_prints", &threads_pthread_prints),
+    zarn::harness::test("threads_pool_prints", &threads_pool_prints),
+    zarn::harness::test("stream_c_prints_after", &stream_c_prints_after),
+    zarn::harness::test("stream_b_sets_error_state", &stream_b_sets_error_state),
+    zarn::harness::test("stream_a_sets_formatting", &stream_a_sets_formatting),
+    zarn::harness::test("sort_c", &sort_c),
+    zarn::harness::test("sort_b", &sort_b),
+    zarn::harness::test("sort_a", &sort_a),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

@@ -19,7 +19,7 @@ test_support::ChildResult run_isolation(std::vector<std::string> args,
 
 void expect_absent(std::string_view text, std::string_view part, std::string_view what) {
   if (text.find(part) == std::string_view::npos) return;
-  harness::fail(std::string(what) + ": did not expect to find\n  " + std::string(part) +
+  zarn::harness::fail(std::string(what) + ": did not expect to find\n  " + std::string(part) +
                 "\nin\n" + std::string(text));
 }
 
@@ -65,7 +65,7 @@ HARNESS_CASE(output_of_threads_a_case_starts_is_captured) {
     std::size_t pool = out.find("---- threads_pool_prints stdout ----\n");
     if (pool == std::string::npos || out.find("pool job one\n") < pool ||
         out.find("pool job two, nested\n") < pool) {
-      harness::fail("the pool's output is not under its case:\n" + out);
+      zarn::harness::fail("the pool's output is not under its case:\n" + out);
     }
   }
 }
@@ -85,7 +85,7 @@ HARNESS_CASE(long_outputs_stay_whole) {
       }
       section += "\n";
       if (result.out.find(section) == std::string::npos) {
-        harness::fail(std::string("with ") + workers + " at once, bulk_" + std::to_string(n) +
+        zarn::harness::fail(std::string("with ") + workers + " at once, bulk_" + std::to_string(n) +
                       "'s section is not its whole output");
       }
     }
@@ -116,7 +116,7 @@ HARNESS_CASE(cases_are_sorted_by_name) {
   };
   if (lines.size() < expected.size() ||
       !std::equal(expected.begin(), expected.end(), lines.begin())) {
-    harness::fail("listing is not in name order:\n" + result.out);
+    zarn::harness::fail("listing is not in name order:\n" + result.out);
   }
 }
 

@@ -28,10 +28,10 @@ std::vector<json> json_lines(Program program, std::vector<std::string> args, int
     try {
       events.push_back(json::parse(line));
     } catch (const json::exception& error) {
-      harness::fail(std::string("a line is not JSON (") + error.what() + "): " + line);
+      zarn::harness::fail(std::string("a line is not JSON (") + error.what() + "): " + line);
     }
   }
-  if (events.empty()) harness::fail("no JSON events");
+  if (events.empty()) zarn::harness::fail("no JSON events");
   return events;
 }
 
@@ -42,7 +42,7 @@ const json& find_event(const std::vector<json>& events, std::string_view type, s
         (name.empty() || e.value("name", "") == name))
       return e;
   }
-  harness::fail("no " + std::string(type) + " event " + std::string(event) + " " + std::string(name));
+  zarn::harness::fail("no " + std::string(type) + " event " + std::string(event) + " " + std::string(name));
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ JunitSummary parse_junit(const std::string& document) {
   std::string error = ok ? "" : XML_ErrorString(XML_GetErrorCode(parser));
   long line = ok ? 0 : static_cast<long>(XML_GetCurrentLineNumber(parser));
   XML_ParserFree(parser);
-  if (!ok) harness::fail("JUnit output is not well-formed XML: " + error + " at line " + std::to_string(line) +
+  if (!ok) zarn::harness::fail("JUnit output is not well-formed XML: " + error + " at line " + std::to_string(line) +
                          "\n" + document);
   return summary;
 }

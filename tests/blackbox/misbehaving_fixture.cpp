@@ -30,7 +30,7 @@ void passes_and_prints() { std::cout << "a: passing output\n"; }
 
 void fails_with_message() {
   std::cout << "b: before failing\n";
-  harness::fail("b fails as planned");
+  zarn::harness::fail("b fails as planned");
 }
 
 // Every way of writing, in an order the section must keep.
@@ -38,11 +38,11 @@ void prints_every_way() {
   std::cout << "c: cout\n";
   std::printf("c: printf\n");
   std::puts("c: puts");
-  if (::write(STDOUT_FILENO, "c: write\n", 9) != 9) harness::fail("write failed");
+  if (::write(STDOUT_FILENO, "c: write\n", 9) != 9) zarn::harness::fail("write failed");
   std::cerr << "c: cerr\n";
   std::fprintf(stderr, "c: stderr\n");
   std::thread([] { std::cout << "c: thread\n"; }).join();
-  if (std::system("echo 'c: child process'") != 0) harness::fail("the child process failed");
+  if (std::system("echo 'c: child process'") != 0) zarn::harness::fail("the child process failed");
   std::printf("c: no line end");
 }
 
@@ -143,28 +143,28 @@ void waits_for_its_thread_name() {
     if (expected == name) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  harness::fail("the system still calls the case's thread '" + std::string(name) + "'");
+  zarn::harness::fail("the system still calls the case's thread '" + std::string(name) + "'");
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("a_passes_and_prints", &passes_and_prints),
-    harness::test("b_fails_with_message", &fails_with_message),
-    harness::test("c_prints_every_way", &prints_every_way),
-    harness::test("m_aborts", &aborts),
-    harness::test("m_checks_in_a_thread", &checks_in_a_thread),
-    harness::test("m_exits_with_zero", &exits_with_zero),
-    harness::test("m_hangs", &hangs),
-    harness::test("m_overflows_its_stack", &overflows_its_stack),
-    harness::test("m_quick_exits", &quick_exits),
-    harness::test("m_requires_in_a_thread", &requires_in_a_thread),
-    harness::test("m_segfaults", &segfaults),
-    harness::test("m_segfaults_in_a_thread", &segfaults_in_a_thread),
-    harness::test("m_swaps_cout", &swaps_cout),
-    harness::test("m_terminates", &terminates),
-    harness::test("m_underscore_exits", &underscore_exits),
-    harness::test("n_waits_for_its_thread_name", &waits_for_its_thread_name),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("a_passes_and_prints", &passes_and_prints),
+    zarn::harness::test("b_fails_with_message", &fails_with_message),
+    zarn::harness::test("c_prints_every_way", &prints_every_way),
+    zarn::harness::test("m_aborts", &aborts),
+    zarn::harness::test("m_checks_in_a_thread", &checks_in_a_thread),
+    zarn::harness::test("m_exits_with_zero", &exits_with_zero),
+    zarn::harness::test("m_hangs", &hangs),
+    zarn::harness::test("m_overflows_its_stack", &overflows_its_stack),
+    zarn::harness::test("m_quick_exits", &quick_exits),
+    zarn::harness::test("m_requires_in_a_thread", &requires_in_a_thread),
+    zarn::harness::test("m_segfaults", &segfaults),
+    zarn::harness::test("m_segfaults_in_a_thread", &segfaults_in_a_thread),
+    zarn::harness::test("m_swaps_cout", &swaps_cout),
+    zarn::harness::test("m_terminates", &terminates),
+    zarn::harness::test("m_underscore_exits", &underscore_exits),
+    zarn::harness::test("n_waits_for_its_thread_name", &waits_for_its_thread_name),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

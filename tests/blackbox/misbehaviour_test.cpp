@@ -92,7 +92,7 @@ JunitCases read_junit(const std::string& document) {
                   XML_STATUS_OK;
   const std::string error = ok ? "" : XML_ErrorString(XML_GetErrorCode(parser));
   XML_ParserFree(parser);
-  if (!ok) harness::fail("the JUnit file is not well-formed XML (" + error + "):\n" + document);
+  if (!ok) zarn::harness::fail("the JUnit file is not well-formed XML (" + error + "):\n" + document);
   return state.cases;
 }
 
@@ -149,7 +149,7 @@ void expect_fails_alone(const Misbehaviour& row, const std::string& workers) {
       {"c_prints_every_way", false}, {row.name, row.fails}};
   for (const auto& [name, fails] : outcomes) {
     const std::string line = "test " + name + " ... " + (fails ? "FAILED" : "ok") + "\n";
-    harness::check(occurrences(out, line) == 1, "one line " + line, what + ":\n" + out);
+    zarn::harness::check(occurrences(out, line) == 1, "one line " + line, what + ":\n" + out);
   }
   const int failed = row.fails ? 2 : 1;
   blackbox::expect_contains(out,
@@ -172,16 +172,16 @@ void expect_fails_alone(const Misbehaviour& row, const std::string& workers) {
   } else {
     blackbox::expect_text(section, row.section, what + ": its own section");
   }
-  harness::check(occurrences(out, "m: before\n") == 1, "its output shows once", what + ":\n" + out);
+  zarn::harness::check(occurrences(out, "m: before\n") == 1, "its output shows once", what + ":\n" + out);
 
   // The JUnit file is whole and says the same.
   const JunitCases cases = read_junit(read_file(junit));
   std::filesystem::remove(junit);
-  harness::check(cases.suite.count("tests") == 1 && cases.suite.at("tests") == "4", "4 tests", what);
-  harness::check(cases.suite.count("failures") == 1 && cases.suite.at("failures") == std::to_string(failed),
+  zarn::harness::check(cases.suite.count("tests") == 1 && cases.suite.at("tests") == "4", "4 tests", what);
+  zarn::harness::check(cases.suite.count("failures") == 1 && cases.suite.at("failures") == std::to_string(failed),
                  "the failures counted", what);
   for (const auto& [name, fails] : outcomes) {
-    harness::check(cases.failed.count(name) == 1 && cases.failed.at(name) == fails,
+    zarn::harness::check(cases.failed.count(name) == 1 && cases.failed.at(name) == fails,
                    "JUnit outcome of " + name, what);
   }
 }

@@ -40,14 +40,14 @@ void write_through_null() {
 
 void bystander_prints() { std::cout << "bystander output" << std::endl; }
 
-void fails_plainly() { harness::fail("this case fails"); }
+void fails_plainly() { zarn::harness::fail("this case fails"); }
 
 // Most of a 16 KiB stack in use when the case fails; the failure notice and its
 // backtrace need room beyond it.
 void fails_with_a_full_frame() {
   volatile char frame[12 * 1024];
   frame[0] = 1;
-  if (frame[0] == 1) harness::fail("this case fails with most of a small stack in use");
+  if (frame[0] == 1) zarn::harness::fail("this case fails with most of a small stack in use");
 }
 
 // Where the cases that crash together meet. In memory shared with every
@@ -113,7 +113,7 @@ void cout_redirected_and_failing() {
   std::ostringstream local;
   std::cout.rdbuf(local.rdbuf());
   std::cout << "into its own buffer";
-  harness::fail("failed with std::cout pointing at its own buffer");
+  zarn::harness::fail("failed with std::cout pointing at its own buffer");
 }
 
 void cout_unsynced_from_stdio() { std::ios::sync_with_stdio(false); }
@@ -148,7 +148,7 @@ void forks_child_that_exits() {
     std::exit(0);
   }
   const int status = wait_for(child);
-  harness::check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child exited with status 0");
+  zarn::harness::check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child exited with status 0");
 }
 
 // A death test: the child must die, the parent passes.
@@ -157,26 +157,26 @@ void forks_child_that_crashes() {
   if (child == 0) write_through_null();
   const int status = wait_for(child);
   // A sanitizer's handler ends the child with an exit status of its own.
-  harness::check(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0),
+  zarn::harness::check(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0),
                  "the child died");
 }
 
-constexpr harness::TestDescriptor kProbes[] = {
-    harness::test("bystander_prints", &bystander_prints),
-    harness::test("cout_redirected_and_failing", &cout_redirected_and_failing),
-    harness::test("cout_unsynced_from_stdio", &cout_unsynced_from_stdio),
-    harness::test("cout_used_after_redirect", &cout_used_after_redirect),
-    harness::test("crashes_together_a", &crashes_together),
-    harness::test("crashes_together_b", &crashes_together),
-    harness::test("ends_its_own_thread", &ends_its_own_thread),
-    harness::test("fails_plainly", &fails_plainly),
-    harness::test("fails_with_a_full_frame", &fails_with_a_full_frame),
-    harness::test("forks_child_that_crashes", &forks_child_that_crashes),
-    harness::test("forks_child_that_exits", &forks_child_that_exits),
-    harness::test("hangs", &hangs),
-    harness::test("prints_much_then_sleeps", &prints_much_then_sleeps),
-    harness::test("recurses_without_end", &recurses_without_end),
-    harness::test("writes_through_null", &writes_through_null),
+constexpr zarn::harness::TestDescriptor kProbes[] = {
+    zarn::harness::test("bystander_prints", &bystander_prints),
+    zarn::harness::test("cout_redirected_and_failing", &cout_redirected_and_failing),
+    zarn::harness::test("cout_unsynced_from_stdio", &cout_unsynced_from_stdio),
+    zarn::harness::test("cout_used_after_redirect", &cout_used_after_redirect),
+    zarn::harness::test("crashes_together_a", &crashes_together),
+    zarn::harness::test("crashes_together_b", &crashes_together),
+    zarn::harness::test("ends_its_own_thread", &ends_its_own_thread),
+    zarn::harness::test("fails_plainly", &fails_plainly),
+    zarn::harness::test("fails_with_a_full_frame", &fails_with_a_full_frame),
+    zarn::harness::test("forks_child_that_crashes", &forks_child_that_crashes),
+    zarn::harness::test("forks_child_that_exits", &forks_child_that_exits),
+    zarn::harness::test("hangs", &hangs),
+    zarn::harness::test("prints_much_then_sleeps", &prints_much_then_sleeps),
+    zarn::harness::test("recurses_without_end", &recurses_without_end),
+    zarn::harness::test("writes_through_null", &writes_through_null),
 };
 
 extern "C" void earlier_handler(int number) {
@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
     std::signal(SIGSEGV, &earlier_handler);
   }
   if (const char* name = std::getenv("PROBE_BAD_NAME")) {
-    const harness::TestDescriptor bad[] = {harness::test(name, &bystander_prints)};
-    return harness::main(argc, argv, bad);
+    const zarn::harness::TestDescriptor bad[] = {zarn::harness::test(name, &bystander_prints)};
+    return zarn::harness::main(argc, argv, bad);
   }
-  return harness::main(argc, argv, kProbes);
+  return zarn::harness::main(argc, argv, kProbes);
 }

@@ -426,7 +426,7 @@ void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path
   invocation.time_limit_seconds = 30;
 
   const test_support::ChildResult result = blackbox::run(invocation);
-  if (result.timed_out) harness::fail(what + ": still running after 30 s\n--- stdout ---\n" + result.out);
+  if (result.timed_out) zarn::harness::fail(what + ": still running after 30 s\n--- stdout ---\n" + result.out);
   InWorkers expected{probe.status, probe.out, probe.err_lines, probe.err_exact, probe.also_mask};
   if (!mode.in_process && probe.in_workers) expected = *probe.in_workers;
   blackbox::expect_status(result, expected.status, what);
@@ -461,14 +461,14 @@ HARNESS_CASE(misbehaving_cases_and_runs_are_reported_exactly) {
       if (probe.in_process_only && !mode.in_process) continue;
       try {
         run_probe(probe, mode, dir);
-      } catch (const harness::Failure& failure) {
+      } catch (const zarn::harness::Failure& failure) {
         ++wrong_rows;
         wrong += "\n=== " + failure.message() + '\n';
       }
     }
   }
   std::filesystem::remove_all(dir);
-  if (wrong_rows != 0) harness::fail(std::to_string(wrong_rows) + " probe runs went wrong:" + wrong);
+  if (wrong_rows != 0) zarn::harness::fail(std::to_string(wrong_rows) + " probe runs went wrong:" + wrong);
 }
 
 // A name that is not one line of printable text would break every listing

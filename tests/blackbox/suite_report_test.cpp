@@ -77,7 +77,7 @@ HARNESS_CASE(parallel_run_reports_every_case_once) {
         blackbox::lines_of(start_line(43) + case_lines(kSuiteNames, "ok") + summary(43, 0, 0));
     std::sort(lines.begin(), lines.end());
     std::sort(expected.begin(), expected.end());
-    if (lines != expected) harness::fail("parallel run: lines differ from the golden lines\n" + result.out);
+    if (lines != expected) zarn::harness::fail("parallel run: lines differ from the golden lines\n" + result.out);
   }
 }
 
@@ -85,7 +85,7 @@ HARNESS_CASE(parallel_run_reports_every_case_once) {
 // the counts add up to the registry's 43.
 HARNESS_CASE(filters_select_and_count) {
   auto live = names_where([](std::string_view n) { return n.find("live") != std::string_view::npos; });
-  if (live.size() != 16) harness::fail("the filter live should select 16 names, not " + std::to_string(live.size()));
+  if (live.size() != 16) zarn::harness::fail("the filter live should select 16 names, not " + std::to_string(live.size()));
   expect_run({"--test-threads", "1", "live"}, start_line(16) + case_lines(live, "ok") + summary(16, 0, 27));
 
   auto kept = names_where([](std::string_view n) {
@@ -140,13 +140,13 @@ HARNESS_CASE(shuffle_is_deterministic_per_seed) {
   blackbox::expect_contains(seven, "\nrunning 43 tests (shuffle seed: 7)\n", "shuffle start line");
   blackbox::expect_text(order({"--shuffle-seed", "7"}, {}), seven, "same seed twice");
   blackbox::expect_text(order({"--shuffle"}, {{"HARNESS_SHUFFLE_SEED", "7"}}), seven, "seed from the environment");
-  if (order({"--shuffle-seed", "8"}, {}) == seven) harness::fail("seeds 7 and 8 gave the same order");
+  if (order({"--shuffle-seed", "8"}, {}) == seven) zarn::harness::fail("seeds 7 and 8 gave the same order");
   std::vector<std::string> lines = blackbox::lines_of(seven);
   std::vector<std::string> registry_order = blackbox::lines_of(case_lines(kSuiteNames, "ok"));
   std::vector<std::string> case_part(lines.begin() + 2, lines.begin() + 45);
-  if (case_part == registry_order) harness::fail("seed 7 left the registry order unchanged");
+  if (case_part == registry_order) zarn::harness::fail("seed 7 left the registry order unchanged");
   std::sort(case_part.begin(), case_part.end());
-  if (case_part != registry_order) harness::fail("the shuffled run did not run every case once:\n" + seven);
+  if (case_part != registry_order) zarn::harness::fail("the shuffled run did not run every case once:\n" + seven);
 }
 
 // --report-time appends each case's time; --ensure-time fails cases at or over
@@ -174,7 +174,7 @@ HARNESS_CASE(colors_follow_the_choice) {
   blackbox::expect_contains(colored.out, "\x1b[", "--color always");
   for (const char* choice : {"never", "auto"}) {
     test_support::ChildResult plain = run_suite({"--color", choice, "--exact", "parse_list"});
-    if (plain.out.find('\x1b') != std::string::npos) harness::fail(std::string("--color ") + choice + " colored");
+    if (plain.out.find('\x1b') != std::string::npos) zarn::harness::fail(std::string("--color ") + choice + " colored");
   }
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-namespace grammar = cli::grammar;
-using cmdline::ArgKind;
-using cmdline::ValueType;
+namespace grammar = zarn::cli::grammar;
+using zarn::cmdline::ArgKind;
+using zarn::cmdline::ValueType;
 
 // One field of every member type a declaration accepts.
 struct Sample {
@@ -90,26 +90,26 @@ HARNESS_CASE(arguments_take_their_type_and_requirement_from_the_member) {
   const auto& args = grammar::kArgs<Sample>;
   HARNESS_REQUIRE(args.size() == std::size(rows));
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const cmdline::Arg& arg = args[i];
-    HARNESS_CHECK(std::tuple(arg.id(), arg.kind(), cmdline::value_type_name(arg.value_type()), arg.is_required()) ==
-                  std::tuple(rows[i].id, rows[i].kind, cmdline::value_type_name(rows[i].type), rows[i].required));
+    const zarn::cmdline::Arg& arg = args[i];
+    HARNESS_CHECK(std::tuple(arg.id(), arg.kind(), zarn::cmdline::value_type_name(arg.value_type()), arg.is_required()) ==
+                  std::tuple(rows[i].id, rows[i].kind, zarn::cmdline::value_type_name(rows[i].type), rows[i].required));
   }
   HARNESS_CHECK(std::tuple(args[8].is_many(), args[8].is_trailing()) == std::tuple(true, true));
   HARNESS_CHECK(std::tuple(args[1].default_value(), args[4].short_name()) == std::tuple(std::string_view("fast"), 'f'));
 }
 
 HARNESS_CASE(the_command_carries_its_settings_and_a_group_only_when_it_has_fields) {
-  constexpr const cmdline::Command& sample = grammar::kCommand<Sample>;
+  constexpr const zarn::cmdline::Command& sample = grammar::kCommand<Sample>;
   HARNESS_CHECK(std::tuple(sample.name(), sample.about(), sample.is_hidden(), sample.answers_to("ex")) ==
                 std::tuple(std::string_view("sample"), std::string_view("A sample"), true, true));
   HARNESS_CHECK(std::tuple(sample.group_id(), sample.group_members().size(), sample.arg_count()) ==
                 std::tuple(std::string_view("Sample"), std::size_t{9}, std::size_t{9}));
 
-  constexpr const cmdline::Command& bare = grammar::kCommand<Bare>;
+  constexpr const zarn::cmdline::Command& bare = grammar::kCommand<Bare>;
   HARNESS_CHECK(std::tuple(bare.group_id(), bare.arg_count()) == std::tuple(std::string_view(), std::size_t{0}));
 
   // Nested subcommands are a field, but no argument.
-  constexpr const cmdline::Command& outer = grammar::kCommand<Outer>;
+  constexpr const zarn::cmdline::Command& outer = grammar::kCommand<Outer>;
   HARNESS_CHECK(std::tuple(outer.group_id(), outer.arg_count(), outer.is_subcommand_required()) ==
                 std::tuple(std::string_view("Outer"), std::size_t{0}, true));
 }
@@ -121,7 +121,7 @@ HARNESS_CASE(fields_are_visited_in_declaration_order_with_their_values) {
   sample.quiet = true;
   sample.rest = {"a", "b"};
   std::vector<std::string> seen;
-  cli::visit_fields(sample, [&](std::string_view id, const auto& value) {
+  zarn::cli::visit_fields(sample, [&](std::string_view id, const auto& value) {
     std::string text(id);
     using T = std::decay_t<decltype(value)>;
     if constexpr (std::is_same_v<T, std::string>) text += "=" + value;
@@ -133,6 +133,6 @@ HARNESS_CASE(fields_are_visited_in_declaration_order_with_their_values) {
   HARNESS_CHECK(seen == std::vector<std::string>{"word=w", "mode=", "count=3", "limit", "file", "label", "quiet=true",
                                                  "wait", "rest=2"});
   std::vector<std::string_view> outer;
-  cli::visit_fields(Outer{}, [&](std::string_view id, const Nested&) { outer.push_back(id); });
+  zarn::cli::visit_fields(Outer{}, [&](std::string_view id, const Nested&) { outer.push_back(id); });
   HARNESS_CHECK(outer == std::vector<std::string_view>{"inner"});
 }

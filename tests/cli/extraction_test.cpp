@@ -15,18 +15,18 @@
 
 namespace {
 
-using cli::Cli;
-using cli::Commands;
-using cli::LiveCommands;
-using cmdline::Matches;
-using cmdline::ParseErrorKind;
+using zarn::cli::Cli;
+using zarn::cli::Commands;
+using zarn::cli::LiveCommands;
+using zarn::cmdline::Matches;
+using zarn::cmdline::ParseErrorKind;
 
 // The error's kind and message, with what the case calls it as context, so
 // that a failed row names itself.
-void check_error(const cmdline::ParseError& error, ParseErrorKind kind, std::string_view message,
+void check_error(const zarn::cmdline::ParseError& error, ParseErrorKind kind, std::string_view message,
                  std::string_view context = {}) {
   HARNESS_INFO(context);
-  HARNESS_CHECK(cmdline::kind_name(error.kind()) == cmdline::kind_name(kind));
+  HARNESS_CHECK(zarn::cmdline::kind_name(error.kind()) == zarn::cmdline::kind_name(kind));
   HARNESS_CHECK(error.message() == message);
 }
 
@@ -58,12 +58,12 @@ HARNESS_CASE(known_names_are_the_28_subcommand_names_only) {
 
 HARNESS_CASE(a_match_without_subcommand_gives_no_command) {
   Matches root;
-  cmdline::Result<Cli> cli = Cli::from_matches(root);
+  zarn::cmdline::Result<Cli> cli = Cli::from_matches(root);
   HARNESS_REQUIRE(cli.ok());
   HARNESS_CHECK(cli.value().command == std::optional<Commands>());
   // Commands needs a subcommand.
   Matches again;
-  cmdline::Result<Commands> commands = Commands::from_matches(again);
+  zarn::cmdline::Result<Commands> commands = Commands::from_matches(again);
   HARNESS_REQUIRE(!commands.ok());
   check_error(commands.error(), ParseErrorKind::NoSubcommand, "a subcommand is required but one was not provided");
 }
@@ -71,11 +71,11 @@ HARNESS_CASE(a_match_without_subcommand_gives_no_command) {
 HARNESS_CASE(an_unknown_name_is_left_alone_by_cli_and_refused_by_commands) {
   Matches root;
   root.set_subcommand("foobar");
-  cmdline::Result<Cli> cli = Cli::from_matches(root);
+  zarn::cmdline::Result<Cli> cli = Cli::from_matches(root);
   HARNESS_REQUIRE(cli.ok());
   HARNESS_CHECK(cli.value().command == std::optional<Commands>());
   HARNESS_CHECK(root.subcommand_name() == "foobar");
-  cmdline::Result<Commands> commands = Commands::from_matches(root);
+  zarn::cmdline::Result<Commands> commands = Commands::from_matches(root);
   check_error(commands.error(), ParseErrorKind::UnknownSubcommand, "the subcommand 'foobar' wasn't recognized");
 
   Matches live_root;
@@ -140,8 +140,8 @@ HARNESS_CASE(the_first_missing_field_in_declaration_order_is_reported) {
     }
     for (std::string_view id : row.present_texts) level->add_text(id, "v");
     for (std::string_view id : row.present_flags) level->add_flag(id, true);
-    cmdline::Result<Cli> got = Cli::from_matches(root);
-    if (got) harness::fail(context + ": extracted " + test_support::value_text(got.value()));
+    zarn::cmdline::Result<Cli> got = Cli::from_matches(root);
+    if (got) zarn::harness::fail(context + ": extracted " + test_support::value_text(got.value()));
     check_error(got.error(), ParseErrorKind::MissingArgument,
                 "the following required argument was not provided: " + std::string(row.missing), context);
   }
@@ -152,7 +152,7 @@ HARNESS_CASE(absent_optional_fields_are_nothing_and_lists_empty) {
   Matches& alarm = root.set_subcommand("new-alarm");
   alarm.add_text("self_id", "me");
   alarm.add_text("time_spec", "5m");
-  cmdline::Result<Cli> got = Cli::from_matches(root);
+  zarn::cmdline::Result<Cli> got = Cli::from_matches(root);
   HARNESS_REQUIRE(got.ok());
   HARNESS_CHECK(got.value() == Cli{Commands{Commands::NewAlarm{"me", "5m", std::nullopt, {}}}});
   // The subcommand is consumed.
@@ -166,9 +166,9 @@ HARNESS_CASE(typed_values_are_taken_with_their_types) {
   Matches& wrapper = root.set_subcommand("_psyche-wrapper");
   wrapper.add_text("self_id", "me");
   wrapper.add_number("period", 18446744073709551615u);
-  wrapper.add_number("gen", 4294967295u, cmdline::ValueType::U32);
+  wrapper.add_number("gen", 4294967295u, zarn::cmdline::ValueType::U32);
   wrapper.add_text("session_name", "s");
-  cmdline::Result<Cli> got = Cli::from_matches(root);
+  zarn::cmdline::Result<Cli> got = Cli::from_matches(root);
   // A refusal shows its message.
   HARNESS_REQUIRE((got.ok() ? std::string() : got.error().message()) == "");
   HARNESS_CHECK(got.value() == Cli{Commands{Commands::PsycheWrapper{"me", 18446744073709551615u, 4294967295u, "s"}}});

@@ -15,8 +15,8 @@
 namespace {
 
 std::string help_of(std::initializer_list<std::string_view> words,
-                    std::size_t width = cmdline::CommandTree::kDefaultHelpWidth) {
-  cmdline::Result<cli::Cli> got = cli::parse_cli(std::span<const std::string_view>(words.begin(), words.size()), width);
+                    std::size_t width = zarn::cmdline::CommandTree::kDefaultHelpWidth) {
+  zarn::cmdline::Result<zarn::cli::Cli> got = zarn::cli::parse_cli(std::span<const std::string_view>(words.begin(), words.size()), width);
   // A help request.
   HARNESS_REQUIRE(!got.ok());
   HARNESS_REQUIRE(got.error().is_request());

@@ -13,10 +13,10 @@
 
 namespace {
 
-using cli::Cli;
-using cli::Commands;
-using cli::LiveCommands;
-using cmdline::ParseErrorKind;
+using zarn::cli::Cli;
+using zarn::cli::Commands;
+using zarn::cli::LiveCommands;
+using zarn::cmdline::ParseErrorKind;
 using K = ParseErrorKind;
 using Words = std::initializer_list<std::string_view>;
 using Strings = std::vector<std::string>;
@@ -42,7 +42,7 @@ struct Accepted {
 void check_accepted(const std::vector<Accepted>& rows) {
   for (const Accepted& row : rows) {
     const std::string what = join(row.words);
-    const cmdline::Result<Cli> got = cli::parse_cli(row.words);
+    const zarn::cmdline::Result<Cli> got = zarn::cli::parse_cli(row.words);
     // A refusal shows its rendered error.
     HARNESS_INFO(what);
     HARNESS_CHECK((got ? std::string() : got.error().render()) == "");
@@ -57,17 +57,17 @@ struct Refused {
 
 // What a parse ended in: the kind of its failure, or the value it was
 // accepted as.
-std::string outcome(const cmdline::Result<Cli>& got) {
+std::string outcome(const zarn::cmdline::Result<Cli>& got) {
   if (got) return "accepted as " + test_support::value_text(got.value());
-  return std::string(cmdline::kind_name(got.error().kind()));
+  return std::string(zarn::cmdline::kind_name(got.error().kind()));
 }
 
 void check_refused(std::initializer_list<Refused> rows) {
   for (const Refused& row : rows) {
     const std::string what = join(row.words);
-    const cmdline::Result<Cli> got = cli::parse_cli(row.words);
+    const zarn::cmdline::Result<Cli> got = zarn::cli::parse_cli(row.words);
     HARNESS_INFO(what);
-    HARNESS_CHECK(outcome(got) == std::string(cmdline::kind_name(row.kind)));
+    HARNESS_CHECK(outcome(got) == std::string(zarn::cmdline::kind_name(row.kind)));
     // An error has a message.
     if (!got) HARNESS_CHECK(!got.error().message().empty());
   }
@@ -287,24 +287,24 @@ HARNESS_CASE(live_failures) {
 }
 
 HARNESS_CASE(requests_carry_the_text_to_show) {
-  const cmdline::Result<Cli> version = cli::parse_cli({"zarn", "--version"});
+  const zarn::cmdline::Result<Cli> version = zarn::cli::parse_cli({"zarn", "--version"});
   HARNESS_REQUIRE(!version.ok());
   HARNESS_CHECK(version.error().message() == "zarn 1.9.3\n");
   // A request renders as its message.
   HARNESS_CHECK(version.error().render() == "zarn 1.9.3\n");
   // The program is named by the last component of argv[0].
-  const cmdline::Result<Cli> named = cli::parse_cli({"/opt/tools/zarn-dev", "-V"});
+  const zarn::cmdline::Result<Cli> named = zarn::cli::parse_cli({"/opt/tools/zarn-dev", "-V"});
   HARNESS_REQUIRE(!named.ok());
   HARNESS_CHECK(named.error().message() == "zarn-dev 1.9.3\n");
   // The help of the named subcommand.
-  const cmdline::Result<Cli> help = cli::parse_cli({"zarn", "help", "live", "start"});
+  const zarn::cmdline::Result<Cli> help = zarn::cli::parse_cli({"zarn", "help", "live", "start"});
   HARNESS_REQUIRE(!help.ok());
   const std::string_view start = "Start a live agent\n\nUsage: zarn live start";
   HARNESS_CHECK(std::string_view(help.error().message()).substr(0, start.size()) == start);
 }
 
 HARNESS_CASE(a_user_error_renders_with_the_usage_of_its_command) {
-  const cmdline::Result<Cli> unknown = cli::parse_cli({"zarn", "foobar"});
+  const zarn::cmdline::Result<Cli> unknown = zarn::cli::parse_cli({"zarn", "foobar"});
   HARNESS_REQUIRE(!unknown.ok());
   HARNESS_CHECK(unknown.error().render() == R"(error: the subcommand 'foobar' wasn't recognized
 
@@ -312,7 +312,7 @@ Usage: zarn [OPTIONS] <COMMAND>
 
 For more information, try '--help'.
 )");
-  const cmdline::Result<Cli> missing = cli::parse_cli({"zarn", "live", "start"});
+  const zarn::cmdline::Result<Cli> missing = zarn::cli::parse_cli({"zarn", "live", "start"});
   HARNESS_REQUIRE(!missing.ok());
   HARNESS_CHECK(missing.error().render() == R"(error: the following required argument was not provided: <ID>
 

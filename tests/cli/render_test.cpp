@@ -18,8 +18,8 @@
 
 namespace {
 
-using cli::Commands;
-using cli::LiveCommands;
+using zarn::cli::Commands;
+using zarn::cli::LiveCommands;
 
 Commands live(LiveCommands::Variant value) { return Commands{Commands::Live{LiveCommands{std::move(value)}}}; }
 
@@ -69,12 +69,12 @@ HARNESS_CASE(renders_command_values) {
   };
   for (const Row& row : rows) {
     HARNESS_CAPTURE(row.name);
-    HARNESS_CHECK(cli::render(row.value) == row.expected);
+    HARNESS_CHECK(zarn::cli::render(row.value) == row.expected);
   }
 }
 
 HARNESS_CASE(renders_live_values_alone) {
-  HARNESS_CHECK(cli::render(LiveCommands{LiveCommands::Stop{.all = true}}) == "Stop { id: None, all: true }");
+  HARNESS_CHECK(zarn::cli::render(LiveCommands{LiveCommands::Stop{.all = true}}) == "Stop { id: None, all: true }");
 }
 
 HARNESS_CASE(escapes_strings) {
@@ -110,7 +110,7 @@ HARNESS_CASE(escapes_strings) {
   };
   for (const Row& row : rows) {
     HARNESS_CAPTURE(row.name);
-    HARNESS_CHECK(cli::render_field(row.text) == row.expected);
+    HARNESS_CHECK(zarn::cli::render_field(row.text) == row.expected);
   }
 }
 
@@ -136,7 +136,7 @@ HARNESS_CASE(renders_malformed_utf8_bytes_apart_from_characters) {
   };
   for (const Row& row : rows) {
     HARNESS_CAPTURE(row.name);
-    HARNESS_CHECK(cli::render_field(row.text) == row.expected);
+    HARNESS_CHECK(zarn::cli::render_field(row.text) == row.expected);
   }
 }
 
@@ -157,14 +157,14 @@ HARNESS_CASE(escapes_utf16_units) {
   };
   for (const Row& row : rows) {
     std::string out;
-    cli::append_escaped_utf16(out, row.units);
+    zarn::cli::append_escaped_utf16(out, row.units);
     HARNESS_CAPTURE(row.name);
     HARNESS_CHECK(out == row.expected);
   }
 }
 
 HARNESS_CASE(renders_fields_of_each_type) {
-  using cli::render_field;
+  using zarn::cli::render_field;
   HARNESS_CHECK(render_field(std::optional<std::string>()) == "None");
   HARNESS_CHECK(render_field(std::optional<std::string>("from")) == R"(Some("from"))");
   // A path escapes like a string, and list elements escape.

@@ -24,8 +24,8 @@ std::string hex(char32_t cp) {
 // Binary search is only right on sorted, disjoint, non-empty ranges. Each
 // range is checked beside its first code point, so a bad one names itself.
 HARNESS_CASE(tables_are_sorted_and_disjoint) {
-  const std::span<const cli::CodePointRange> tables[] = {
-      cli::grapheme_extend_ranges(), cli::not_printable_ranges()};
+  const std::span<const zarn::cli::CodePointRange> tables[] = {
+      zarn::cli::grapheme_extend_ranges(), zarn::cli::not_printable_ranges()};
   for (auto table : tables) {
     HARNESS_REQUIRE(!table.empty());
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -61,7 +61,7 @@ HARNESS_CASE(classifies_code_points) {
   for (const Row& row : rows) {
     // Beside the code point, so that a failed row names itself.
     HARNESS_INFO("code point " << hex(row.cp));
-    HARNESS_CHECK(cli::is_printable(row.cp) == row.printable);
-    HARNESS_CHECK(cli::is_grapheme_extend(row.cp) == row.extend);
+    HARNESS_CHECK(zarn::cli::is_printable(row.cp) == row.printable);
+    HARNESS_CHECK(zarn::cli::is_grapheme_extend(row.cp) == row.extend);
   }
 }

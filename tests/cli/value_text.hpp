@@ -19,7 +19,7 @@ inline std::string value_text(const std::filesystem::path& p) { return '"' + p.s
 inline std::string value_text(bool b) { return b ? "true" : "false"; }
 inline std::string value_text(std::uint64_t n) { return std::to_string(n); }
 inline std::string value_text(std::uint32_t n) { return std::to_string(n); }
-std::string value_text(const cli::LiveCommands& live);
+std::string value_text(const zarn::cli::LiveCommands& live);
 
 template <class T>
 std::string value_text(const std::optional<T>& o) {
@@ -38,7 +38,7 @@ std::string variant_text(const Variant& value) {
       [](const auto& v) {
         std::string out(std::decay_t<decltype(v)>::name);
         std::string fields;
-        cli::visit_fields(v, [&](std::string_view name, const auto& field) {
+        zarn::cli::visit_fields(v, [&](std::string_view name, const auto& field) {
           fields += (fields.empty() ? "" : " ") + std::string(name) + "=" + value_text(field);
         });
         return fields.empty() ? out : out + "{" + fields + "}";
@@ -46,18 +46,18 @@ std::string variant_text(const Variant& value) {
       value);
 }
 
-inline std::string value_text(const cli::LiveCommands& live) { return variant_text(live.value); }
-inline std::string value_text(const cli::Commands& command) { return variant_text(command.value); }
-inline std::string value_text(const cli::Cli& cli) {
+inline std::string value_text(const zarn::cli::LiveCommands& live) { return variant_text(live.value); }
+inline std::string value_text(const zarn::cli::Commands& command) { return variant_text(command.value); }
+inline std::string value_text(const zarn::cli::Cli& cli) {
   return cli.command ? "Cli{" + value_text(*cli.command) + "}" : "Cli{None}";
 }
 
 }  // namespace test_support
 
 // The harness's checks show command values through the same text.
-namespace cli {
+namespace zarn::cli {
 
 inline std::string to_text(const Commands& command) { return test_support::value_text(command); }
 inline std::string to_text(const Cli& cli) { return test_support::value_text(cli); }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -22,29 +22,29 @@
 
 namespace {
 
-using cli::Commands;
-using cli::LiveCommands;
-using cmdline::ParseError;
-using cmdline::ParseErrorKind;
-using harness::check;
-using harness::check_eq;
-using Parsed = cmdline::Result<cli::Cli>;
+using zarn::cli::Commands;
+using zarn::cli::LiveCommands;
+using zarn::cmdline::ParseError;
+using zarn::cmdline::ParseErrorKind;
+using zarn::harness::check;
+using zarn::harness::check_eq;
+using Parsed = zarn::cmdline::Result<zarn::cli::Cli>;
 namespace cases = cli_parse::cases;
 
-Parsed parsed(Commands command) { return cli::Cli{std::move(command)}; }
+Parsed parsed(Commands command) { return zarn::cli::Cli{std::move(command)}; }
 Parsed parsed_live(LiveCommands::Variant live) {
   return parsed(Commands{Commands::Live{LiveCommands{std::move(live)}}});
 }
-Parsed parsed_without_command() { return cli::Cli{}; }
+Parsed parsed_without_command() { return zarn::cli::Cli{}; }
 Parsed refused(ParseErrorKind kind, std::string message) {
   return ParseError(kind, std::move(message));
 }
 
 template <class Case>
-std::optional<harness::Failure> failure_of(const Case& c, const Parsed& result) {
+std::optional<zarn::harness::Failure> failure_of(const Case& c, const Parsed& result) {
   try {
     cli_parse::check_case(c, result);
-  } catch (const harness::Failure& failure) {
+  } catch (const zarn::harness::Failure& failure) {
     return failure;
   }
   return std::nullopt;
@@ -53,8 +53,8 @@ std::optional<harness::Failure> failure_of(const Case& c, const Parsed& result) 
 // Runs `c` on `result` and expects exactly `message`, raised at `where`.
 template <class Case>
 void expect_failure(std::string_view row, const Case& c, const Parsed& result,
-                    std::string_view message, const harness::SourceLocation& where) {
-  const std::optional<harness::Failure> failure = failure_of(c, result);
+                    std::string_view message, const zarn::harness::SourceLocation& where) {
+  const std::optional<zarn::harness::Failure> failure = failure_of(c, result);
   check(failure.has_value(), "the case fails", row);
   check_eq(failure->message(), message, row);
   check_eq(std::string_view(failure->where().file), std::string_view(where.file), row);
@@ -63,8 +63,8 @@ void expect_failure(std::string_view row, const Case& c, const Parsed& result,
 
 template <class Case>
 void expect_pass(std::string_view row, const Case& c, const Parsed& result) {
-  const std::optional<harness::Failure> failure = failure_of(c, result);
-  if (failure) harness::fail(std::string(row) + ": the case fails: " + failure->message());
+  const std::optional<zarn::harness::Failure> failure = failure_of(c, result);
+  if (failure) zarn::harness::fail(std::string(row) + ": the case fails: " + failure->message());
 }
 
 const std::string kLeftRight = "assertion `left == right` failed\n  left: ";
@@ -153,7 +153,7 @@ void malformed_checks_are_table_defects() {
   };
   for (const Row& row : rows) {
     check_eq(find_table_defect(row.c), row.defect, row.name);
-    const harness::SourceLocation& where = row.c.checks[row.c.checks.size() - 1].where;
+    const zarn::harness::SourceLocation& where = row.c.checks[row.c.checks.size() - 1].where;
     expect_failure(row.name, row.c, row.value, "case table defect: " + std::string(row.defect),
                    where);
   }
@@ -345,23 +345,23 @@ void unknown_subcommand_must_be_refused() {
   expect_pass("refused for another reason", c, refused(ParseErrorKind::HelpRequested, "help"));
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("every_command_case_checks_fields_its_variant_has",
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("every_command_case_checks_fields_its_variant_has",
                   &every_command_case_checks_fields_its_variant_has),
-    harness::test("malformed_checks_are_table_defects", &malformed_checks_are_table_defects),
-    harness::test("parse_errors_and_missing_commands_fail_first",
+    zarn::harness::test("malformed_checks_are_table_defects", &malformed_checks_are_table_defects),
+    zarn::harness::test("parse_errors_and_missing_commands_fail_first",
                   &parse_errors_and_missing_commands_fail_first),
-    harness::test("another_variant_shows_the_whole_command", &another_variant_shows_the_whole_command),
-    harness::test("differing_fields_show_found_left_and_expected_right",
+    zarn::harness::test("another_variant_shows_the_whole_command", &another_variant_shows_the_whole_command),
+    zarn::harness::test("differing_fields_show_found_left_and_expected_right",
                   &differing_fields_show_found_left_and_expected_right),
-    harness::test("flags_in_the_wrong_state_name_the_flag", &flags_in_the_wrong_state_name_the_flag),
-    harness::test("the_first_failing_check_wins", &the_first_failing_check_wins),
-    harness::test("combined_conditions_fail_with_their_source_text",
+    zarn::harness::test("flags_in_the_wrong_state_name_the_flag", &flags_in_the_wrong_state_name_the_flag),
+    zarn::harness::test("the_first_failing_check_wins", &the_first_failing_check_wins),
+    zarn::harness::test("combined_conditions_fail_with_their_source_text",
                   &combined_conditions_fail_with_their_source_text),
-    harness::test("right_values_pass", &right_values_pass),
-    harness::test("unknown_subcommand_must_be_refused", &unknown_subcommand_must_be_refused),
+    zarn::harness::test("right_values_pass", &right_values_pass),
+    zarn::harness::test("unknown_subcommand_must_be_refused", &unknown_subcommand_must_be_refused),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

@@ -11,8 +11,8 @@
 namespace {
 
 using cli_parse::test_registry;
-using harness::check;
-using harness::check_eq;
+using zarn::harness::check;
+using zarn::harness::check_eq;
 
 void holds_43_cases_in_byte_order() {
   check_eq(test_registry.size(), std::size_t{43});
@@ -35,14 +35,14 @@ void poll_all_flags_sorts_before_poll_minimal() {
 }
 
 void every_entry_is_a_plain_integration_case() {
-  std::set<harness::TestFn> functions;
-  for (const harness::TestDescriptor& d : test_registry) {
+  std::set<zarn::harness::TestFn> functions;
+  for (const zarn::harness::TestDescriptor& d : test_registry) {
     const std::string row(d.name);
     check(d.function != nullptr, "a case function is set", row);
     check(!d.is_benchmark(), "not a benchmark", row);
     check(!d.ignore && !d.ignore_message, "not ignored", row);
-    check(d.must_fail == harness::MustFail{}, "not expected to fail", row);
-    check(d.kind == harness::TestKind::Integration, "integration case", row);
+    check(d.must_fail == zarn::harness::MustFail{}, "not expected to fail", row);
+    check(d.kind == zarn::harness::TestKind::Integration, "integration case", row);
     check_eq(std::string_view(d.where.file), std::string_view("tests\\cli_parse.cpp"), row);
     functions.insert(d.function);
   }
@@ -50,7 +50,7 @@ void every_entry_is_a_plain_integration_case() {
 }
 
 void names_stand_at_their_lines() {
-  for (const harness::TestDescriptor& d : test_registry) {
+  for (const zarn::harness::TestDescriptor& d : test_registry) {
     const std::string row(d.name);
     check_eq(d.where.column, 4u, row);
     check(d.where.line >= 12 && d.where.line <= 506, "line within the source", row);
@@ -67,7 +67,7 @@ void names_stand_at_their_lines() {
   };
   for (const Row& row : rows) {
     bool found = false;
-    for (const harness::TestDescriptor& d : test_registry) {
+    for (const zarn::harness::TestDescriptor& d : test_registry) {
       if (d.name != row.name) continue;
       found = true;
       check_eq(d.where.line, row.line, row.name);
@@ -78,18 +78,18 @@ void names_stand_at_their_lines() {
 
 void source_lines_are_distinct() {
   std::set<unsigned> lines;
-  for (const harness::TestDescriptor& d : test_registry) lines.insert(d.where.line);
+  for (const zarn::harness::TestDescriptor& d : test_registry) lines.insert(d.where.line);
   check_eq(lines.size(), test_registry.size());
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("holds_43_cases_in_byte_order", &holds_43_cases_in_byte_order),
-    harness::test("poll_all_flags_sorts_before_poll_minimal", &poll_all_flags_sorts_before_poll_minimal),
-    harness::test("every_entry_is_a_plain_integration_case", &every_entry_is_a_plain_integration_case),
-    harness::test("names_stand_at_their_lines", &names_stand_at_their_lines),
-    harness::test("source_lines_are_distinct", &source_lines_are_distinct),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("holds_43_cases_in_byte_order", &holds_43_cases_in_byte_order),
+    zarn::harness::test("poll_all_flags_sorts_before_poll_minimal", &poll_all_flags_sorts_before_poll_minimal),
+    zarn::harness::test("every_entry_is_a_plain_integration_case", &every_entry_is_a_plain_integration_case),
+    zarn::harness::test("names_stand_at_their_lines", &names_stand_at_their_lines),
+    zarn::harness::test("source_lines_are_distinct", &source_lines_are_distinct),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

@@ -20,19 +20,19 @@
 
 namespace {
 
-using cmdline::Arg;
-using cmdline::Command;
-using cmdline::CommandBuilder;
-using cmdline::CommandTree;
-using cmdline::ValueType;
+using zarn::cmdline::Arg;
+using zarn::cmdline::Command;
+using zarn::cmdline::CommandBuilder;
+using zarn::cmdline::CommandTree;
+using zarn::cmdline::ValueType;
 
 // The chosen subcommands from the root down, joined by blanks, or the failure.
 std::string chosen(const CommandTree& tree, std::vector<std::string_view> words) {
-  cmdline::Result<cmdline::Matches> got = cmdline::match_words(tree, words);
+  zarn::cmdline::Result<zarn::cmdline::Matches> got = zarn::cmdline::match_words(tree, words);
   if (!got) return "refused: " + got.error().message();
   std::string path;
-  cmdline::Matches level = std::move(got.value());
-  while (std::optional<cmdline::SubcommandMatch> sub = level.take_subcommand()) {
+  zarn::cmdline::Matches level = std::move(got.value());
+  while (std::optional<zarn::cmdline::SubcommandMatch> sub = level.take_subcommand()) {
     path += (path.empty() ? "" : " ") + std::string(sub->name);
     level = std::move(sub->matches);
   }
@@ -60,7 +60,7 @@ HARNESS_CASE(trees_of_any_size_parse) {
   HARNESS_CHECK(chosen(wide, {"c0", "a"}) == "c0");
   HARNESS_CHECK(chosen(wide, {"c999"}) == "c999");
   HARNESS_CHECK(chosen(wide, {"c1000"}) == "refused: the subcommand 'c1000' wasn't recognized");
-  HARNESS_CHECK(cmdline::help_text(wide, wide.root_id()).find("\n  c999\n") != std::string::npos);
+  HARNESS_CHECK(zarn::cmdline::help_text(wide, wide.root_id()).find("\n  c999\n") != std::string::npos);
 
   // Three levels of twenty under the root: 8,421 commands with the helps.
   CommandTree deep;
@@ -76,7 +76,7 @@ HARNESS_CASE(trees_of_any_size_parse) {
   HARNESS_CHECK(deep.size() == 1u + 20u + 400u + 8000u + 1u + 20u + 400u);
   HARNESS_CHECK(chosen(deep, {"a19", "b0", "c19", "x"}) == "a19 b0 c19");
   HARNESS_CHECK(chosen(deep, {"a7", "b19", "c0"}) == "a7 b19 c0");
-  HARNESS_CHECK(cmdline::usage_line(deep, deep.find_subcommand(deep.find_subcommand(deep.root_id(), "a3"), "b4")) ==
+  HARNESS_CHECK(zarn::cmdline::usage_line(deep, deep.find_subcommand(deep.find_subcommand(deep.root_id(), "a3"), "b4")) ==
                 "Usage: deep a3 b4 [OPTIONS] [COMMAND]");
 }
 
@@ -203,8 +203,8 @@ HARNESS_CASE(declarations_that_cannot_work_are_refused_naming_both) {
     HARNESS_CAPTURE(row.name);
     HARNESS_CHECK(got == row.message);
     // A refused tree reads no word: matching gives the refusal itself.
-    const cmdline::Result<cmdline::Matches> matched = cmdline::match_words(tree, {});
-    const std::string kind = matched ? "accepted" : std::string(cmdline::kind_name(matched.error().kind()));
+    const zarn::cmdline::Result<zarn::cmdline::Matches> matched = zarn::cmdline::match_words(tree, {});
+    const std::string kind = matched ? "accepted" : std::string(zarn::cmdline::kind_name(matched.error().kind()));
     HARNESS_CHECK(kind == "BadDeclaration");
   }
 }

@@ -17,8 +17,8 @@
 
 namespace fixture {
 
-using cmdline::Arg;
-using cmdline::ValueType;
+using zarn::cmdline::Arg;
+using zarn::cmdline::ValueType;
 
 inline constexpr Arg kRun[] = {
     Arg::positional("target").placeholder("TARGET").required(),
@@ -38,26 +38,26 @@ inline constexpr Arg kCollect[] = {Arg::positional("items").placeholder("ITEMS")
 inline constexpr Arg kLeaf[] = {Arg::positional("x").placeholder("X")};
 inline constexpr Arg kPick[] = {Arg::option("from").long_name("from").placeholder("FROM").required()};
 
-inline cmdline::CommandBuilder build(cmdline::CommandTree& tree) {
-  using cmdline::Command;
-  cmdline::CommandBuilder root =
+inline zarn::cmdline::CommandBuilder build(zarn::cmdline::CommandTree& tree) {
+  using zarn::cmdline::Command;
+  zarn::cmdline::CommandBuilder root =
       tree.root(Command("tool").group("Tool").about("Does things").version("2.0").help_if_bare());
   root.subcommand(Command("run").group("Run").args(kRun).about("Run a target"));
   root.subcommand(Command("list").group("List").args(kList).about("List things"));
   root.subcommand(Command("exec").args(kExec).about("Run a program"));
   root.subcommand(Command("collect").args(kCollect).about("Collect items"));
   root.subcommand(Command("secret").about("Hidden thing").alias("s").hidden());
-  cmdline::CommandBuilder nest = root.subcommand(Command("nest").help_if_bare().subcommand_required().about("Nested"));
+  zarn::cmdline::CommandBuilder nest = root.subcommand(Command("nest").help_if_bare().subcommand_required().about("Nested"));
   nest.subcommand(Command("leaf").args(kLeaf).about("A leaf"));
-  cmdline::CommandBuilder pick = root.subcommand(Command("pick").args(kPick).subcommand_required().about("Pick one"));
+  zarn::cmdline::CommandBuilder pick = root.subcommand(Command("pick").args(kPick).subcommand_required().about("Pick one"));
   pick.subcommand(Command("one").about("The one"));
   return root;
 }
 
 // The tree above, declared once and shared, as a program keeps its own.
-inline const cmdline::CommandTree& tree() {
-  static const cmdline::CommandTree shared = [] {
-    cmdline::CommandTree declared;
+inline const zarn::cmdline::CommandTree& tree() {
+  static const zarn::cmdline::CommandTree shared = [] {
+    zarn::cmdline::CommandTree declared;
     build(declared);
     return declared;
   }();

@@ -10,14 +10,14 @@
 
 namespace {
 
-using cmdline::Arg;
-using cmdline::ValueType;
+using zarn::cmdline::Arg;
+using zarn::cmdline::ValueType;
 
 }  // namespace
 
 HARNESS_CASE(root_help_lists_visible_commands_then_help) {
-  const cmdline::CommandTree& tree = fixture::tree();
-  HARNESS_CHECK(cmdline::help_text(tree, tree.root_id()) == R"(Does things
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
+  HARNESS_CHECK(zarn::cmdline::help_text(tree, tree.root_id()) == R"(Does things
 
 Usage: tool [OPTIONS] <COMMAND>
 
@@ -37,9 +37,9 @@ Options:
 }
 
 HARNESS_CASE(subcommand_help_shows_arguments_options_and_defaults) {
-  const cmdline::CommandTree& tree = fixture::tree();
-  const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  HARNESS_CHECK(cmdline::help_text(tree, run) == R"(Run a target
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
+  const zarn::cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
+  HARNESS_CHECK(zarn::cmdline::help_text(tree, run) == R"(Run a target
 
 Usage: tool run [OPTIONS] <TARGET> [MODE]
 
@@ -57,11 +57,11 @@ Options:
 }
 
 HARNESS_CASE(usage_lines_follow_the_path_and_the_positionals) {
-  const cmdline::CommandTree& tree = fixture::tree();
-  const cmdline::NodeId root = tree.root_id();
-  const cmdline::NodeId nest = tree.find_subcommand(root, "nest");
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
+  const zarn::cmdline::NodeId root = tree.root_id();
+  const zarn::cmdline::NodeId nest = tree.find_subcommand(root, "nest");
   struct Row {
-    cmdline::NodeId cmd;
+    zarn::cmdline::NodeId cmd;
     std::string_view usage;
   };
   for (const Row& row : {
@@ -73,16 +73,16 @@ HARNESS_CASE(usage_lines_follow_the_path_and_the_positionals) {
            Row{tree.find_subcommand(root, "help"), "Usage: tool help [OPTIONS] [COMMAND]..."},
        }) {
     // The expected line names the row.
-    HARNESS_CHECK(cmdline::usage_line(tree, row.cmd) == row.usage);
+    HARNESS_CHECK(zarn::cmdline::usage_line(tree, row.cmd) == row.usage);
   }
-  const cmdline::Invocation renamed{"tool-9"};
-  HARNESS_CHECK(cmdline::usage_line(tree, nest, renamed) == "Usage: tool-9 nest [OPTIONS] <COMMAND>");
-  HARNESS_CHECK(cmdline::version_text(tree, renamed) == "tool-9 2.0\n");
+  const zarn::cmdline::Invocation renamed{"tool-9"};
+  HARNESS_CHECK(zarn::cmdline::usage_line(tree, nest, renamed) == "Usage: tool-9 nest [OPTIONS] <COMMAND>");
+  HARNESS_CHECK(zarn::cmdline::version_text(tree, renamed) == "tool-9 2.0\n");
 }
 
 HARNESS_CASE(hidden_commands_and_aliases_never_show) {
-  const cmdline::CommandTree& tree = fixture::tree();
-  const std::string help = cmdline::help_text(tree, tree.root_id());
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
+  const std::string help = zarn::cmdline::help_text(tree, tree.root_id());
   // Neither the hidden command's name, its about text nor its alias.
   HARNESS_CHECK(help.find("secret") == std::string::npos);
   HARNESS_CHECK(help.find("Hidden thing") == std::string::npos);
@@ -103,7 +103,7 @@ HARNESS_CASE(arguments_are_named_as_usage_shows_them) {
            Row{Arg::option("m").short_name('m').placeholder("MESSAGE"), "-m <MESSAGE>"},
            Row{Arg::flag("fix").long_name("fix").placeholder("FIX"), "--fix"},
        }) {
-    HARNESS_CHECK(cmdline::argument_display(row.def) == row.shown);
+    HARNESS_CHECK(zarn::cmdline::argument_display(row.def) == row.shown);
   }
 }
 
@@ -126,16 +126,16 @@ HARNESS_CASE(descriptions_wrap_at_blanks_within_the_width) {
   };
   for (const Row& row : rows) {
     std::string out;
-    cmdline::append_wrapped(out, row.text, row.column, row.indent, row.width);
+    zarn::cmdline::append_wrapped(out, row.text, row.column, row.indent, row.width);
     HARNESS_CAPTURE(row.name);
     HARNESS_CHECK(out == row.expected);
   }
 }
 
 HARNESS_CASE(help_wraps_to_the_invocations_width) {
-  const cmdline::CommandTree& tree = fixture::tree();
-  const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
-  HARNESS_CHECK(cmdline::help_text(tree, run, {"", 40}) == R"(Run a target
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
+  const zarn::cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
+  HARNESS_CHECK(zarn::cmdline::help_text(tree, run, {"", 40}) == R"(Run a target
 
 Usage: tool run [OPTIONS] <TARGET> [MODE]
 
@@ -155,7 +155,7 @@ Options:
           Print help
 )");
   // The usage line never breaks; each section chooses its layout alone.
-  HARNESS_CHECK(cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest"), {"", 30}) == R"(Nested
+  HARNESS_CHECK(zarn::cmdline::help_text(tree, tree.find_subcommand(tree.root_id(), "nest"), {"", 30}) == R"(Nested
 
 Usage: tool nest [OPTIONS] <COMMAND>
 

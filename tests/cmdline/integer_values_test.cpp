@@ -10,7 +10,7 @@
 
 namespace {
 
-using cmdline::IntegerReading;
+using zarn::cmdline::IntegerReading;
 
 struct Row {
   std::string_view text;
@@ -54,7 +54,7 @@ HARNESS_CASE(u64_accepts_unsigned_decimal_with_one_plus) {
       {"0x10", false, 0},
       {"abc", false, 0},
   };
-  check_rows(&cmdline::read_u64, rows);
+  check_rows(&zarn::cmdline::read_u64, rows);
 }
 
 HARNESS_CASE(u32_reads_a_signed_number_then_checks_the_range) {
@@ -76,5 +76,5 @@ HARNESS_CASE(u32_reads_a_signed_number_then_checks_the_range) {
       {"+-1", false, 0},
       {"12a", false, 0},
   };
-  check_rows(&cmdline::read_u32, rows);
+  check_rows(&zarn::cmdline::read_u32, rows);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-using cmdline::Matches;
-using cmdline::ParseErrorKind;
+using zarn::cmdline::Matches;
+using zarn::cmdline::ParseErrorKind;
 using K = ParseErrorKind;
 
 // "id=value" for every stored value (every word of a list) in storage order,
@@ -31,14 +31,14 @@ std::string dump(Matches& m) {
     out += v.id;
     out += '=';
     switch (v.type) {
-      case cmdline::ValueType::Text:
-      case cmdline::ValueType::Path: out += v.text; break;
-      case cmdline::ValueType::U64:
-      case cmdline::ValueType::U32: out += std::to_string(v.number); break;
-      case cmdline::ValueType::Bool: out += v.number ? "true" : "false"; break;
+      case zarn::cmdline::ValueType::Text:
+      case zarn::cmdline::ValueType::Path: out += v.text; break;
+      case zarn::cmdline::ValueType::U64:
+      case zarn::cmdline::ValueType::U32: out += std::to_string(v.number); break;
+      case zarn::cmdline::ValueType::Bool: out += v.number ? "true" : "false"; break;
     }
   }
-  if (std::optional<cmdline::SubcommandMatch> sub = m.take_subcommand()) {
+  if (std::optional<zarn::cmdline::SubcommandMatch> sub = m.take_subcommand()) {
     if (!out.empty()) out += ' ';
     out += sub->name;
     out += '{' + dump(sub->matches) + '}';
@@ -52,22 +52,22 @@ std::string join(std::initializer_list<std::string_view> words) {
   return "[" + out + "]";
 }
 
-cmdline::Result<Matches> match(std::initializer_list<std::string_view> words,
-                               const cmdline::CommandTree& tree = fixture::tree()) {
-  return cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
+zarn::cmdline::Result<Matches> match(std::initializer_list<std::string_view> words,
+                               const zarn::cmdline::CommandTree& tree = fixture::tree()) {
+  return zarn::cmdline::match_words(tree, std::span<const std::string_view>(words.begin(), words.size()));
 }
 
 // What matching ended in, for a row that expects it accepted: the dump, or
 // the failure with its message.
-std::string accepted_as(cmdline::Result<Matches>& got) {
+std::string accepted_as(zarn::cmdline::Result<Matches>& got) {
   if (got) return dump(got.value());
-  return "refused, " + std::string(cmdline::kind_name(got.error().kind())) + ": " + got.error().message();
+  return "refused, " + std::string(zarn::cmdline::kind_name(got.error().kind())) + ": " + got.error().message();
 }
 
 // ... and for a row that expects it refused: the failure kind, or the dump.
-std::string refused_as(cmdline::Result<Matches>& got) {
+std::string refused_as(zarn::cmdline::Result<Matches>& got) {
   if (got) return "accepted as " + dump(got.value());
-  return std::string(cmdline::kind_name(got.error().kind()));
+  return std::string(zarn::cmdline::kind_name(got.error().kind()));
 }
 
 // Every check below carries the row's words as context, so that each bad row
@@ -78,10 +78,10 @@ struct Accepted {
   std::string_view expected;
 };
 
-void check_accepted(std::initializer_list<Accepted> rows, const cmdline::CommandTree& tree = fixture::tree()) {
+void check_accepted(std::initializer_list<Accepted> rows, const zarn::cmdline::CommandTree& tree = fixture::tree()) {
   for (const Accepted& row : rows) {
     const std::string what = join(row.words);
-    cmdline::Result<Matches> got = match(row.words, tree);
+    zarn::cmdline::Result<Matches> got = match(row.words, tree);
     HARNESS_INFO(what);
     HARNESS_CHECK(accepted_as(got) == row.expected);
   }
@@ -93,12 +93,12 @@ struct Refused {
   std::string_view message_holds = {};
 };
 
-void check_refused(std::initializer_list<Refused> rows, const cmdline::CommandTree& tree = fixture::tree()) {
+void check_refused(std::initializer_list<Refused> rows, const zarn::cmdline::CommandTree& tree = fixture::tree()) {
   for (const Refused& row : rows) {
     const std::string what = join(row.words);
-    cmdline::Result<Matches> got = match(row.words, tree);
+    zarn::cmdline::Result<Matches> got = match(row.words, tree);
     HARNESS_INFO(what);
-    HARNESS_CHECK(refused_as(got) == cmdline::kind_name(row.kind));
+    HARNESS_CHECK(refused_as(got) == zarn::cmdline::kind_name(row.kind));
     if (got) continue;
     const std::string_view message = got.error().message();
     // A message without the expected text shows whole in its place.
@@ -252,15 +252,15 @@ HARNESS_CASE(levels_are_checked_when_their_words_are_done) {
 }
 
 HARNESS_CASE(a_default_passes_the_value_type_check) {
-  static constexpr cmdline::Arg kArgs[] = {
-      cmdline::Arg::option("n").long_name("n").value_type(cmdline::ValueType::U64).default_value("x1"),
+  static constexpr zarn::cmdline::Arg kArgs[] = {
+      zarn::cmdline::Arg::option("n").long_name("n").value_type(zarn::cmdline::ValueType::U64).default_value("x1"),
   };
-  cmdline::CommandTree tree;
-  tree.root(cmdline::Command("tool").args(kArgs));
-  cmdline::Result<Matches> got = cmdline::match_words(tree, {});
+  zarn::cmdline::CommandTree tree;
+  tree.root(zarn::cmdline::Command("tool").args(kArgs));
+  zarn::cmdline::Result<Matches> got = zarn::cmdline::match_words(tree, {});
   // A default that is no u64 fails.
   HARNESS_REQUIRE(!got.ok());
-  HARNESS_CHECK(cmdline::kind_name(got.error().kind()) == "BadValue");
+  HARNESS_CHECK(zarn::cmdline::kind_name(got.error().kind()) == "BadValue");
 }
 
 // Help and version end matching as soon as they are read.
@@ -304,7 +304,7 @@ HARNESS_CASE(failures_carry_the_usage_of_the_command_concerned) {
            Row{{"exec"}, "Usage: tool exec [OPTIONS] <PROGRAM> [REST]..."},
        }) {
     const std::string what = join(row.words);
-    cmdline::Result<Matches> got = match(row.words);
+    zarn::cmdline::Result<Matches> got = match(row.words);
     const std::string usage = got ? "accepted as " + dump(got.value()) : got.error().usage();
     HARNESS_INFO(what);
     HARNESS_CHECK(usage == row.usage);
@@ -312,8 +312,8 @@ HARNESS_CASE(failures_carry_the_usage_of_the_command_concerned) {
 }
 
 HARNESS_CASE(groups_place_no_constraint) {
-  const cmdline::CommandTree& tree = fixture::tree();
-  const cmdline::Command& run = tree.command(tree.find_subcommand(tree.root_id(), "run"));
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
+  const zarn::cmdline::Command& run = tree.command(tree.find_subcommand(tree.root_id(), "run"));
   HARNESS_CHECK(run.group_id() == "Run");
   // Every argument of run is in its group.
   HARNESS_CHECK(run.group_members().size() == 6u);
@@ -322,15 +322,15 @@ HARNESS_CASE(groups_place_no_constraint) {
 }
 
 HARNESS_CASE(every_command_with_subcommands_has_help_last) {
-  const cmdline::CommandTree& tree = fixture::tree();
+  const zarn::cmdline::CommandTree& tree = fixture::tree();
   std::vector<std::string_view> names;
-  for (cmdline::NodeId c : tree.children(tree.root_id())) names.push_back(tree.command(c).name());
+  for (zarn::cmdline::NodeId c : tree.children(tree.root_id())) names.push_back(tree.command(c).name());
   HARNESS_REQUIRE(names.size() == 8u);
   HARNESS_CHECK(names.back() == "help");
   // A nested command gets help; a command without subcommands gets none.
-  const cmdline::NodeId nest = tree.find_subcommand(tree.root_id(), "nest");
-  HARNESS_CHECK(tree.find_subcommand(nest, "help") != cmdline::kNoNode);
-  const cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
+  const zarn::cmdline::NodeId nest = tree.find_subcommand(tree.root_id(), "nest");
+  HARNESS_CHECK(tree.find_subcommand(nest, "help") != zarn::cmdline::kNoNode);
+  const zarn::cmdline::NodeId run = tree.find_subcommand(tree.root_id(), "run");
   HARNESS_CHECK(!tree.has_subcommands(run));
 }
 
@@ -339,28 +339,28 @@ HARNESS_CASE(every_command_with_subcommands_has_help_last) {
 namespace {
 
 constexpr std::string_view kFormats[] = {"text", "json", "yaml"};
-constexpr cmdline::Arg kPack[] = {
-    cmdline::Arg::flag("verbose").long_name("verbose").short_name('v').counted(),
-    cmdline::Arg::flag("quiet").long_name("quiet").short_name('q'),
-    cmdline::Arg::option("output").long_name("output").short_name('o').placeholder("FILE"),
-    cmdline::Arg::option("include").long_name("include").short_name('I').placeholder("DIR").repeatable(),
-    cmdline::Arg::option("format").long_name("format").short_name('f').placeholder("FORMAT").choices(kFormats)
+constexpr zarn::cmdline::Arg kPack[] = {
+    zarn::cmdline::Arg::flag("verbose").long_name("verbose").short_name('v').counted(),
+    zarn::cmdline::Arg::flag("quiet").long_name("quiet").short_name('q'),
+    zarn::cmdline::Arg::option("output").long_name("output").short_name('o').placeholder("FILE"),
+    zarn::cmdline::Arg::option("include").long_name("include").short_name('I').placeholder("DIR").repeatable(),
+    zarn::cmdline::Arg::option("format").long_name("format").short_name('f').placeholder("FORMAT").choices(kFormats)
         .default_value("text"),
-    cmdline::Arg::positional("files").placeholder("FILES").many(),
+    zarn::cmdline::Arg::positional("files").placeholder("FILES").many(),
 };
 
 // `pack`, with short flags grouped as new trees have them, or not.
-cmdline::CommandTree pack_tree(bool grouped) {
-  cmdline::CommandTree tree;
+zarn::cmdline::CommandTree pack_tree(bool grouped) {
+  zarn::cmdline::CommandTree tree;
   tree.set_short_flag_groups(grouped);
-  tree.root(cmdline::Command("pack").args(kPack));
+  tree.root(zarn::cmdline::Command("pack").args(kPack));
   return tree;
 }
 
 }  // namespace
 
 HARNESS_CASE(short_flags_group_where_the_tree_says_so) {
-  const cmdline::CommandTree grouped = pack_tree(true);
+  const zarn::cmdline::CommandTree grouped = pack_tree(true);
   check_accepted({
       {{"-vq"}, "verbose=1 quiet=true format=text"},
       {{"-qv", "-v"}, "quiet=true verbose=2 format=text"},
@@ -378,7 +378,7 @@ HARNESS_CASE(short_flags_group_where_the_tree_says_so) {
       {{"-vh"}, K::HelpRequested, "Usage: pack"},
   }, grouped);
   // Without groups a short name is followed by its attached value, as before.
-  const cmdline::CommandTree attached = pack_tree(false);
+  const zarn::cmdline::CommandTree attached = pack_tree(false);
   check_accepted({
       {{"-ofile"}, "output=file verbose=0 quiet=false format=text"},
       {{"-v", "-v"}, "verbose=2 quiet=false format=text"},
@@ -390,13 +390,13 @@ HARNESS_CASE(short_flags_group_where_the_tree_says_so) {
 }
 
 HARNESS_CASE(repeated_options_collect_in_order_and_flags_count) {
-  const cmdline::CommandTree tree = pack_tree(true);
+  const zarn::cmdline::CommandTree tree = pack_tree(true);
   check_accepted({
       {{}, "verbose=0 quiet=false format=text"},
       {{"-vvv"}, "verbose=3 quiet=false format=text"},
       {{"--verbose", "-v", "x", "--verbose"}, "verbose=3 files=x quiet=false format=text"},
   }, tree);
-  cmdline::Result<Matches> got = match({"-I", "a", "--include", "b", "x", "-Ic", "--include=d"}, tree);
+  zarn::cmdline::Result<Matches> got = match({"-I", "a", "--include", "b", "x", "-Ic", "--include=d"}, tree);
   HARNESS_REQUIRE(got.ok());
   HARNESS_CHECK(got.value().take_all<std::string>("include") == std::vector<std::string>{"a", "b", "c", "d"});
   HARNESS_CHECK(got.value().take_all<std::string>("files") == std::vector<std::string>{"x"});
@@ -404,7 +404,7 @@ HARNESS_CASE(repeated_options_collect_in_order_and_flags_count) {
 }
 
 HARNESS_CASE(a_value_outside_the_choices_is_refused_with_them) {
-  const cmdline::CommandTree tree = pack_tree(true);
+  const zarn::cmdline::CommandTree tree = pack_tree(true);
   check_accepted({
       {{"--format", "json"}, "format=json verbose=0 quiet=false"},
       {{"-fyaml"}, "format=yaml verbose=0 quiet=false"},
@@ -417,7 +417,7 @@ HARNESS_CASE(a_value_outside_the_choices_is_refused_with_them) {
   };
   for (const Row& row : {Row{"jsno", "a similar value exists: 'json'"}, Row{"yml", "a similar value exists: 'yaml'"},
                          Row{"xml", ""}}) {
-    cmdline::Result<Matches> got = match({"-f", row.word}, tree);
+    zarn::cmdline::Result<Matches> got = match({"-f", row.word}, tree);
     const std::string tip = got ? "accepted" : got.error().tip();
     HARNESS_CAPTURE(row.word);
     HARNESS_CHECK(tip == row.tip);

@@ -11,8 +11,8 @@
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 
-using cmdline::Matches;
-using cmdline::ValueType;
+using zarn::cmdline::Matches;
+using zarn::cmdline::ValueType;
 
 namespace {
 
@@ -121,7 +121,7 @@ HARNESS_CASE(subcommand_is_read_without_taking_then_taken_once) {
   // Readable, and reading does not take it.
   HARNESS_CHECK(m.subcommand_name() == "send");
   HARNESS_CHECK(m.subcommand_name() == "send");
-  std::optional<cmdline::SubcommandMatch> taken = m.take_subcommand();
+  std::optional<zarn::cmdline::SubcommandMatch> taken = m.take_subcommand();
   HARNESS_REQUIRE(taken.has_value());
   HARNESS_CHECK(taken->name == "send");
   HARNESS_CHECK(taken->matches.take_one<std::string>("target") == "t");

@@ -18,13 +18,13 @@
 
 namespace {
 
-using cmdline::ParseError;
-using cmdline::ParseErrorKind;
+using zarn::cmdline::ParseError;
+using zarn::cmdline::ParseErrorKind;
 
 ParseError failure_of(std::initializer_list<std::string_view> words) {
-  cmdline::Result<cmdline::Matches> got =
-      cmdline::match_words(fixture::tree(), std::span<const std::string_view>(words.begin(), words.size()));
-  if (got) harness::fail("accepted, a failure was expected");
+  zarn::cmdline::Result<zarn::cmdline::Matches> got =
+      zarn::cmdline::match_words(fixture::tree(), std::span<const std::string_view>(words.begin(), words.size()));
+  if (got) zarn::harness::fail("accepted, a failure was expected");
   return std::move(got).error();
 }
 
@@ -46,19 +46,19 @@ HARNESS_CASE(edit_distance_counts_swaps_as_one_edit_and_ignores_case) {
   for (const Row& row : rows) {
     HARNESS_CAPTURE(row.a);
     HARNESS_CAPTURE(row.b);
-    HARNESS_CHECK(cmdline::edit_distance(row.a, row.b) == row.distance);
+    HARNESS_CHECK(zarn::cmdline::edit_distance(row.a, row.b) == row.distance);
     // With a limit, the count stops early but the answer only saturates.
     for (std::size_t limit = 0; limit <= 4; ++limit) {
       HARNESS_CAPTURE(limit);
-      HARNESS_CHECK(cmdline::edit_distance(row.a, row.b, limit) == std::min(row.distance, limit + 1));
+      HARNESS_CHECK(zarn::cmdline::edit_distance(row.a, row.b, limit) == std::min(row.distance, limit + 1));
     }
   }
   // Names longer than the rows kept on the stack.
   const std::string long_name(100, 'x');
   std::string changed = long_name;
   changed[50] = 'y';
-  HARNESS_CHECK(cmdline::edit_distance(changed, long_name) == 1u);
-  HARNESS_CHECK(cmdline::edit_distance("x", long_name) == 99u);
+  HARNESS_CHECK(zarn::cmdline::edit_distance(changed, long_name) == 1u);
+  HARNESS_CHECK(zarn::cmdline::edit_distance("x", long_name) == 99u);
 }
 
 HARNESS_CASE(the_closest_name_within_a_third_of_the_longer_word_wins) {
@@ -83,7 +83,7 @@ HARNESS_CASE(the_closest_name_within_a_third_of_the_longer_word_wins) {
   for (const Row& row : rows) {
     const std::vector<std::string_view> names(row.names);
     HARNESS_CAPTURE(row.word);
-    HARNESS_CHECK(cmdline::closest_name(row.word, names) == row.expected);
+    HARNESS_CHECK(zarn::cmdline::closest_name(row.word, names) == row.expected);
   }
 }
 
@@ -138,12 +138,12 @@ Usage: tool [OPTIONS] <COMMAND>
 
 For more information, try '--help'.
 )");
-  HARNESS_CHECK(error.render(cmdline::Styling::Colored) ==
+  HARNESS_CHECK(error.render(zarn::cmdline::Styling::Colored) ==
                 "\x1b[1;31merror:\x1b[0m the subcommand 'rnu' wasn't recognized\n\n"
                 "  \x1b[32mtip:\x1b[0m a similar subcommand exists: '\x1b[32mrun\x1b[0m'\n\n"
                 "\x1b[1;4mUsage:\x1b[0m tool [OPTIONS] <COMMAND>\n\n"
                 "For more information, try '--help'.\n");
   // A request is never colored.
   const ParseError help = failure_of({"--help"});
-  HARNESS_CHECK(help.render(cmdline::Styling::Colored) == help.message());
+  HARNESS_CHECK(help.render(zarn::cmdline::Styling::Colored) == help.message());
 }

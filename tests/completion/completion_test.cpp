@@ -240,8 +240,8 @@ class RandomTree {
  public:
   explicit RandomTree(unsigned seed) : random_(seed) {}
 
-  void build(cmdline::CommandTree& tree) {
-    cmdline::Command root = cmdline::Command(name("prog")).about(text()).version(text());
+  void build(zarn::cmdline::CommandTree& tree) {
+    zarn::cmdline::Command root = zarn::cmdline::Command(name("prog")).about(text()).version(text());
     const std::size_t count = pick(4);
     if (count == 0) root = root.args(args());
     add_children(tree.root(root), 0, count);
@@ -272,18 +272,18 @@ class RandomTree {
     return keep(out);
   }
 
-  std::span<const cmdline::Arg> args() {
-    std::vector<cmdline::Arg>& table = tables_.emplace_back();
+  std::span<const zarn::cmdline::Arg> args() {
+    std::vector<zarn::cmdline::Arg>& table = tables_.emplace_back();
     for (std::size_t i = pick(4); i > 0; --i) {
       const std::string_view id = name("a");
       switch (pick(3)) {
-        case 0: table.push_back(cmdline::Arg::flag(id).long_name(id).help(text())); break;
+        case 0: table.push_back(zarn::cmdline::Arg::flag(id).long_name(id).help(text())); break;
         case 1:
-          table.push_back(cmdline::Arg::option(id).long_name(id).placeholder(name("V")).help(text())
-                              .value_type(pick(2) ? cmdline::ValueType::Path : cmdline::ValueType::Text)
+          table.push_back(zarn::cmdline::Arg::option(id).long_name(id).placeholder(name("V")).help(text())
+                              .value_type(pick(2) ? zarn::cmdline::ValueType::Path : zarn::cmdline::ValueType::Text)
                               .default_value(text()));
           break;
-        default: table.push_back(cmdline::Arg::positional(id).placeholder(name("P")).help(text())); break;
+        default: table.push_back(zarn::cmdline::Arg::positional(id).placeholder(name("P")).help(text())); break;
       }
     }
     return table;
@@ -291,9 +291,9 @@ class RandomTree {
 
   // Adds `count` subcommands to `parent`, and theirs below them; a command
   // without subcommands gets arguments.
-  void add_children(cmdline::CommandBuilder parent, int depth, std::size_t count) {
+  void add_children(zarn::cmdline::CommandBuilder parent, int depth, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      cmdline::Command child = cmdline::Command(name("c")).about(text());
+      zarn::cmdline::Command child = zarn::cmdline::Command(name("c")).about(text());
       if (pick(3) == 0) child = child.alias(name("al"));
       if (pick(4) == 0) child = child.hidden();
       const std::size_t grandchildren = depth + 1 < 2 ? pick(4) : 0;
@@ -304,7 +304,7 @@ class RandomTree {
 
   std::mt19937 random_;
   std::deque<std::string> texts_;
-  std::deque<std::vector<cmdline::Arg>> tables_;
+  std::deque<std::vector<zarn::cmdline::Arg>> tables_;
   int counter_ = 0;
 };
 
@@ -315,7 +315,7 @@ HARNESS_CASE(random_trees_give_scripts_the_shells_parse) {
   const ScratchFolder scratch("zarn-random-trees-");
   const fs::path& folder = scratch.path;
   for (unsigned seed = 1; seed <= 8; ++seed) {
-    cmdline::CommandTree tree;
+    zarn::cmdline::CommandTree tree;
     RandomTree random(seed);
     random.build(tree);
     HARNESS_REQUIRE(tree.error() == nullptr);
@@ -325,10 +325,10 @@ HARNESS_CASE(random_trees_give_scripts_the_shells_parse) {
       std::vector<std::string> check;
     };
     const Document documents[] = {
-        {"script.bash", cmdline::bash_completion(tree), {"bash", "-n"}},
-        {"script.zsh", cmdline::zsh_completion(tree), {"zsh", "-n"}},
-        {"script.fish", cmdline::fish_completion(tree), {"fish", "--no-config", "-n"}},
-        {"page.1", cmdline::man_page(tree), {"groff", "-man", "-ww", "-z"}},
+        {"script.bash", zarn::cmdline::bash_completion(tree), {"bash", "-n"}},
+        {"script.zsh", zarn::cmdline::zsh_completion(tree), {"zsh", "-n"}},
+        {"script.fish", zarn::cmdline::fish_completion(tree), {"fish", "--no-config", "-n"}},
+        {"page.1", zarn::cmdline::man_page(tree), {"groff", "-man", "-ww", "-z"}},
     };
     for (const Document& document : documents) {
       const fs::path path = folder / document.file;
@@ -338,7 +338,7 @@ HARNESS_CASE(random_trees_give_scripts_the_shells_parse) {
       const ChildResult result = in_work_folder(args);
       const std::string what = "seed " + std::to_string(seed) + ", " + document.check.front();
       if (result.exit_status != 0 || !result.err.empty()) {
-        harness::fail(what + " refused it:\n" + result.err + "\n---- document ----\n" + document.text);
+        zarn::harness::fail(what + " refused it:\n" + result.err + "\n---- document ----\n" + document.text);
       }
     }
   }

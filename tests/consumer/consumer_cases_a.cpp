@@ -6,7 +6,7 @@
 #include <zarn/harness/check.hpp>
 
 HARNESS_CASE(parses_a_poll) {
-  auto parsed = cli::parse_cli({"zarn", "poll", "myid"});
+  auto parsed = zarn::cli::parse_cli({"zarn", "poll", "myid"});
   HARNESS_REQUIRE(parsed.ok());
   HARNESS_CHECK(parsed.value().command.has_value());
 }

@@ -4,7 +4,7 @@
 #include <zarn/harness/check.hpp>
 
 HARNESS_CASE(refuses_an_unknown_command) {
-  HARNESS_CHECK(!cli::parse_cli({"zarn", "foobar"}).ok());
+  HARNESS_CHECK(!zarn::cli::parse_cli({"zarn", "foobar"}).ok());
 }
 
 HARNESS_IGNORED(waits_for_a_reason, "shows how ignored macro cases reach CTest") {
@@ -22,7 +22,7 @@ HARNESS_TYPED_CASE(counts_in_any_type, T, int, long) {
 HARNESS_CASE(parses_each_command_in_its_own_section) {
   HARNESS_SECTION("poll") {
     HARNESS_INFO("command " << "poll");
-    HARNESS_CHECK(cli::parse_cli({"zarn", "poll", "myid"}).ok());
+    HARNESS_CHECK(zarn::cli::parse_cli({"zarn", "poll", "myid"}).ok());
   }
-  HARNESS_SECTION("unknown") { HARNESS_REQUIRE_NOTHROW(cli::parse_cli({"zarn", "foobar"})); }
+  HARNESS_SECTION("unknown") { HARNESS_REQUIRE_NOTHROW(zarn::cli::parse_cli({"zarn", "foobar"})); }
 }

@@ -9,20 +9,20 @@
 namespace {
 
 void parses_a_send() {
-  auto parsed = cli::parse_cli({"zarn", "send", "target", "from", "--deferred"});
-  harness::check(parsed.ok(), "the command line parses");
-  harness::check(parsed.value().command.has_value(), "a command was chosen");
-  harness::check_eq(cli::render(*parsed.value().command),
+  auto parsed = zarn::cli::parse_cli({"zarn", "send", "target", "from", "--deferred"});
+  zarn::harness::check(parsed.ok(), "the command line parses");
+  zarn::harness::check(parsed.value().command.has_value(), "a command was chosen");
+  zarn::harness::check_eq(zarn::cli::render(*parsed.value().command),
                     std::string(R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: true })"));
 }
 
-void never_runs() { harness::fail("an ignored case ran"); }
+void never_runs() { zarn::harness::fail("an ignored case ran"); }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("parses_a_send", &parses_a_send),
-    harness::ignored("never_runs", &never_runs, "shows how ignored cases reach CTest"),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("parses_a_send", &parses_a_send),
+    zarn::harness::ignored("never_runs", &never_runs, "shows how ignored cases reach CTest"),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

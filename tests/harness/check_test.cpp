@@ -60,7 +60,7 @@ namespace {
 
 using test_support::run_body;
 
-std::string message_of(harness::TestFn body) { return run_body(body).message; }
+std::string message_of(zarn::harness::TestFn body) { return run_body(body).message; }
 
 // Where this file's checks stand, as a list of failed checks shows it.
 std::string here(int line) { return std::string(__FILE__) + ':' + std::to_string(line) + ": "; }
@@ -72,7 +72,7 @@ int g_evaluations = 0;
 
 HARNESS_CASE(failed_comparisons_show_both_operands) {
   struct Row {
-    harness::TestFn body;
+    zarn::harness::TestFn body;
     const char* message;
   };
   const Row rows[] = {
@@ -99,11 +99,11 @@ HARNESS_CASE(failed_comparisons_show_both_operands) {
 
 HARNESS_CASE(check_goes_on_and_require_stops) {
   g_after_checks = 0;
-  harness::CaseResult checked = run_body([] {
+  zarn::harness::CaseResult checked = run_body([] {
     for (int row : {1, 2, 3}) HARNESS_CHECK(row % 2 == 0);
     ++g_after_checks;
   });
-  HARNESS_CHECK(checked.outcome == harness::Outcome::Failed);
+  HARNESS_CHECK(checked.outcome == zarn::harness::Outcome::Failed);
   HARNESS_CHECK(g_after_checks == 1);
   int line = __LINE__ - 5;
   HARNESS_CHECK(checked.message == "2 checks failed:\n  " + here(line) +
@@ -113,7 +113,7 @@ HARNESS_CASE(check_goes_on_and_require_stops) {
   HARNESS_CHECK_CONTAINS(checked.captured, "HARNESS_CHECK(row % 2 == 0) failed: 1 == 0\n");
 
   g_after_checks = 0;
-  harness::CaseResult required = run_body([] {
+  zarn::harness::CaseResult required = run_body([] {
     HARNESS_REQUIRE(1 + 1 == 3);
     ++g_after_checks;
   });
@@ -130,7 +130,7 @@ HARNESS_CASE(check_goes_on_and_require_stops) {
 
 HARNESS_CASE(special_checks) {
   struct Row {
-    harness::TestFn body;
+    zarn::harness::TestFn body;
     const char* message;  // empty: the body passes
   };
   const Row rows[] = {
@@ -154,8 +154,8 @@ HARNESS_CASE(special_checks) {
       {[] { HARNESS_REQUIRE_NOTHROW(throw 'c'); },
        "HARNESS_REQUIRE_NOTHROW(throw 'c') failed: it threw char"},
       // A failure from inside shows its own message.
-      {[] { HARNESS_CHECK_NOTHROW(harness::fail("inner")); },
-       "HARNESS_CHECK_NOTHROW(harness::fail(\"inner\")) failed: it threw harness::Failure: \"inner\""},
+      {[] { HARNESS_CHECK_NOTHROW(zarn::harness::fail("inner")); },
+       "HARNESS_CHECK_NOTHROW(zarn::harness::fail(\"inner\")) failed: it threw zarn::harness::Failure: \"inner\""},
       {[] { HARNESS_CHECK_THROWS_AS(throw std::runtime_error("late"), std::runtime_error, "early"); },
        "HARNESS_CHECK_THROWS_AS(throw std::runtime_error(\"late\"), std::runtime_error) failed: "
        "its message \"late\" does not contain \"early\""},
@@ -184,7 +184,7 @@ HARNESS_CASE(special_checks) {
 
 HARNESS_CASE(context_lines_follow_failures_within_their_scope) {
   // Outermost first, gone when its scope ends; CHECK, REQUIRE and fail alike.
-  harness::CaseResult result = run_body([] {
+  zarn::harness::CaseResult result = run_body([] {
     int row = 3;
     HARNESS_INFO("table " << "squares");
     {
@@ -202,11 +202,11 @@ HARNESS_CASE(context_lines_follow_failures_within_their_scope) {
   HARNESS_CHECK(message_of([] {
     std::string word = "a\tb";
     HARNESS_CAPTURE(word);
-    harness::fail("no");
+    zarn::harness::fail("no");
   }) == "no\n  info: word := \"a\\tb\"");
 
   // In a list of failed checks, a check's context stays under it.
-  harness::CaseResult listed = run_body([] {
+  zarn::harness::CaseResult listed = run_body([] {
     for (int i : {1, 2}) {
       HARNESS_INFO("i=" << i);
       HARNESS_CHECK(i == 0);
@@ -235,12 +235,12 @@ HARNESS_CASE(context_is_written_only_for_failures_and_per_thread) {
     std::thread other([&] {
       try {
         HARNESS_REQUIRE(1 == 2);
-      } catch (const harness::Failure& failure) {
+      } catch (const zarn::harness::Failure& failure) {
         seen = failure.message();
       }
     });
     other.join();
-    harness::fail(seen);
+    zarn::harness::fail(seen);
   });
   HARNESS_CHECK(message == "HARNESS_REQUIRE(1 == 2) failed: 1 == 2\n  info: on the case's thread");
 

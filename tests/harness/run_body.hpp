@@ -7,12 +7,12 @@
 
 namespace test_support {
 
-inline harness::CaseResult run_body(harness::TestFn body, harness::MustFail must_fail = {}) {
-  harness::TestDescriptor test;
+inline zarn::harness::CaseResult run_body(zarn::harness::TestFn body, zarn::harness::MustFail must_fail = {}) {
+  zarn::harness::TestDescriptor test;
   test.name = "body";
   test.function = body;
   test.must_fail = must_fail;
-  return harness::run_case(test, harness::CaseMode::Run, {});
+  return zarn::harness::run_case(test, zarn::harness::CaseMode::Run, {});
 }
 
 }  // namespace test_support

@@ -28,7 +28,7 @@ enum class Color { Red = 3 };
 }  // namespace shapes
 
 HARNESS_CASE(values_show_in_their_natural_form) {
-  using harness::text_of;
+  using zarn::harness::text_of;
   HARNESS_CHECK(text_of(42) == "42");
   HARNESS_CHECK(text_of(-7L) == "-7");
   HARNESS_CHECK(text_of(0.1) == "0.1");
@@ -53,7 +53,7 @@ HARNESS_CASE(values_show_in_their_natural_form) {
 }
 
 HARNESS_CASE(types_bring_their_own_text) {
-  HARNESS_CHECK(harness::text_of(shapes::Streamed{1}) == "streamed 1");
-  HARNESS_CHECK(harness::text_of(shapes::Named{2}) == "named 2");
-  HARNESS_CHECK(harness::text_of(std::vector<shapes::Named>{{3}}) == "{named 3}");
+  HARNESS_CHECK(zarn::harness::text_of(shapes::Streamed{1}) == "streamed 1");
+  HARNESS_CHECK(zarn::harness::text_of(shapes::Named{2}) == "named 2");
+  HARNESS_CHECK(zarn::harness::text_of(std::vector<shapes::Named>{{3}}) == "{named 3}");
 }

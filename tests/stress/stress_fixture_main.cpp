@@ -32,7 +32,7 @@ void run_planned(std::size_t index) {
   }
   if (plan.sleep_us != 0) std::this_thread::sleep_for(std::chrono::microseconds(plan.sleep_us));
   for (unsigned i = 0; i < plan.err_lines; ++i) std::cerr << "err " << name << ' ' << i << '\n';
-  if (plan.fails) harness::fail("planned failure of " + name);
+  if (plan.fails) zarn::harness::fail("planned failure of " + name);
 }
 
 template <std::size_t I>
@@ -41,7 +41,7 @@ void planned_case() {
 }
 
 template <std::size_t... I>
-std::array<harness::TestFn, sizeof...(I)> case_functions(std::index_sequence<I...>) {
+std::array<zarn::harness::TestFn, sizeof...(I)> case_functions(std::index_sequence<I...>) {
   return {&planned_case<I>...};
 }
 
@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
   g_threads_print = std::getenv("STRESS_THREADS_PRINT") != nullptr;
   static const auto functions = case_functions(std::make_index_sequence<stress::kCases>());
   static std::array<std::string, stress::kCases> names;
-  static std::array<harness::TestDescriptor, stress::kCases> tests;
+  static std::array<zarn::harness::TestDescriptor, stress::kCases> tests;
   for (std::size_t i = 0; i < stress::kCases; ++i) {
     names[i] = stress::case_name(i);
-    tests[i] = harness::test(names[i], functions[i]);
+    tests[i] = zarn::harness::test(names[i], functions[i]);
   }
-  return harness::main(argc, argv, tests);
+  return zarn::harness::main(argc, argv, tests);
 }

@@ -52,7 +52,7 @@ test_support::ChildResult run_stress(std::uint64_t seed, std::vector<std::string
   if (const char* in_process = std::getenv("TEST_CHILDREN_IN_PROCESS")) run.env["HARNESS_IN_PROCESS"] = in_process;
   test_support::ChildResult result = run_child(run);
   if (result.exit_status != 101) {
-    harness::fail("seed " + std::to_string(seed) + ": exit status " + std::to_string(result.exit_status) +
+    zarn::harness::fail("seed " + std::to_string(seed) + ": exit status " + std::to_string(result.exit_status) +
                   ", expected 101\n--- stderr ---\n" + result.err);
   }
   return result;
@@ -97,23 +97,23 @@ Outcomes judge_json(std::uint64_t seed, const Truth& truth) {
     const std::string line = result.out.substr(start, end - start);
     start = end == std::string::npos ? result.out.size() : end + 1;
     const json event = json::parse(line, nullptr, false);
-    if (event.is_discarded()) harness::fail(what + "a line does not parse: " + line);
+    if (event.is_discarded()) zarn::harness::fail(what + "a line does not parse: " + line);
     if (event.value("type", "") == "suite") summary = event;
     if (event.value("type", "") != "test" || event.value("event", "") == "started") continue;
     const std::string name = event.value("name", "");
     if (!outcomes.emplace(name, event.value("event", "") == "failed").second) {
-      harness::fail(what + name + " reported twice");
+      zarn::harness::fail(what + name + " reported twice");
     }
     const std::size_t index = std::stoul(name.substr(5));
     const std::vector<std::string> expected = planned_lines(index, truth.plans[index]);
     const std::string captured = event.value("stdout", "");
-    if (case_lines(captured) != expected) harness::fail(what + name + " captured other output:\n" + captured);
+    if (case_lines(captured) != expected) zarn::harness::fail(what + name + " captured other output:\n" + captured);
     if (truth.plans[index].fails && captured.find("planned failure of " + name) == std::string::npos) {
-      harness::fail(what + name + " lacks its failure notice:\n" + captured);
+      zarn::harness::fail(what + name + " lacks its failure notice:\n" + captured);
     }
   }
   if (summary.value("passed", std::size_t{0}) != truth.passed || summary.value("failed", std::size_t{0}) != truth.failed) {
-    harness::fail(what + "counts " + summary.dump() + ", planned " + std::to_string(truth.passed) + " passed, " +
+    zarn::harness::fail(what + "counts " + summary.dump() + ", planned " + std::to_string(truth.passed) + " passed, " +
                   std::to_string(truth.failed) + " failed");
   }
   return outcomes;
@@ -134,11 +134,11 @@ Outcomes judge_console(std::uint64_t seed, const Truth& truth) {
     if (line.rfind(summary, 0) == 0) summary_seen = true;
     if (line.rfind("test case_", 0) != 0) continue;
     const std::size_t dots = line.find(" ... ");
-    if (dots == std::string::npos) harness::fail(what + "odd line: " + line);
+    if (dots == std::string::npos) zarn::harness::fail(what + "odd line: " + line);
     const std::string name = line.substr(5, dots - 5);
-    if (!outcomes.emplace(name, line.substr(dots + 5) == "FAILED").second) harness::fail(what + name + " reported twice");
+    if (!outcomes.emplace(name, line.substr(dots + 5) == "FAILED").second) zarn::harness::fail(what + name + " reported twice");
   }
-  if (!summary_seen) harness::fail(what + "no summary line starting with\n" + summary + "\nin\n" + result.out);
+  if (!summary_seen) zarn::harness::fail(what + "no summary line starting with\n" + summary + "\nin\n" + result.out);
   return outcomes;
 }
 
@@ -149,15 +149,15 @@ void reports_match_the_plan_under_load() {
     for (std::size_t i = 0; i < stress::kCases; ++i) planned[stress::case_name(i)] = truth.plans[i].fails;
     const Outcomes from_json = judge_json(seed, truth);
     const Outcomes from_console = judge_console(seed, truth);
-    if (from_json != planned) harness::fail("seed " + std::to_string(seed) + ": JSON outcomes differ from the plan");
-    if (from_console != planned) harness::fail("seed " + std::to_string(seed) + ": console outcomes differ from the plan");
+    if (from_json != planned) zarn::harness::fail("seed " + std::to_string(seed) + ": JSON outcomes differ from the plan");
+    if (from_console != planned) zarn::harness::fail("seed " + std::to_string(seed) + ": console outcomes differ from the plan");
   }
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("reports_match_the_plan_under_load", &reports_match_the_plan_under_load),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("reports_match_the_plan_under_load", &reports_match_the_plan_under_load),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

@@ -55,7 +55,7 @@ struct ChildResult {
 };
 
 // Starts the child, waits for it and returns what it wrote. Fails the calling
-// case (through harness::fail) when the child cannot be started.
+// case (through zarn::harness::fail) when the child cannot be started.
 ChildResult run_child(const ChildRun& run);
 
 }  // namespace test_support

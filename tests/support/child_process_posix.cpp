@@ -106,7 +106,7 @@ Terminal open_terminal(unsigned short columns) {
   Terminal terminal;
   terminal.controller = posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal.controller < 0 || grantpt(terminal.controller) != 0 || unlockpt(terminal.controller) != 0) {
-    harness::fail(std::string("cannot open a terminal: ") + std::strerror(errno));
+    zarn::harness::fail(std::string("cannot open a terminal: ") + std::strerror(errno));
   }
   terminal.device = ptsname(terminal.controller);
   winsize size{};
@@ -152,7 +152,7 @@ ChildResult run_on_terminal(const ChildRun& run, std::vector<char*>& argv, std::
   if (spawn_error != 0) {
     close(held);
     close(terminal.controller);
-    harness::fail("cannot start " + run.program + ": " + std::strerror(spawn_error));
+    zarn::harness::fail("cannot start " + run.program + ": " + std::strerror(spawn_error));
   }
   std::string shown;
   int status = 0;
@@ -192,7 +192,7 @@ ChildResult run_child(const ChildRun& run) {
   // copies, made by dup2, stay open.
   if (pipe2(err_pipe, O_CLOEXEC) != 0 ||
       (run.stdout_mode != StdoutMode::Closed && pipe2(out_pipe, O_CLOEXEC) != 0)) {
-    harness::fail(std::string("cannot create pipes: ") + std::strerror(errno));
+    zarn::harness::fail(std::string("cannot create pipes: ") + std::strerror(errno));
   }
 
   posix_spawn_file_actions_t actions;
@@ -243,7 +243,7 @@ ChildResult run_child(const ChildRun& run) {
   if (spawn_error != 0) {
     if (out_pipe[0] >= 0) close(out_pipe[0]);
     close(err_pipe[0]);
-    harness::fail("cannot start " + run.program + ": " + std::strerror(spawn_error));
+    zarn::harness::fail("cannot start " + run.program + ": " + std::strerror(spawn_error));
   }
 
   ChildResult result;

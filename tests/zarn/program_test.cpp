@@ -21,7 +21,7 @@ using test_support::ChildRun;
 constexpr int kSignalEnded = 128;
 constexpr int kBrokenPipeSignal = 13;
 
-ChildRun zarn(std::vector<std::string> args) {
+ChildRun zarn_run(std::vector<std::string> args) {
   ChildRun run;
   run.program = ZARN_EXE;
   run.args = std::move(args);
@@ -37,7 +37,7 @@ std::string joined(const std::vector<std::string>& args) {
 
 // What the library answers for the same words: the program must show exactly it.
 std::string library_text(std::initializer_list<std::string_view> words) {
-  cmdline::Result<cli::Cli> got = cli::parse_cli(words);
+  zarn::cmdline::Result<zarn::cli::Cli> got = zarn::cli::parse_cli(words);
   HARNESS_REQUIRE(!got.ok());
   return got.error().is_request() ? got.error().message() : got.error().render();
 }
@@ -67,7 +67,7 @@ HARNESS_CASE(a_parsed_command_prints_as_one_line) {
   };
   for (const Row& row : rows) {
     const std::string what = joined(row.args);
-    const ChildResult result = test_support::run_child(zarn(row.args));
+    const ChildResult result = test_support::run_child(zarn_run(row.args));
     HARNESS_INFO(what);
     HARNESS_CHECK(result.exit_status == 0);
     HARNESS_CHECK(result.out == row.out);
@@ -91,13 +91,13 @@ HARNESS_CASE(help_and_version_go_to_the_standard_output) {
   };
   for (const Row& row : rows) {
     const std::string what = joined(row.args);
-    const ChildResult result = test_support::run_child(zarn(row.args));
+    const ChildResult result = test_support::run_child(zarn_run(row.args));
     HARNESS_INFO(what);
     HARNESS_CHECK(result.exit_status == 0);
     HARNESS_CHECK(result.out == library_text(row.words));
     HARNESS_CHECK(result.err == "");
   }
-  HARNESS_CHECK(test_support::run_child(zarn({"-V"})).out == "zarn 1.9.3\n");
+  HARNESS_CHECK(test_support::run_child(zarn_run({"-V"})).out == "zarn 1.9.3\n");
 }
 
 HARNESS_CASE(refusals_go_to_the_standard_error_with_status_2) {
@@ -115,7 +115,7 @@ HARNESS_CASE(refusals_go_to_the_standard_error_with_status_2) {
   };
   for (const Row& row : rows) {
     const std::string what = joined(row.args);
-    const ChildResult result = test_support::run_child(zarn(row.args));
+    const ChildResult result = test_support::run_child(zarn_run(row.args));
     HARNESS_INFO(what);
     HARNESS_CHECK(result.exit_status == 2);
     HARNESS_CHECK(result.err == library_text(row.words));
@@ -124,7 +124,7 @@ HARNESS_CASE(refusals_go_to_the_standard_error_with_status_2) {
 }
 
 HARNESS_CASE(a_mistyped_name_gets_a_tip) {
-  const ChildResult sned = test_support::run_child(zarn({"sned"}));
+  const ChildResult sned = test_support::run_child(zarn_run({"sned"}));
   HARNESS_CHECK(sned.exit_status == 2);
   HARNESS_CHECK(sned.err == R"(error: the subcommand 'sned' wasn't recognized
 
@@ -134,7 +134,7 @@ Usage: zarn [OPTIONS] <COMMAND>
 
 For more information, try '--help'.
 )");
-  const ChildResult timeout = test_support::run_child(zarn({"poll", "myid", "--tiemout", "5"}));
+  const ChildResult timeout = test_support::run_child(zarn_run({"poll", "myid", "--tiemout", "5"}));
   HARNESS_CHECK(timeout.exit_status == 2);
   HARNESS_CHECK(timeout.err == R"(error: unexpected argument '--tiemout' found
 
@@ -146,14 +146,14 @@ For more information, try '--help'.
 )");
   // Close to hidden commands and to aliases only: no tip gives them away.
   for (std::string word : {"stahs", "hook-chek", "delivr", "_echo-comune"}) {
-    const ChildResult result = test_support::run_child(zarn({word}));
+    const ChildResult result = test_support::run_child(zarn_run({word}));
     HARNESS_CAPTURE(word);
     HARNESS_CHECK(holding(result.err, "tip:") == "");
   }
 }
 
 HARNESS_CASE(colors_only_on_a_terminal_without_no_color) {
-  ChildRun on_terminal = zarn({"sned"});
+  ChildRun on_terminal = zarn_run({"sned"});
   on_terminal.on_terminal = true;
   const ChildResult colored = test_support::run_child(on_terminal);
   HARNESS_CHECK(colored.exit_status == 2);
@@ -188,7 +188,7 @@ HARNESS_CASE(a_terminal_sees_the_control_characters_of_words_escaped) {
       {{"sen\xff" "d"}, "error: the subcommand 'sen\\xffd' wasn't recognized\n"},
   };
   for (const Row& row : rows) {
-    ChildRun run = zarn(row.args);
+    ChildRun run = zarn_run(row.args);
     run.on_terminal = true;
     // Without colors of our own, no escape character may reach the terminal.
     run.env = {{"NO_COLOR", "1"}};
@@ -201,21 +201,21 @@ HARNESS_CASE(a_terminal_sees_the_control_characters_of_words_escaped) {
     // In a pipe the words stay as they came, as in the error value.
     std::vector<std::string_view> words = {"zarn"};
     words.insert(words.end(), row.args.begin(), row.args.end());
-    const cmdline::Result<cli::Cli> parsed = cli::parse_cli(words);
+    const zarn::cmdline::Result<zarn::cli::Cli> parsed = zarn::cli::parse_cli(words);
     HARNESS_REQUIRE(!parsed.ok());
     HARNESS_CHECK_CONTAINS(parsed.error().message(), row.args.back().substr(0, 4));
-    HARNESS_CHECK(test_support::run_child(zarn(row.args)).err == parsed.error().render());
+    HARNESS_CHECK(test_support::run_child(zarn_run(row.args)).err == parsed.error().render());
   }
 }
 
 HARNESS_CASE(help_fits_the_terminal) {
   for (unsigned short columns : {50, 80, 132}) {
-    ChildRun run = zarn({"poll", "--help"});
+    ChildRun run = zarn_run({"poll", "--help"});
     run.on_terminal = true;
     run.terminal_columns = columns;
     const ChildResult result = test_support::run_child(run);
     const std::string_view words[] = {"zarn", "poll", "--help"};
-    cmdline::Result<cli::Cli> expected = cli::parse_cli(words, columns);
+    zarn::cmdline::Result<zarn::cli::Cli> expected = zarn::cli::parse_cli(words, columns);
     HARNESS_REQUIRE(!expected.ok());
     HARNESS_CAPTURE(columns);
     HARNESS_CHECK(result.out == expected.error().message());
@@ -230,18 +230,18 @@ HARNESS_CASE(help_fits_the_terminal) {
     }
   }
   // A bare `zarn` shows its help on the standard error, laid out for that.
-  ChildRun bare = zarn({});
+  ChildRun bare = zarn_run({});
   bare.on_terminal = true;
   bare.terminal_columns = 60;
   const std::string_view words[] = {"zarn"};
-  HARNESS_CHECK(test_support::run_child(bare).out == cli::parse_cli(words, 60).error().message());
+  HARNESS_CHECK(test_support::run_child(bare).out == zarn::cli::parse_cli(words, 60).error().message());
 }
 
 HARNESS_CASE(a_gone_reader_ends_quietly_with_status_1) {
   using test_support::BrokenPipeSignal;
   using test_support::StdoutMode;
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"send", "t"}, {"--version"}}) {
-    ChildRun run = zarn(args);
+    ChildRun run = zarn_run(args);
     run.stdout_mode = StdoutMode::BrokenPipe;
     HARNESS_INFO(joined(args));
     {

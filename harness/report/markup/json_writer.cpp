@@ -9,7 +9,7 @@
 
 #include "harness/report/markup/utf8_scan.hpp"
 
-namespace harness::markup {
+namespace zarn::harness::markup {
 
 namespace {
 
@@ -152,4 +152,4 @@ JsonObject& JsonObject::field(std::string_view key, double value) {
   return *this;
 }
 
-}  // namespace harness::markup
+}  // namespace zarn::harness::markup

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace harness::markup {
+namespace zarn::harness::markup {
 
 class JsonObject;
 
@@ -87,4 +87,4 @@ class JsonObject {
   bool first_ = true;
 };
 
-}  // namespace harness::markup
+}  // namespace zarn::harness::markup

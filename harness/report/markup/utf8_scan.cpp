@@ -2,7 +2,7 @@
 // and the allowed range of the second byte; later bytes are always 80..BF.
 #include "harness/report/markup/utf8_scan.hpp"
 
-namespace harness::markup {
+namespace zarn::harness::markup {
 
 namespace {
 
@@ -47,4 +47,4 @@ Utf8Step next_utf8(std::string_view text, std::size_t pos) {
   return {code_point, rule.length, true};
 }
 
-}  // namespace harness::markup
+}  // namespace zarn::harness::markup

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace harness::markup {
+namespace zarn::harness::markup {
 
 // U+FFFD, written in place of every ill-formed byte sequence.
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
@@ -25,4 +25,4 @@ struct Utf8Step {
 // reads past the end of `text`.
 Utf8Step next_utf8(std::string_view text, std::size_t pos);
 
-}  // namespace harness::markup
+}  // namespace zarn::harness::markup

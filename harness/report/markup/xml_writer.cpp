@@ -6,7 +6,7 @@
 
 #include "harness/report/markup/utf8_scan.hpp"
 
-namespace harness::markup {
+namespace zarn::harness::markup {
 
 namespace {
 
@@ -144,4 +144,4 @@ XmlElement XmlElement::child(std::string_view name) {
   return XmlElement(writer_, name);
 }
 
-}  // namespace harness::markup
+}  // namespace zarn::harness::markup

@@ -31,7 +31,7 @@
 #include <ostream>
 #include <string_view>
 
-namespace harness::markup {
+namespace zarn::harness::markup {
 
 class XmlElement;
 
@@ -87,4 +87,4 @@ class XmlElement {
   bool start_tag_open_ = true;
 };
 
-}  // namespace harness::markup
+}  // namespace zarn::harness::markup

@@ -6,11 +6,11 @@
 #include <zarn/harness/failure.hpp>
 
 HARNESS_CASE(parses_a_send) {
-  const auto parsed = cli::parse_cli({"zarn", "send", "target", "from"});
+  const auto parsed = zarn::cli::parse_cli({"zarn", "send", "target", "from"});
   HARNESS_REQUIRE(parsed.ok());
   HARNESS_CHECK(parsed.value().command.has_value());
 }
 
 HARNESS_CASE(fails_on_purpose) {
-  harness::fail("the answer was 41, not 42");
+  zarn::harness::fail("the answer was 41, not 42");
 }

@@ -14,13 +14,13 @@
 namespace {
 
 bool registered(std::string_view name) {
-  auto cases = harness::registered_cases();
+  auto cases = zarn::harness::registered_cases();
   return std::any_of(cases.begin(), cases.end(),
-                     [&](const harness::TestDescriptor& test) { return test.name == name; });
+                     [&](const zarn::harness::TestDescriptor& test) { return test.name == name; });
 }
 
-const harness::TestDescriptor* find(std::string_view name) {
-  for (const harness::TestDescriptor& test : harness::registered_cases()) {
+const zarn::harness::TestDescriptor* find(std::string_view name) {
+  for (const zarn::harness::TestDescriptor& test : zarn::harness::registered_cases()) {
     if (test.name == name) return &test;
   }
   return nullptr;
@@ -59,17 +59,17 @@ HARNESS_CASE(a_case_in_another_file_is_found) {
 }
 
 HARNESS_CASE(kinds_of_cases_are_registered_as_declared) {
-  const harness::TestDescriptor* must_fail = find("must_fail_with_text");
+  const zarn::harness::TestDescriptor* must_fail = find("must_fail_with_text");
   HARNESS_REQUIRE(must_fail != nullptr);
-  HARNESS_CHECK(must_fail->must_fail == harness::MustFail{harness::MustFail::Mode::YesWithText, "broken"});
-  const harness::TestDescriptor* ignored = find("ignored_with_reason");
+  HARNESS_CHECK(must_fail->must_fail == zarn::harness::MustFail{zarn::harness::MustFail::Mode::YesWithText, "broken"});
+  const zarn::harness::TestDescriptor* ignored = find("ignored_with_reason");
   HARNESS_REQUIRE(ignored != nullptr);
   HARNESS_CHECK(ignored->ignore);
   HARNESS_CHECK(ignored->ignore_message == std::optional<std::string_view>("needs a network"));
-  const harness::TestDescriptor* bench = find("bench_adds");
+  const zarn::harness::TestDescriptor* bench = find("bench_adds");
   HARNESS_REQUIRE(bench != nullptr);
   HARNESS_CHECK(bench->is_benchmark());
-  const harness::TestDescriptor* plain = find("a_case_in_another_file_is_found");
+  const zarn::harness::TestDescriptor* plain = find("a_case_in_another_file_is_found");
   HARNESS_REQUIRE(plain != nullptr);
   HARNESS_CHECK_CONTAINS(plain->where.file, "tests/harness/case/cases_test.cpp");
 }
@@ -118,7 +118,7 @@ HARNESS_CASE(each_type_of_a_typed_case_is_a_case_of_its_own) {
   const Row rows[] = {{"typed/int", "int"}, {"typed/std::string", "string"},
                       {"typed/std::pair<int, long>", "pair"}};
   for (const Row& row : rows) {
-    const harness::TestDescriptor* test = find(row.name);
+    const zarn::harness::TestDescriptor* test = find(row.name);
     HARNESS_CAPTURE(row.name);
     HARNESS_REQUIRE(test != nullptr);
     g_typed_ran.clear();

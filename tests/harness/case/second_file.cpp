@@ -2,4 +2,4 @@
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 
-HARNESS_CASE(declared_in_the_second_file) { HARNESS_CHECK(harness::registered_cases().size() > 1); }
+HARNESS_CASE(declared_in_the_second_file) { HARNESS_CHECK(zarn::harness::registered_cases().size() > 1); }

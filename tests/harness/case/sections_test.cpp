@@ -22,7 +22,7 @@ std::string g_trace;
 
 HARNESS_CASE(each_leaf_path_runs_once_from_the_top) {
   struct Row {
-    harness::TestFn body;
+    zarn::harness::TestFn body;
     const char* trace;
   };
   const Row rows[] = {
@@ -58,14 +58,14 @@ HARNESS_CASE(each_leaf_path_runs_once_from_the_top) {
   };
   for (const Row& row : rows) {
     g_trace.clear();
-    harness::CaseResult result = run_body(row.body);
-    HARNESS_CHECK(result.outcome == harness::Outcome::Passed);
+    zarn::harness::CaseResult result = run_body(row.body);
+    HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Passed);
     HARNESS_CHECK(g_trace == row.trace);
   }
 }
 
 HARNESS_CASE(set_up_before_the_sections_is_fresh_for_each_path) {
-  harness::CaseResult result = run_body([] {
+  zarn::harness::CaseResult result = run_body([] {
     std::vector<int> values{1, 2};
     HARNESS_SECTION("push") {
       values.push_back(3);
@@ -76,13 +76,13 @@ HARNESS_CASE(set_up_before_the_sections_is_fresh_for_each_path) {
       HARNESS_CHECK(values.size() == 1u);
     }
   });
-  HARNESS_CHECK(result.outcome == harness::Outcome::Passed);
+  HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Passed);
   HARNESS_CHECK(result.message == "");
 }
 
 HARNESS_CASE(a_failure_names_its_path_and_the_other_paths_still_run) {
   g_trace.clear();
-  harness::CaseResult result = run_body([] {
+  zarn::harness::CaseResult result = run_body([] {
     HARNESS_SECTION("outer") {
       HARNESS_SECTION("inner") {
         g_trace += 'i';
@@ -98,7 +98,7 @@ HARNESS_CASE(a_failure_names_its_path_and_the_other_paths_still_run) {
     HARNESS_SECTION("last") { g_trace += 'l'; }
   });
   HARNESS_CHECK(g_trace == "inl");
-  HARNESS_CHECK(result.outcome == harness::Outcome::Failed);
+  HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Failed);
   HARNESS_CHECK(result.message ==
                 "HARNESS_CHECK(3 == 4) failed: 3 == 4\n  section: outer/next\n  info: note\n"
                 "HARNESS_REQUIRE(1 == 2) failed: 1 == 2\n  section: outer/inner");
@@ -117,7 +117,7 @@ HARNESS_CASE(a_failure_names_its_path_and_the_other_paths_still_run) {
 
 HARNESS_CASE(a_skip_in_one_path_ignores_the_case_unless_another_path_failed) {
   g_trace.clear();
-  harness::CaseResult skipped = run_body([] {
+  zarn::harness::CaseResult skipped = run_body([] {
     HARNESS_SECTION("network") {
       g_trace += 'n';
       HARNESS_SKIP("no network here");
@@ -125,14 +125,14 @@ HARNESS_CASE(a_skip_in_one_path_ignores_the_case_unless_another_path_failed) {
     HARNESS_SECTION("disk") { g_trace += 'd'; }
   });
   HARNESS_CHECK(g_trace == "nd");
-  HARNESS_CHECK(skipped.outcome == harness::Outcome::Ignored);
+  HARNESS_CHECK(skipped.outcome == zarn::harness::Outcome::Ignored);
   HARNESS_CHECK(skipped.message == "no network here");
 
-  harness::CaseResult failed = run_body([] {
+  zarn::harness::CaseResult failed = run_body([] {
     HARNESS_SECTION("network") { HARNESS_SKIP("no network here"); }
     HARNESS_SECTION("disk") { HARNESS_CHECK(false); }
   });
-  HARNESS_CHECK(failed.outcome == harness::Outcome::Failed);
+  HARNESS_CHECK(failed.outcome == zarn::harness::Outcome::Failed);
   HARNESS_CHECK(failed.message == "HARNESS_CHECK(false) failed: false\n  section: disk");
 }
 

@@ -21,20 +21,20 @@ int g_after_skip = 0;
 void skips() { HARNESS_SKIP("no pipes on this system"); }
 void passes() {}
 
-constexpr harness::TestDescriptor kRegistry[] = {
-    harness::test("passes", &passes),
-    harness::test("skips", &skips),
+constexpr zarn::harness::TestDescriptor kRegistry[] = {
+    zarn::harness::test("passes", &passes),
+    zarn::harness::test("skips", &skips),
 };
 
 // The report of a run of kRegistry in `format`, and its exit status.
-std::string report(harness::OutputFormat format, int& status) {
-  harness::Options options;
+std::string report(zarn::harness::OutputFormat format, int& status) {
+  zarn::harness::Options options;
   options.format = format;
   options.test_threads = 1;
   std::ostringstream out;
   std::ostringstream err;
-  harness::RunContext context{out, err, [](std::string_view) { return std::optional<std::string>(); }};
-  status = harness::run_with_options(options, kRegistry, context);
+  zarn::harness::RunContext context{out, err, [](std::string_view) { return std::optional<std::string>(); }};
+  status = zarn::harness::run_with_options(options, kRegistry, context);
   return out.str();
 }
 
@@ -42,12 +42,12 @@ std::string report(harness::OutputFormat format, int& status) {
 
 HARNESS_CASE(a_skip_ends_the_case_as_ignored_with_its_reason) {
   g_after_skip = 0;
-  harness::CaseResult result = run_body([] {
+  zarn::harness::CaseResult result = run_body([] {
     std::string reason = "needs ";
-    harness::skip(reason + "a GPU");
+    zarn::harness::skip(reason + "a GPU");
     ++g_after_skip;
   });
-  HARNESS_CHECK(result.outcome == harness::Outcome::Ignored);
+  HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Ignored);
   HARNESS_CHECK(result.message == "needs a GPU");
   HARNESS_CHECK(g_after_skip == 0);
 
@@ -57,39 +57,39 @@ HARNESS_CASE(a_skip_ends_the_case_as_ignored_with_its_reason) {
       HARNESS_SKIP("later");
     } catch (const std::exception&) {
     }
-    harness::fail("the skip was caught");
+    zarn::harness::fail("the skip was caught");
   });
-  HARNESS_CHECK(result.outcome == harness::Outcome::Ignored);
+  HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Ignored);
 
   // A must-fail case that skips is ignored, not failed for passing.
-  result = run_body(&skips, {harness::MustFail::Mode::Yes, {}});
-  HARNESS_CHECK(result.outcome == harness::Outcome::Ignored);
+  result = run_body(&skips, {zarn::harness::MustFail::Mode::Yes, {}});
+  HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Ignored);
   HARNESS_CHECK(result.message == "no pipes on this system");
 }
 
 HARNESS_CASE(a_check_that_failed_before_the_skip_fails_the_case) {
-  harness::CaseResult result = run_body([] {
+  zarn::harness::CaseResult result = run_body([] {
     HARNESS_CHECK(1 + 1 == 3);
     HARNESS_SKIP("too late");
   });
-  HARNESS_CHECK(result.outcome == harness::Outcome::Failed);
+  HARNESS_CHECK(result.outcome == zarn::harness::Outcome::Failed);
   HARNESS_CHECK(result.message == "HARNESS_CHECK(1 + 1 == 3) failed: 2 == 3");
 }
 
 HARNESS_CASE(every_report_shows_a_skip_as_ignored_with_its_reason) {
   int status = -1;
-  std::string pretty = report(harness::OutputFormat::Pretty, status);
-  HARNESS_CHECK(status == harness::kExitSuccess);
+  std::string pretty = report(zarn::harness::OutputFormat::Pretty, status);
+  HARNESS_CHECK(status == zarn::harness::kExitSuccess);
   HARNESS_CHECK_CONTAINS(pretty, "test skips ... ignored, no pipes on this system\n");
   HARNESS_CHECK_CONTAINS(pretty, "test result: ok. 1 passed; 0 failed; 1 ignored;");
 
-  std::string json = report(harness::OutputFormat::Json, status);
-  HARNESS_CHECK(status == harness::kExitSuccess);
+  std::string json = report(zarn::harness::OutputFormat::Json, status);
+  HARNESS_CHECK(status == zarn::harness::kExitSuccess);
   HARNESS_CHECK_CONTAINS(json, R"({"type":"test","name":"skips","event":"ignored",)");
   HARNESS_CHECK_CONTAINS(json, R"(,"message":"no pipes on this system"})");
 
-  std::string junit = report(harness::OutputFormat::Junit, status);
-  HARNESS_CHECK(status == harness::kExitSuccess);
+  std::string junit = report(zarn::harness::OutputFormat::Junit, status);
+  HARNESS_CHECK(status == zarn::harness::kExitSuccess);
   HARNESS_CHECK_CONTAINS(junit, R"(skipped="1")");
   HARNESS_CHECK_CONTAINS(junit, R"(<skipped message="no pipes on this system"/>)");
 }

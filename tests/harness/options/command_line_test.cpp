@@ -20,10 +20,10 @@
 
 namespace {
 
-using harness::Options;
+using zarn::harness::Options;
 using Settings = std::map<std::string, std::string, std::less<>>;
 
-harness::Environment fake_environment(Settings settings) {
+zarn::harness::Environment fake_environment(Settings settings) {
   return [settings = std::move(settings)](std::string_view name) -> std::optional<std::string> {
     const auto found = settings.find(name);
     if (found == settings.end()) return std::nullopt;
@@ -46,13 +46,13 @@ std::vector<std::string> command_line(std::initializer_list<std::string> words) 
   return args;
 }
 
-harness::CommandLineOutcome read(const std::vector<std::string>& args, const Settings& settings) {
-  return harness::read_command_line(args, fake_environment(settings));
+zarn::harness::CommandLineOutcome read(const std::vector<std::string>& args, const Settings& settings) {
+  return zarn::harness::read_command_line(args, fake_environment(settings));
 }
 
-std::string outcome_name(const harness::CommandLineOutcome& outcome) {
+std::string outcome_name(const zarn::harness::CommandLineOutcome& outcome) {
   if (!outcome) {
-    return outcome.cause().kind == harness::CommandLineError::Kind::Refused ? "Refusal"
+    return outcome.cause().kind == zarn::harness::CommandLineError::Kind::Refused ? "Refusal"
                                                                             : "SettingFailure";
   }
   return std::holds_alternative<Options>(outcome.value()) ? "Options" : "ShowHelp";
@@ -60,7 +60,7 @@ std::string outcome_name(const harness::CommandLineOutcome& outcome) {
 
 // What the outcome holds of type T, or nothing.
 template <class T>
-const T* outcome_as(const harness::CommandLineOutcome& outcome) {
+const T* outcome_as(const zarn::harness::CommandLineOutcome& outcome) {
   return outcome ? std::get_if<T>(&outcome.value()) : nullptr;
 }
 
@@ -73,9 +73,9 @@ std::string join(const std::vector<std::string>& words) {
 // Every field, so that a failing row shows which one differs.
 std::string describe(const Options& o) {
   auto number = [](const auto& value) { return value ? std::to_string(*value) : "-"; };
-  auto thresholds = [](const std::optional<harness::TimeThresholds>& t) {
+  auto thresholds = [](const std::optional<zarn::harness::TimeThresholds>& t) {
     if (!t) return std::string("-");
-    auto one = [](harness::TimeThreshold x) {
+    auto one = [](zarn::harness::TimeThreshold x) {
       return std::to_string(x.warn_ms) + "," + std::to_string(x.critical_ms);
     };
     return one(t->unit) + "/" + one(t->integration) + "/" + one(t->doc);
@@ -117,7 +117,7 @@ struct AcceptedRow {
 
 void check_accepted(const AcceptedRow& row) {
   HARNESS_CAPTURE(row.name);
-  const harness::CommandLineOutcome outcome = read(row.args, row.settings);
+  const zarn::harness::CommandLineOutcome outcome = read(row.args, row.settings);
   HARNESS_CHECK(outcome_name(outcome) == "Options");
   const auto* options = outcome_as<Options>(outcome);
   if (options == nullptr) return;
@@ -131,9 +131,9 @@ void check_accepted(const AcceptedRow& row) {
 }  // namespace
 
 HARNESS_CASE(option_forms_are_read) {
-  using harness::ColorChoice;
-  using harness::OutputFormat;
-  using harness::RunIgnored;
+  using zarn::harness::ColorChoice;
+  using zarn::harness::OutputFormat;
+  using zarn::harness::RunIgnored;
   const AcceptedRow rows[] = {
       {"no words: the defaults", command_line({}), {}, [](Options&) {}},
       {"long option, value as the next word", command_line({"--format", "terse"}), {},
@@ -231,14 +231,14 @@ HARNESS_CASE(option_forms_are_read) {
        [](Options& o) {
          o.unstable = true;
          o.report_time = true;
-         o.time_thresholds = harness::TimeThresholds{};
+         o.time_thresholds = zarn::harness::TimeThresholds{};
        }},
   };
   for (const AcceptedRow& row : rows) check_accepted(row);
 }
 
 HARNESS_CASE(empty_command_line_gives_defaults) {
-  const auto outcome = harness::read_command_line({}, fake_environment({}));
+  const auto outcome = zarn::harness::read_command_line({}, fake_environment({}));
   // No arguments at all, not even the program's path.
   HARNESS_REQUIRE(outcome_name(outcome) == "Options");
   HARNESS_CHECK(describe(*outcome_as<Options>(outcome)) == describe(Options{}));
@@ -295,7 +295,7 @@ HARNESS_CASE(settings_are_read_when_they_matter) {
          o.unstable = true;
          o.ensure_time = true;
          // The largest threshold whose nanoseconds fit a signed 64-bit count.
-         o.time_thresholds = harness::TimeThresholds{{1, 2}, {100, 100}, {0, 9223372036854}};
+         o.time_thresholds = zarn::harness::TimeThresholds{{1, 2}, {100, 100}, {0, 9223372036854}};
        }},
       {"an unset family keeps its default",
        command_line({"-Zunstable-options", "--report-time", "--ensure-time"}),
@@ -304,17 +304,17 @@ HARNESS_CASE(settings_are_read_when_they_matter) {
          o.unstable = true;
          o.report_time = true;
          o.ensure_time = true;
-         o.time_thresholds = harness::TimeThresholds{};
+         o.time_thresholds = zarn::harness::TimeThresholds{};
          o.time_thresholds->integration = {10, 20};
        }},
       {"stack size and backtrace read with the command line", command_line({}),
        {{"HARNESS_MIN_STACK", "65536"}, {"HARNESS_BACKTRACE", "full"}},
        [](Options& o) {
          o.min_stack = 65536;
-         o.backtrace = harness::BacktraceRequest::Full;
+         o.backtrace = zarn::harness::BacktraceRequest::Full;
        }},
       {"any other backtrace value asks for a short one", command_line({}),
-       {{"HARNESS_BACKTRACE", "yes"}}, [](Options& o) { o.backtrace = harness::BacktraceRequest::Short; }},
+       {{"HARNESS_BACKTRACE", "yes"}}, [](Options& o) { o.backtrace = zarn::harness::BacktraceRequest::Short; }},
       {"cases in the harness's own process by 1", command_line({}), {{"HARNESS_IN_PROCESS", "1"}},
        [](Options& o) { o.in_process_by_setting = true; }},
       {"cases in worker processes with 0, as when unset", command_line({}), {{"HARNESS_IN_PROCESS", "0"}},
@@ -341,12 +341,12 @@ HARNESS_CASE(help_comes_before_value_checks) {
     const auto outcome = read(args, {});
     HARNESS_INFO(what);
     HARNESS_CHECK(outcome_name(outcome) == "ShowHelp");
-    if (const auto* help = outcome_as<harness::ShowHelp>(outcome)) {
-      HARNESS_CHECK(help->text == harness::help_text("./suite"));
+    if (const auto* help = outcome_as<zarn::harness::ShowHelp>(outcome)) {
+      HARNESS_CHECK(help->text == zarn::harness::help_text("./suite"));
     }
   }
   // No words, no help.
-  const auto outcome = harness::read_command_line(std::vector<std::string>{}, fake_environment({}));
+  const auto outcome = zarn::harness::read_command_line(std::vector<std::string>{}, fake_environment({}));
   HARNESS_CHECK(outcome_name(outcome) == "Options");
 }
 
@@ -573,7 +573,7 @@ HARNESS_CASE(worker_count_setting_is_checked) {
   for (const Row& row : rows) {
     Settings settings;
     if (row.value) settings.emplace("HARNESS_TEST_THREADS", *row.value);
-    const auto read = harness::worker_count_setting(fake_environment(settings));
+    const auto read = zarn::harness::worker_count_setting(fake_environment(settings));
     const std::string context = "HARNESS_TEST_THREADS=" + row.value.value_or("(unset)");
     const std::string_view verdict = read ? "accepted" : "refused";
     HARNESS_INFO(context);
@@ -617,7 +617,7 @@ HARNESS_CASE(numbers_are_read_with_reasons) {
       {"260", 255, kTooLarge},
   };
   for (const Row& row : rows) {
-    const harness::Result<std::uint64_t> read = harness::read_decimal(row.text, row.max);
+    const zarn::harness::Result<std::uint64_t> read = zarn::harness::read_decimal(row.text, row.max);
     const std::string context = "'" + std::string(row.text) + "' up to " + std::to_string(row.max);
     const std::string got = read ? std::to_string(read.value()) : read.error();
     HARNESS_INFO(context);

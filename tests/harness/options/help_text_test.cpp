@@ -99,18 +99,18 @@ Logging is not captured by default.
 
 Test Attributes:
 
-    `harness::test(...)`      - Declares a test to be run: a function that
+    `zarn::harness::test(...)`      - Declares a test to be run: a function that
                                 takes no arguments and passes when it returns.
-    `harness::bench(...)`     - Declares a benchmark to be run: a function that
-                                takes a harness::Bencher and measures what it
+    `zarn::harness::bench(...)`     - Declares a benchmark to be run: a function that
+                                takes a zarn::harness::Bencher and measures what it
                                 hands to Bencher::iter.
-    `harness::must_fail(...)` - Declares a test that passes only when its
+    `zarn::harness::must_fail(...)` - Declares a test that passes only when its
                                 function raises a failure. If an expected text
                                 is given, the failure message must contain it:
-                                harness::must_fail(name, fn, "expected text").
-    `harness::ignored(...)`   - Declares a test that normal runs leave out,
+                                zarn::harness::must_fail(name, fn, "expected text").
+    `zarn::harness::ignored(...)`   - Declares a test that normal runs leave out,
                                 with the reason as its last argument:
-                                harness::ignored(name, fn, "why"). These tests
+                                zarn::harness::ignored(name, fn, "why"). These tests
                                 run with --ignored or --include-ignored.
 )";
 
@@ -130,7 +130,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 // Line by line first, so that a difference shows beside its line number; then whole, so that
 // nothing after the last compared line (or a missing final line end) slips by.
 HARNESS_CASE(help_matches_golden_copy) {
-  const std::string help = harness::help_text("./suite");
+  const std::string help = zarn::harness::help_text("./suite");
   const auto actual = lines_of(help);
   const auto expected = lines_of(kGoldenHelp);
   for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
@@ -153,7 +153,7 @@ HARNESS_CASE(usage_line_shows_program_as_given) {
       {"", "Usage:  [OPTIONS] [FILTERS...]"},
   };
   for (const Row& row : rows) {
-    const std::string help = harness::help_text(row.program);
+    const std::string help = zarn::harness::help_text(row.program);
     HARNESS_CAPTURE(row.program);
     HARNESS_CHECK(lines_of(help).front() == row.usage);
   }
@@ -178,7 +178,7 @@ HARNESS_CASE(packing_fills_lines_up_to_the_width) {
       {"no words at all", "", 20, {}},
   };
   for (const Row& row : rows) {
-    const std::vector<std::string> packed = harness::pack_words(row.text, row.width);
+    const std::vector<std::string> packed = zarn::harness::pack_words(row.text, row.width);
     HARNESS_CAPTURE(row.name);
     HARNESS_CHECK(packed == row.lines);
   }

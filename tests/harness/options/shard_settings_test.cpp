@@ -18,7 +18,7 @@ namespace {
 
 using Settings = std::map<std::string, std::string, std::less<>>;
 
-harness::Environment environment(Settings settings) {
+zarn::harness::Environment environment(Settings settings) {
   return [settings = std::move(settings)](std::string_view name) -> std::optional<std::string> {
     auto found = settings.find(name);
     if (found == settings.end()) return std::nullopt;
@@ -33,20 +33,20 @@ std::string describe(const Settings& settings) {
 }
 
 // A refusal's message, or "" when the settings were accepted.
-std::string message_of(const harness::Result<void>& read) { return read ? std::string() : read.error(); }
+std::string message_of(const zarn::harness::Result<void>& read) { return read ? std::string() : read.error(); }
 
 // A shard as (index, total), so that a failed check shows it.
-std::optional<std::pair<std::size_t, std::size_t>> index_and_total(const std::optional<harness::Shard>& shard) {
+std::optional<std::pair<std::size_t, std::size_t>> index_and_total(const std::optional<zarn::harness::Shard>& shard) {
   if (!shard) return std::nullopt;
   return std::pair(shard->index, shard->total);
 }
 
 // Which of the reading's outcomes a result holds, by name.
-std::string_view outcome_name(const harness::CommandLineOutcome& outcome) {
+std::string_view outcome_name(const zarn::harness::CommandLineOutcome& outcome) {
   if (!outcome) {
-    return outcome.cause().kind == harness::CommandLineError::Kind::Refused ? "Refusal" : "SettingFailure";
+    return outcome.cause().kind == zarn::harness::CommandLineError::Kind::Refused ? "Refusal" : "SettingFailure";
   }
-  return std::holds_alternative<harness::Options>(outcome.value()) ? "Options" : "ShowHelp";
+  return std::holds_alternative<zarn::harness::Options>(outcome.value()) ? "Options" : "ShowHelp";
 }
 
 }  // namespace
@@ -54,13 +54,13 @@ std::string_view outcome_name(const harness::CommandLineOutcome& outcome) {
 HARNESS_CASE(shard_settings_are_read_and_checked) {
   struct Row {
     Settings settings;
-    std::optional<harness::Shard> shard;  // when accepted
+    std::optional<zarn::harness::Shard> shard;  // when accepted
     std::string failure;                  // when refused
   };
   const Row rows[] = {
       {{}, std::nullopt, ""},
-      {{{"TEST_TOTAL_SHARDS", "1"}, {"TEST_SHARD_INDEX", "0"}}, harness::Shard{0, 1}, ""},
-      {{{"TEST_TOTAL_SHARDS", "+5"}, {"TEST_SHARD_INDEX", "4"}}, harness::Shard{4, 5}, ""},
+      {{{"TEST_TOTAL_SHARDS", "1"}, {"TEST_SHARD_INDEX", "0"}}, zarn::harness::Shard{0, 1}, ""},
+      {{{"TEST_TOTAL_SHARDS", "+5"}, {"TEST_SHARD_INDEX", "4"}}, zarn::harness::Shard{4, 5}, ""},
       {{{"TEST_TOTAL_SHARDS", "5"}, {"TEST_SHARD_INDEX", "5"}}, std::nullopt,
        "TEST_SHARD_INDEX is `5`, should be less than TEST_TOTAL_SHARDS (5)."},
       {{{"TEST_TOTAL_SHARDS", "0"}, {"TEST_SHARD_INDEX", "0"}}, std::nullopt,
@@ -78,8 +78,8 @@ HARNESS_CASE(shard_settings_are_read_and_checked) {
   };
   for (const Row& row : rows) {
     const std::string context = describe(row.settings);
-    harness::Options options;
-    const auto failure = harness::read_shard_settings(environment(row.settings), options);
+    zarn::harness::Options options;
+    const auto failure = zarn::harness::read_shard_settings(environment(row.settings), options);
     // Each check leads with the row's settings, so that every bad row shows.
     HARNESS_INFO(context);
     HARNESS_CHECK(message_of(failure) == row.failure);
@@ -87,14 +87,14 @@ HARNESS_CASE(shard_settings_are_read_and_checked) {
       HARNESS_CHECK(index_and_total(options.shard) == index_and_total(row.shard));
     } else {
       // The options are left unchanged.
-      HARNESS_CHECK(options == harness::Options{});
+      HARNESS_CHECK(options == zarn::harness::Options{});
     }
   }
 }
 
 HARNESS_CASE(file_settings_are_taken_when_not_empty) {
-  harness::Options options;
-  harness::Result<void> failure = harness::read_shard_settings(
+  zarn::harness::Options options;
+  zarn::harness::Result<void> failure = zarn::harness::read_shard_settings(
       environment({{"TEST_SHARD_STATUS_FILE", "status"}, {"XML_OUTPUT_FILE", "out/report.xml"}}),
       options);
   HARNESS_CHECK(message_of(failure) == "");
@@ -103,12 +103,12 @@ HARNESS_CASE(file_settings_are_taken_when_not_empty) {
   // No shard without its settings.
   HARNESS_CHECK(index_and_total(options.shard) == std::nullopt);
 
-  harness::Options empty;
-  failure = harness::read_shard_settings(
+  zarn::harness::Options empty;
+  failure = zarn::harness::read_shard_settings(
       environment({{"TEST_SHARD_STATUS_FILE", ""}, {"XML_OUTPUT_FILE", ""}}), empty);
   // Empty values are unset.
   HARNESS_CHECK(message_of(failure) == "");
-  HARNESS_CHECK(empty == harness::Options{});
+  HARNESS_CHECK(empty == zarn::harness::Options{});
 }
 
 // Read with the command line: a refused word still wins, a bad setting stops
@@ -117,7 +117,7 @@ HARNESS_CASE(shard_settings_are_read_with_the_command_line) {
   const Settings bad = {{"TEST_TOTAL_SHARDS", "2"}, {"TEST_SHARD_INDEX", "2"}};
   auto read = [](std::vector<std::string> args, const Settings& settings) {
     args.insert(args.begin(), "prog");
-    return harness::read_command_line(args, environment(settings));
+    return zarn::harness::read_command_line(args, environment(settings));
   };
   HARNESS_CHECK(outcome_name(read({"--bogus"}, bad)) == "Refusal");
   HARNESS_CHECK(outcome_name(read({"-h"}, bad)) == "ShowHelp");
@@ -126,6 +126,6 @@ HARNESS_CASE(shard_settings_are_read_with_the_command_line) {
   // The shard reaches the options.
   const auto good = read({"live"}, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "1"}});
   HARNESS_REQUIRE(outcome_name(good) == "Options");
-  const auto* options = std::get_if<harness::Options>(&good.value());
+  const auto* options = std::get_if<zarn::harness::Options>(&good.value());
   HARNESS_CHECK(index_and_total(options->shard) == std::pair<std::size_t, std::size_t>(1, 3));
 }

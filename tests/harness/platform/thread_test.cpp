@@ -33,11 +33,11 @@ struct DeepCall {
 
 // Starts a thread asking for `asked` MiB of stack, has it use `used` MiB, and
 // checks that it got that deep.
-void go_deep(harness::platform::ThreadHandle& handle, std::size_t asked, std::size_t used) {
+void go_deep(zarn::harness::platform::ThreadHandle& handle, std::size_t asked, std::size_t used) {
   DeepCall call;
   call.bytes = used << 20;
-  harness::platform::ThreadStart start{&DeepCall::run, &call};
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, start, asked << 20).ok());
+  zarn::harness::platform::ThreadStart start{&DeepCall::run, &call};
+  HARNESS_REQUIRE(zarn::harness::platform::start_thread(handle, start, asked << 20).ok());
   handle.join();
   HARNESS_CHECK(call.depth.load() == call.bytes / (64 * 1024));
 }
@@ -48,7 +48,7 @@ void go_deep(harness::platform::ThreadHandle& handle, std::size_t asked, std::si
 // others: each goes to within 4 MiB of the size it asked for, deeper than the
 // system's default of 8 MiB, so a stack of the wrong size ends the process.
 HARNESS_CASE(each_thread_gets_the_stack_size_asked_for) {
-  harness::platform::ThreadHandle handle;
+  zarn::harness::platform::ThreadHandle handle;
   for (std::size_t mebibytes : {16, 16, 32}) go_deep(handle, mebibytes, mebibytes - 4);
 }
 
@@ -61,24 +61,24 @@ struct SlowEnd {
 };
 
 HARNESS_CASE(starting_through_a_handle_waits_for_the_thread_it_held) {
-  harness::platform::ThreadHandle handle;
+  zarn::harness::platform::ThreadHandle handle;
   SlowEnd first;
   SlowEnd second;
-  harness::platform::ThreadStart first_start{&SlowEnd::run, &first};
-  harness::platform::ThreadStart second_start{&SlowEnd::run, &second};
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, first_start, 0).ok());
-  HARNESS_REQUIRE(harness::platform::start_thread(handle, second_start, 0).ok());
+  zarn::harness::platform::ThreadStart first_start{&SlowEnd::run, &first};
+  zarn::harness::platform::ThreadStart second_start{&SlowEnd::run, &second};
+  HARNESS_REQUIRE(zarn::harness::platform::start_thread(handle, first_start, 0).ok());
+  HARNESS_REQUIRE(zarn::harness::platform::start_thread(handle, second_start, 0).ok());
   HARNESS_CHECK(first.ended.load());
   handle.join();
   HARNESS_CHECK(second.ended.load());
 }
 
 HARNESS_CASE(a_size_nothing_could_hold_is_refused_with_a_reason) {
-  harness::platform::ThreadHandle handle;
+  zarn::harness::platform::ThreadHandle handle;
   SlowEnd never;
-  harness::platform::ThreadStart start{&SlowEnd::run, &never};
-  const harness::Result<void> started =
-      harness::platform::start_thread(handle, start, std::size_t{1} << 50);
+  zarn::harness::platform::ThreadStart start{&SlowEnd::run, &never};
+  const zarn::harness::Result<void> started =
+      zarn::harness::platform::start_thread(handle, start, std::size_t{1} << 50);
   HARNESS_REQUIRE(!started.ok());
   HARNESS_CHECK(!started.error().empty());
   HARNESS_CHECK(!handle.joinable());

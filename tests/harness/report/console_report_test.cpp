@@ -16,11 +16,11 @@
 
 namespace {
 
-using harness::CaseResult;
-using harness::ConsoleSettings;
-using harness::Outcome;
-using harness::RunCounts;
-using harness::TestDescriptor;
+using zarn::harness::CaseResult;
+using zarn::harness::ConsoleSettings;
+using zarn::harness::Outcome;
+using zarn::harness::RunCounts;
+using zarn::harness::TestDescriptor;
 
 void no_op() {}
 
@@ -36,7 +36,7 @@ const TestDescriptor kBeta = named("beta");
 const TestDescriptor kGamma = named("gamma");
 const TestDescriptor kMustFail = [] {
   TestDescriptor test = named("rejects_garbage");
-  test.must_fail = {harness::MustFail::Mode::Yes, {}};
+  test.must_fail = {zarn::harness::MustFail::Mode::Yes, {}};
   return test;
 }();
 const TestDescriptor kIgnoredWithReason = [] {
@@ -94,7 +94,7 @@ HARNESS_CASE(pretty_run_with_failures_and_must_fail) {
       result(kBeta, Outcome::Failed),
       result(kIgnoredWithReason, Outcome::Ignored),
   };
-  std::string text = report<harness::PrettyReporter>({false, true, false}, results, counts(1, 3, 1, 2));
+  std::string text = report<zarn::harness::PrettyReporter>({false, true, false}, results, counts(1, 3, 1, 2));
   HARNESS_CHECK(text == R"(
 running 5 tests
 test gamma ... FAILED
@@ -127,7 +127,7 @@ test result: FAILED. 1 passed; 3 failed; 1 ignored; 0 measured; 2 filtered out; 
 HARNESS_CASE(pretty_show_output_time_limits_and_singular_test) {
   // One case: singular "test"; --show-output lists it under successes.
   std::vector<CaseResult> one = {result(kAlpha, Outcome::Passed, "alpha output\n")};
-  const std::string shown = report<harness::PrettyReporter>({false, false, true}, one, counts(1, 0, 0, 42),
+  const std::string shown = report<zarn::harness::PrettyReporter>({false, false, true}, one, counts(1, 0, 0, 42),
                                                            std::uint64_t{7});
   HARNESS_CHECK(shown == R"(
 running 1 test (shuffle seed: 7)
@@ -150,11 +150,11 @@ test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 42 filtered out; fin
   // time-limit failure gets its own section and outcome words, with its time.
   CaseResult slow = result(kBeta, Outcome::FailedTimeLimit, "beta output\n");
   slow.exec_time = std::chrono::milliseconds(1234);
-  slow.time_class = harness::TimeClass::Critical;
+  slow.time_class = zarn::harness::TimeClass::Critical;
   CaseResult quick = result(kAlpha, Outcome::Passed);
   quick.exec_time = std::chrono::microseconds(12345);
   std::vector<CaseResult> timed = {quick, slow};
-  HARNESS_CHECK(report<harness::PrettyReporter>({false, false, true, true}, timed, counts(1, 1, 0)) == R"(
+  HARNESS_CHECK(report<zarn::harness::PrettyReporter>({false, false, true, true}, timed, counts(1, 1, 0)) == R"(
 running 2 tests
 test alpha ... ok <0.012s>
 test beta ... FAILED (time limit exceeded) <1.234s>
@@ -180,7 +180,7 @@ test result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; 
 
 HARNESS_CASE(pretty_lone_ignored_case_shows_its_message) {
   std::vector<CaseResult> results = {result(kIgnoredWithReason, Outcome::Ignored)};
-  HARNESS_CHECK(report<harness::PrettyReporter>({false, true, false}, results, counts(0, 0, 1)) == R"(
+  HARNESS_CHECK(report<zarn::harness::PrettyReporter>({false, true, false}, results, counts(0, 0, 1)) == R"(
 running 1 test
 test slow_roundtrip ... ignored, takes a minute
 
@@ -201,7 +201,7 @@ HARNESS_CASE(pretty_lines_with_one_or_several_workers) {
   const Row rows[] = {{true, "test alpha ... "}, {false, ""}};
   for (const Row& row : rows) {
     std::ostringstream out;
-    harness::PrettyReporter reporter(out, {false, row.serial, false});
+    zarn::harness::PrettyReporter reporter(out, {false, row.serial, false});
     reporter.case_started(kAlpha);
     HARNESS_CAPTURE(row.serial);
     HARNESS_CHECK(out.str() == row.after_start);
@@ -209,7 +209,7 @@ HARNESS_CASE(pretty_lines_with_one_or_several_workers) {
     HARNESS_CHECK(out.str() == "test alpha ... ok\n");
   }
   std::ostringstream out;
-  harness::PrettyReporter reporter(out, {false, false, false});
+  zarn::harness::PrettyReporter reporter(out, {false, false, false});
   reporter.case_still_running(kBeta, 60);
   HARNESS_CHECK(out.str() == "test beta has been running for over 60 seconds\n");
 }
@@ -217,10 +217,10 @@ HARNESS_CASE(pretty_lines_with_one_or_several_workers) {
 HARNESS_CASE(colors_wrap_outcome_words_and_summary) {
   CaseResult warn = result(kAlpha, Outcome::Passed);
   warn.exec_time = std::chrono::milliseconds(70);
-  warn.time_class = harness::TimeClass::Warn;
+  warn.time_class = zarn::harness::TimeClass::Warn;
   std::vector<CaseResult> results = {warn, result(kBeta, Outcome::Failed),
                                      result(kIgnoredWithReason, Outcome::Ignored)};
-  std::string text = report<harness::PrettyReporter>({true, false, false, true}, results, counts(1, 1, 1));
+  std::string text = report<zarn::harness::PrettyReporter>({true, false, false, true}, results, counts(1, 1, 1));
   const std::string_view parts[] = {
       "test alpha ... \x1b[32mok\x1b[0m\x1b[33m <0.070s>\x1b[0m\n",
       "test beta ... \x1b[31mFAILED\x1b[0m\n",
@@ -228,7 +228,7 @@ HARNESS_CASE(colors_wrap_outcome_words_and_summary) {
       "test result: \x1b[31mFAILED\x1b[0m. 1 passed",
   };
   for (std::string_view part : parts) HARNESS_CHECK_CONTAINS(text, part);
-  std::string passing = report<harness::PrettyReporter>({true, false, false},
+  std::string passing = report<zarn::harness::PrettyReporter>({true, false, false},
                                                         {result(kAlpha, Outcome::Passed)}, counts(1, 0, 0));
   // A green ok in the summary.
   HARNESS_CHECK_CONTAINS(passing, "test result: \x1b[32mok\x1b[0m. ");
@@ -237,7 +237,7 @@ HARNESS_CASE(colors_wrap_outcome_words_and_summary) {
 HARNESS_CASE(listings_in_both_formats) {
   TestDescriptor bench;
   bench.name = "bench_parse";
-  bench.bench_function = [](harness::Bencher&) {};
+  bench.bench_function = [](zarn::harness::Bencher&) {};
   struct Row {
     std::vector<const TestDescriptor*> cases;
     std::size_t tests, benchmarks;
@@ -253,8 +253,8 @@ HARNESS_CASE(listings_in_both_formats) {
   for (const Row& row : rows) {
     std::ostringstream pretty_out;
     std::ostringstream terse_out;
-    harness::PrettyReporter pretty(pretty_out, {});
-    harness::TerseReporter terse(terse_out, {});
+    zarn::harness::PrettyReporter pretty(pretty_out, {});
+    zarn::harness::TerseReporter terse(terse_out, {});
     for (const TestDescriptor* test : row.cases) {
       pretty.list_case(*test);
       terse.list_case(*test);
@@ -274,7 +274,7 @@ HARNESS_CASE(terse_lines_end_after_87_marks) {
   std::string expected = "\nrunning 88 tests\n" + std::string(5, '.') + "i" + std::string(81, '.') +
                          " 87/88\n.\ntest result: ok. 87 passed; 0 failed; 1 ignored; 0 measured; "
                          "0 filtered out; finished in 0.02s\n\n";
-  HARNESS_CHECK(report<harness::TerseReporter>({false, false, false}, results, counts(87, 0, 1)) == expected);
+  HARNESS_CHECK(report<zarn::harness::TerseReporter>({false, false, false}, results, counts(87, 0, 1)) == expected);
 }
 
 HARNESS_CASE(terse_failed_cases_get_their_own_line) {
@@ -285,7 +285,7 @@ HARNESS_CASE(terse_failed_cases_get_their_own_line) {
       result(kAlpha, Outcome::Passed), result(kGamma, Outcome::Failed, "gamma output\n"),
       result(kMustFail, Outcome::FailedTimeLimit), result(kAlpha, Outcome::Passed),
   };
-  HARNESS_CHECK(report<harness::TerseReporter>({false, false, false}, results, counts(3, 3, 0)) == R"(
+  HARNESS_CHECK(report<zarn::harness::TerseReporter>({false, false, false}, results, counts(3, 3, 0)) == R"(
 running 6 tests
 beta --- FAILED
 .. 3/6
@@ -315,12 +315,12 @@ test result: FAILED. 3 passed; 3 failed; 0 ignored; 0 measured; 0 filtered out; 
 HARNESS_CASE(measured_benchmarks_show_their_time_per_iteration) {
   TestDescriptor bench;
   bench.name = "bench_parse";
-  bench.bench_function = [](harness::Bencher&) {};
+  bench.bench_function = [](zarn::harness::Bencher&) {};
   CaseResult measured = result(bench, Outcome::Measured);
   measured.bench_ns_per_iter = 1234567;
   measured.bench_deviation_ns = 8901;
   std::ostringstream out;
-  harness::PrettyReporter reporter(out, {false, false, false});
+  zarn::harness::PrettyReporter reporter(out, {false, false, false});
   reporter.case_finished(measured);
   HARNESS_CHECK(out.str() == "test bench_parse ... bench:   1,234,567 ns/iter (+/- 8,901)\n");
 }
@@ -336,6 +336,6 @@ HARNESS_CASE(times_read_in_seconds) {
                            {1234567890, 2, "1.23s"},  {1239999999, 2, "1.24s"},   {999999999, 3, "1.000s"},
                            {86400000000000, 2, "86400.00s"}};
   for (const Row& row : kRows) {
-    HARNESS_CHECK(harness::format_seconds(std::chrono::nanoseconds(row.ns), row.decimals) == row.text);
+    HARNESS_CHECK(zarn::harness::format_seconds(std::chrono::nanoseconds(row.ns), row.decimals) == row.text);
   }
 }

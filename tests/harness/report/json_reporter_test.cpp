@@ -16,7 +16,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using harness::Outcome;
+using zarn::harness::Outcome;
 using nlohmann::json;
 namespace fx = report_fixture;
 
@@ -24,11 +24,11 @@ namespace fx = report_fixture;
 // missing or of another type, so that a faulty line reads as a failed check.
 template <class T>
 T member(const json& event, const char* key) {
-  if (!event.contains(key)) harness::fail(std::string("missing \"") + key + "\" in " + event.dump());
+  if (!event.contains(key)) zarn::harness::fail(std::string("missing \"") + key + "\" in " + event.dump());
   try {
     return event.at(key).get<T>();
   } catch (const json::exception& error) {
-    harness::fail(std::string("\"") + key + "\" has the wrong type in " + event.dump() + ": " + error.what());
+    zarn::harness::fail(std::string("\"") + key + "\" has the wrong type in " + event.dump() + ": " + error.what());
   }
 }
 
@@ -43,7 +43,7 @@ std::vector<json> parsed_lines(const std::string& text) {
     try {
       lines.push_back(json::parse(line));
     } catch (const json::exception& error) {
-      harness::fail(std::string("not JSON: ") + error.what() + "\n  line: " + line);
+      zarn::harness::fail(std::string("not JSON: ") + error.what() + "\n  line: " + line);
     }
     // One object per line.
     HARNESS_CAPTURE(line);
@@ -56,7 +56,7 @@ std::vector<json> parsed_lines(const std::string& text) {
 
 HARNESS_CASE(json_reporter_plain_run_exactly) {
   std::ostringstream out;
-  harness::JsonReporter report(out);
+  zarn::harness::JsonReporter report(out);
   report.run_started(3, 42);
   report.case_started(fx::kPasses);
   report.case_finished(fx::result(fx::kPasses, Outcome::Passed));
@@ -64,7 +64,7 @@ HARNESS_CASE(json_reporter_plain_run_exactly) {
   report.case_still_running(fx::kFails, 60);
   report.case_finished(fx::result(fx::kFails, Outcome::Failed, "boom", "out\n", 250ms));
   report.case_finished(fx::result(fx::kIgnored, Outcome::Ignored));
-  harness::RunCounts counts;
+  zarn::harness::RunCounts counts;
   counts.passed = 1;
   counts.failed = 1;
   counts.ignored = 1;
@@ -84,9 +84,9 @@ HARNESS_CASE(json_reporter_plain_run_exactly) {
 HARNESS_CASE(json_reporter_suite_event_follows_failures) {
   for (const std::size_t failed : {std::size_t{0}, std::size_t{2}}) {
     std::ostringstream out;
-    harness::JsonReporter report(out);
+    zarn::harness::JsonReporter report(out);
     report.run_started(0, std::nullopt);
-    harness::RunCounts counts;
+    zarn::harness::RunCounts counts;
     counts.failed = failed;
     report.run_finished(counts, {});
     std::istringstream lines(out.str());
@@ -101,11 +101,11 @@ HARNESS_CASE(json_reporter_suite_event_follows_failures) {
 }
 
 HARNESS_CASE(json_reporter_hazardous_run_reads_back) {
-  const std::vector<harness::CaseResult> results = fx::hazardous_run();
+  const std::vector<zarn::harness::CaseResult> results = fx::hazardous_run();
   std::ostringstream out;
-  harness::JsonReporter report(out);
+  zarn::harness::JsonReporter report(out);
   report.run_started(results.size(), std::nullopt);
-  for (const harness::CaseResult& result : results) {
+  for (const zarn::harness::CaseResult& result : results) {
     report.case_started(*result.test);
     report.case_finished(result);
   }
@@ -164,7 +164,7 @@ HARNESS_CASE(json_reporter_hazardous_run_reads_back) {
 
 HARNESS_CASE(json_reporter_listing_exactly) {
   std::ostringstream out;
-  harness::JsonReporter report(out);
+  zarn::harness::JsonReporter report(out);
   report.list_started();
   report.list_case(fx::kPasses);
   report.list_case(fx::kIgnored);

@@ -20,16 +20,16 @@
 namespace {
 
 using namespace std::chrono_literals;
-using harness::Outcome;
+using zarn::harness::Outcome;
 using test_support::XmlNode;
 namespace fx = report_fixture;
 
 // Sends a whole run's events, as the harness would, and returns the document.
-std::string report_of(const std::vector<harness::CaseResult>& results, const harness::RunCounts& counts) {
+std::string report_of(const std::vector<zarn::harness::CaseResult>& results, const zarn::harness::RunCounts& counts) {
   std::ostringstream out;
-  harness::JunitReporter report(out);
+  zarn::harness::JunitReporter report(out);
   report.run_started(results.size(), std::nullopt);
-  for (const harness::CaseResult& result : results) {
+  for (const zarn::harness::CaseResult& result : results) {
     report.case_started(*result.test);
     report.case_finished(result);
   }
@@ -42,7 +42,7 @@ std::string report_of(const std::vector<harness::CaseResult>& results, const har
 XmlNode parse(const std::string& document) {
   auto parsed = test_support::parse_xml(document);
   if (auto* error = std::get_if<std::string>(&parsed)) {
-    harness::fail("not well-formed: " + *error + "\n  document: " + document);
+    zarn::harness::fail("not well-formed: " + *error + "\n  document: " + document);
   }
   return std::get<XmlNode>(std::move(parsed));
 }
@@ -60,12 +60,12 @@ const XmlNode& only(const XmlNode& parent, std::string_view name) {
 }  // namespace
 
 HARNESS_CASE(junit_reporter_plain_run_exactly) {
-  const std::vector<harness::CaseResult> results = {
+  const std::vector<zarn::harness::CaseResult> results = {
       fx::result(fx::kPasses, Outcome::Passed, {}, {}, 1250ms),
       fx::result(fx::kFails, Outcome::Failed, "boom", "out & <err>\n", 2ms),
       fx::result(fx::kIgnored, Outcome::Ignored),
   };
-  harness::RunCounts counts;
+  zarn::harness::RunCounts counts;
   counts.passed = 1;
   counts.failed = 1;
   counts.ignored = 1;
@@ -81,7 +81,7 @@ HARNESS_CASE(junit_reporter_plain_run_exactly) {
 }
 
 HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
-  const std::vector<harness::CaseResult> results = fx::hazardous_run();
+  const std::vector<zarn::harness::CaseResult> results = fx::hazardous_run();
   const XmlNode root = parse(report_of(results, fx::hazardous_counts()));
   HARNESS_CHECK(root.name == "testsuites");
   const XmlNode& suite = only(root, "testsuite");
@@ -132,7 +132,7 @@ HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
 
 HARNESS_CASE(junit_reporter_listing_writes_an_empty_document) {
   std::ostringstream out;
-  harness::JunitReporter report(out);
+  zarn::harness::JunitReporter report(out);
   report.list_started();
   report.list_case(fx::kPasses);
   report.list_finished(1, 0, 0);

@@ -15,8 +15,8 @@
 
 namespace {
 
-using harness::LogFile;
-using harness::Outcome;
+using zarn::harness::LogFile;
+using zarn::harness::Outcome;
 namespace fs = std::filesystem;
 namespace fx = report_fixture;
 
@@ -35,15 +35,15 @@ std::string contents(const fs::path& path) {
 
 LogFile opened(const fs::path& path) {
   auto log = LogFile::open(path.string());
-  if (!log) harness::fail("open failed: " + log.error());
+  if (!log) zarn::harness::fail("open failed: " + log.error());
   return std::move(log.value());
 }
 
 }  // namespace
 
 HARNESS_CASE(logfile_records_one_line_per_case) {
-  constexpr harness::TestDescriptor kIgnoredQuietly = fx::ignored(fx::declared("quiet", "t.cpp", 1, 1), {});
-  constexpr harness::TestDescriptor kIgnoredMultiline =
+  constexpr zarn::harness::TestDescriptor kIgnoredQuietly = fx::ignored(fx::declared("quiet", "t.cpp", 1, 1), {});
+  constexpr zarn::harness::TestDescriptor kIgnoredMultiline =
       fx::ignored(fx::declared("multi", "t.cpp", 2, 1), "first\nsecond");
   const fs::path path = scratch_path("records");
   {
@@ -51,7 +51,7 @@ HARNESS_CASE(logfile_records_one_line_per_case) {
     log.record(fx::result(fx::kPasses, Outcome::Passed));
     // An ordinary failure's message belongs to the report, not to the log.
     log.record(fx::result(fx::kFails, Outcome::Failed, "left != right\nat line 3"));
-    harness::CaseResult not_failing = fx::result(fx::kMustFail, Outcome::Failed, "did not fail\nas expected");
+    zarn::harness::CaseResult not_failing = fx::result(fx::kMustFail, Outcome::Failed, "did not fail\nas expected");
     not_failing.note = not_failing.message;
     log.record(not_failing);
     log.record(fx::result(fx::kMustFail, Outcome::Failed));

@@ -17,44 +17,44 @@
 namespace report_fixture {
 
 inline void noop() {}
-inline void bench_noop(harness::Bencher&) {}
+inline void bench_noop(zarn::harness::Bencher&) {}
 
 // A plain case declared at a fixed place, so that listings can be compared exactly.
-constexpr harness::TestDescriptor declared(std::string_view name, const char* path, unsigned line,
+constexpr zarn::harness::TestDescriptor declared(std::string_view name, const char* path, unsigned line,
                                            unsigned col) {
-  harness::TestDescriptor d;
+  zarn::harness::TestDescriptor d;
   d.name = name;
   d.where = {path, line, col};
-  d.kind = harness::TestKind::Unit;
+  d.kind = zarn::harness::TestKind::Unit;
   d.function = &noop;
   return d;
 }
 
-constexpr harness::TestDescriptor ignored(harness::TestDescriptor d, std::optional<std::string_view> message) {
+constexpr zarn::harness::TestDescriptor ignored(zarn::harness::TestDescriptor d, std::optional<std::string_view> message) {
   d.ignore = true;
   d.ignore_message = message;
   return d;
 }
 
-constexpr harness::TestDescriptor must_fail(harness::TestDescriptor d) {
-  d.must_fail = {harness::MustFail::Mode::Yes, {}};
+constexpr zarn::harness::TestDescriptor must_fail(zarn::harness::TestDescriptor d) {
+  d.must_fail = {zarn::harness::MustFail::Mode::Yes, {}};
   return d;
 }
 
-constexpr harness::TestDescriptor benchmark(harness::TestDescriptor d) {
-  d.kind = harness::TestKind::Unknown;
+constexpr zarn::harness::TestDescriptor benchmark(zarn::harness::TestDescriptor d) {
+  d.kind = zarn::harness::TestKind::Unknown;
   d.function = nullptr;
   d.bench_function = &bench_noop;
   return d;
 }
 
-inline constexpr harness::TestDescriptor kPasses = declared("plain::passes", "tests/plain.cpp", 10, 5);
-inline constexpr harness::TestDescriptor kFails = declared("fails_loudly", "tests/plain.cpp", 11, 5);
-inline constexpr harness::TestDescriptor kIgnored =
+inline constexpr zarn::harness::TestDescriptor kPasses = declared("plain::passes", "tests/plain.cpp", 10, 5);
+inline constexpr zarn::harness::TestDescriptor kFails = declared("fails_loudly", "tests/plain.cpp", 11, 5);
+inline constexpr zarn::harness::TestDescriptor kIgnored =
     ignored(declared("skipped \"for now\"", "tests/plain.cpp", 12, 5), "needs <network> & \"time\"");
-inline constexpr harness::TestDescriptor kSlow = declared("slow::suite::one", "tests/plain.cpp", 13, 5);
-inline constexpr harness::TestDescriptor kMustFail = must_fail(declared("must_fail_case", "tests/plain.cpp", 14, 5));
-inline constexpr harness::TestDescriptor kBench = benchmark(declared("bench_sum", "bench/sum.cpp", 3, 1));
+inline constexpr zarn::harness::TestDescriptor kSlow = declared("slow::suite::one", "tests/plain.cpp", 13, 5);
+inline constexpr zarn::harness::TestDescriptor kMustFail = must_fail(declared("must_fail_case", "tests/plain.cpp", 14, 5));
+inline constexpr zarn::harness::TestDescriptor kBench = benchmark(declared("bench_sum", "bench/sum.cpp", 3, 1));
 
 // A captured output holding every hazard, and what a reader of each format gets
 // back: ill-formed bytes as U+FFFD; in XML also the forbidden controls as their
@@ -89,10 +89,10 @@ inline Hazard hazard() {
   return h;
 }
 
-inline harness::CaseResult result(const harness::TestDescriptor& test, harness::Outcome outcome,
+inline zarn::harness::CaseResult result(const zarn::harness::TestDescriptor& test, zarn::harness::Outcome outcome,
                                   std::string message = {}, std::string captured = {},
                                   std::optional<std::chrono::nanoseconds> exec_time = {}) {
-  harness::CaseResult r;
+  zarn::harness::CaseResult r;
   r.test = &test;
   r.outcome = outcome;
   r.message = std::move(message);
@@ -102,26 +102,26 @@ inline harness::CaseResult result(const harness::TestDescriptor& test, harness::
 }
 
 // A run with one case of every outcome, the failing one carrying the hazards.
-inline std::vector<harness::CaseResult> hazardous_run() {
-  using harness::Outcome;
+inline std::vector<zarn::harness::CaseResult> hazardous_run() {
+  using zarn::harness::Outcome;
   using namespace std::chrono_literals;
-  std::vector<harness::CaseResult> results;
+  std::vector<zarn::harness::CaseResult> results;
   results.push_back(result(kPasses, Outcome::Passed, {}, "printed\n", 1500us));
   results.push_back(result(kFails, Outcome::Failed, "left \"1\" != right \xff\n", hazard().raw, 2ms));
   results.push_back(result(kIgnored, Outcome::Ignored));
   results.push_back(result(kSlow, Outcome::FailedTimeLimit, {}, {}, 3s));
-  harness::CaseResult not_failing = result(kMustFail, Outcome::Failed, "test did not fail as expected", {}, 1ms);
+  zarn::harness::CaseResult not_failing = result(kMustFail, Outcome::Failed, "test did not fail as expected", {}, 1ms);
   not_failing.note = not_failing.message;
   results.push_back(not_failing);
-  harness::CaseResult measured = result(kBench, Outcome::Measured, {}, {}, 20ms);
+  zarn::harness::CaseResult measured = result(kBench, Outcome::Measured, {}, {}, 20ms);
   measured.bench_ns_per_iter = 1234;
   measured.bench_deviation_ns = 56;
   results.push_back(measured);
   return results;
 }
 
-inline harness::RunCounts hazardous_counts() {
-  harness::RunCounts counts;
+inline zarn::harness::RunCounts hazardous_counts() {
+  zarn::harness::RunCounts counts;
   counts.passed = 1;
   counts.failed = 3;
   counts.ignored = 1;

@@ -18,21 +18,21 @@
 
 namespace {
 
-using harness::CaseMode;
-using harness::CaseResult;
-using harness::Outcome;
-using harness::TestDescriptor;
+using zarn::harness::CaseMode;
+using zarn::harness::CaseResult;
+using zarn::harness::Outcome;
+using zarn::harness::TestDescriptor;
 
 void prints_and_passes() {
   std::cout << "to stdout\n";
   std::cerr << "to stderr\n";
-  harness::out() << "through out()\n";
+  zarn::harness::out() << "through out()\n";
 }
-// The line of the harness::fail call below, where its notice must point.
+// The line of the zarn::harness::fail call below, where its notice must point.
 constexpr unsigned kBoomLine = __LINE__ + 3;
 void fails_with_boom() {
   std::cout << "before the failure\n";
-  harness::fail("boom: the value was 2");
+  zarn::harness::fail("boom: the value was 2");
 }
 void throws_standard_exception() { throw std::runtime_error("disk on fire"); }
 void throws_something_else() { throw 42; }
@@ -49,7 +49,7 @@ std::string_view outcome_name(Outcome outcome) {
 }
 
 void contains(std::string_view text, std::string_view part, std::string_view what) {
-  harness::check(text.find(part) != std::string_view::npos,
+  zarn::harness::check(text.find(part) != std::string_view::npos,
                  std::string("text contains \"") + std::string(part) + "\"",
                  std::string(what) + "; text was:\n" + std::string(text));
 }
@@ -63,48 +63,48 @@ void outcomes_of_cases_and_must_fail_cases() {
     bool note;                  // a "did not fail as expected" style note is set
   };
   const Row rows[] = {
-      {harness::test("passes", &prints_and_passes), Outcome::Passed, "",
+      {zarn::harness::test("passes", &prints_and_passes), Outcome::Passed, "",
        "to stdout\nto stderr\nthrough out()\n", false},
-      {harness::test("fails", &fails_with_boom), Outcome::Failed, "boom: the value was 2",
+      {zarn::harness::test("fails", &fails_with_boom), Outcome::Failed, "boom: the value was 2",
        "before the failure\n\nthread '", false},
-      {harness::test("throws_standard", &throws_standard_exception), Outcome::Failed, "disk on fire",
+      {zarn::harness::test("throws_standard", &throws_standard_exception), Outcome::Failed, "disk on fire",
        "disk on fire\n", false},
-      {harness::test("throws_other", &throws_something_else), Outcome::Failed, "not a failure", "", false},
-      {harness::must_fail("must_fail_and_fails", &fails_with_boom), Outcome::Passed, "",
+      {zarn::harness::test("throws_other", &throws_something_else), Outcome::Failed, "not a failure", "", false},
+      {zarn::harness::must_fail("must_fail_and_fails", &fails_with_boom), Outcome::Passed, "",
        "boom: the value was 2\n", false},
-      {harness::must_fail("must_fail_with_text", &fails_with_boom, "value was 2"), Outcome::Passed, "", "", false},
-      {harness::must_fail("must_fail_but_passes", &prints_and_passes), Outcome::Failed,
+      {zarn::harness::must_fail("must_fail_with_text", &fails_with_boom, "value was 2"), Outcome::Passed, "", "", false},
+      {zarn::harness::must_fail("must_fail_but_passes", &prints_and_passes), Outcome::Failed,
        "test did not fail as expected", "to stdout\n", true},
-      {harness::must_fail("must_fail_wrong_text", &fails_with_boom, "value was 3"), Outcome::Failed,
+      {zarn::harness::must_fail("must_fail_wrong_text", &fails_with_boom, "value was 3"), Outcome::Failed,
        "value was 3", "boom: the value was 2\n", true},
   };
   for (const Row& row : rows) {
-    CaseResult result = harness::run_case(row.test, CaseMode::Run, {});
+    CaseResult result = zarn::harness::run_case(row.test, CaseMode::Run, {});
     std::string what(row.test.name);
-    harness::check(result.test == &row.test, "result points at its case", what);
-    harness::check_eq(outcome_name(result.outcome), outcome_name(row.outcome), what);
+    zarn::harness::check(result.test == &row.test, "result points at its case", what);
+    zarn::harness::check_eq(outcome_name(result.outcome), outcome_name(row.outcome), what);
     if (row.message.empty()) {
-      harness::check_eq(result.message, std::string_view(), what + ": message");
+      zarn::harness::check_eq(result.message, std::string_view(), what + ": message");
     } else {
       contains(result.message, row.message, what + ": message");
     }
     contains(result.captured, row.captured, what + ": captured");
-    harness::check_eq(!result.note.empty(), row.note, what + ": note");
-    if (row.note) harness::check_eq(result.note, result.message, what + ": note and message");
+    zarn::harness::check_eq(!result.note.empty(), row.note, what + ": note");
+    if (row.note) zarn::harness::check_eq(result.note, result.message, what + ": note and message");
   }
 }
 
 void failure_notice_names_thread_and_place() {
-  TestDescriptor test = harness::test("fails", &fails_with_boom);
-  CaseResult result = harness::run_case(test, CaseMode::Run, {});
+  TestDescriptor test = zarn::harness::test("fails", &fails_with_boom);
+  CaseResult result = zarn::harness::run_case(test, CaseMode::Run, {});
   contains(result.captured, "thread 'failure_notice_names_thread_and_place' (", "thread name");
   contains(result.captured, ") failed at tests/harness/run/case_runner_test.cpp:" + std::to_string(kBoomLine) + ":",
            "raising place");
   contains(result.captured, ":\nboom: the value was 2\n", "message after the place");
 
   // An exception without a place of its own is shown at the case's declaration.
-  TestDescriptor throwing = harness::test("throws", &throws_standard_exception);
-  result = harness::run_case(throwing, CaseMode::Run, {});
+  TestDescriptor throwing = zarn::harness::test("throws", &throws_standard_exception);
+  result = zarn::harness::run_case(throwing, CaseMode::Run, {});
   contains(result.captured, "failed at tests/harness/run/case_runner_test.cpp:" + std::to_string(throwing.where.line),
            "declared place");
 }
@@ -112,7 +112,7 @@ void failure_notice_names_thread_and_place() {
 void fails_three_times() {
   HARNESS_CHECK(1 + 1 == 3);
   HARNESS_CHECK(2 + 2 == 5);
-  harness::fail("and then gives up");
+  zarn::harness::fail("and then gives up");
 }
 
 std::size_t occurrences(std::string_view text, std::string_view part) {
@@ -122,17 +122,17 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 }
 
 void backtrace_hint_comes_once_per_failed_case() {
-  harness::request_backtraces(harness::BacktraceRequest::None);
-  const TestDescriptor test = harness::test("fails_three_times", &fails_three_times);
+  zarn::harness::request_backtraces(zarn::harness::BacktraceRequest::None);
+  const TestDescriptor test = zarn::harness::test("fails_three_times", &fails_three_times);
   // Twice: the hint is owed to each case that fails, not once per process.
   for (const char* run : {"first run", "second run"}) {
-    const CaseResult result = harness::run_case(test, CaseMode::Run, {});
-    harness::check_eq(occurrences(result.captured, "\nthread '"), std::size_t{3}, std::string(run) + ": notices");
-    harness::check_eq(occurrences(result.captured, "note: set HARNESS_BACKTRACE=1"), std::size_t{1},
+    const CaseResult result = zarn::harness::run_case(test, CaseMode::Run, {});
+    zarn::harness::check_eq(occurrences(result.captured, "\nthread '"), std::size_t{3}, std::string(run) + ": notices");
+    zarn::harness::check_eq(occurrences(result.captured, "note: set HARNESS_BACKTRACE=1"), std::size_t{1},
                       std::string(run) + ": hints; captured:\n" + result.captured);
     // With the first notice, where a reader starts.
     contains(result.captured, "1 + 1 == 3", std::string(run) + ": first notice");
-    harness::check(result.captured.find("note: set") < result.captured.find("2 + 2 == 5"), "hint before the second",
+    zarn::harness::check(result.captured.find("note: set") < result.captured.find("2 + 2 == 5"), "hint before the second",
                    std::string(run) + "; captured:\n" + result.captured);
   }
 }
@@ -140,54 +140,54 @@ void backtrace_hint_comes_once_per_failed_case() {
 void times_are_classed_and_limits_enforced() {
   auto sleeper = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
   static void (*sleep_fn)() = +sleeper;
-  TestDescriptor test = harness::test("sleeps", sleep_fn);
-  test.kind = harness::TestKind::Integration;
+  TestDescriptor test = zarn::harness::test("sleeps", sleep_fn);
+  test.kind = zarn::harness::TestKind::Integration;
   struct Row {
     std::string_view what;
-    harness::TimeThreshold integration;
+    zarn::harness::TimeThreshold integration;
     bool ensure;
     Outcome outcome;
-    harness::TimeClass time_class;
+    zarn::harness::TimeClass time_class;
   };
   const Row rows[] = {
-      {"far below", {1000, 2000}, true, Outcome::Passed, harness::TimeClass::Normal},
-      {"over warn", {5, 2000}, true, Outcome::Passed, harness::TimeClass::Warn},
-      {"over critical, reported only", {5, 10}, false, Outcome::Passed, harness::TimeClass::Critical},
-      {"over critical, enforced", {5, 10}, true, Outcome::FailedTimeLimit, harness::TimeClass::Critical},
+      {"far below", {1000, 2000}, true, Outcome::Passed, zarn::harness::TimeClass::Normal},
+      {"over warn", {5, 2000}, true, Outcome::Passed, zarn::harness::TimeClass::Warn},
+      {"over critical, reported only", {5, 10}, false, Outcome::Passed, zarn::harness::TimeClass::Critical},
+      {"over critical, enforced", {5, 10}, true, Outcome::FailedTimeLimit, zarn::harness::TimeClass::Critical},
   };
   for (const Row& row : rows) {
-    harness::CaseRunSettings settings;
-    settings.thresholds = harness::TimeThresholds{};
+    zarn::harness::CaseRunSettings settings;
+    settings.thresholds = zarn::harness::TimeThresholds{};
     settings.thresholds->integration = row.integration;
     settings.ensure_time = row.ensure;
-    CaseResult result = harness::run_case(test, CaseMode::Run, settings);
-    harness::check_eq(outcome_name(result.outcome), outcome_name(row.outcome), row.what);
-    harness::check(result.time_class == row.time_class, "time class", row.what);
-    harness::check(result.exec_time && *result.exec_time >= std::chrono::milliseconds(30), "time kept", row.what);
+    CaseResult result = zarn::harness::run_case(test, CaseMode::Run, settings);
+    zarn::harness::check_eq(outcome_name(result.outcome), outcome_name(row.outcome), row.what);
+    zarn::harness::check(result.time_class == row.time_class, "time class", row.what);
+    zarn::harness::check(result.exec_time && *result.exec_time >= std::chrono::milliseconds(30), "time kept", row.what);
   }
   // Without thresholds the time is still kept (machine-readable reports carry
   // it), but it is never classed as slow.
-  CaseResult unclassed = harness::run_case(test, CaseMode::Run, {});
-  harness::check(unclassed.exec_time && unclassed.time_class == harness::TimeClass::Normal,
+  CaseResult unclassed = zarn::harness::run_case(test, CaseMode::Run, {});
+  zarn::harness::check(unclassed.exec_time && unclassed.time_class == zarn::harness::TimeClass::Normal,
                  "time kept without thresholds, unclassed");
 
   // The boundaries are inclusive, and unknown families use the unit thresholds.
   using std::chrono::milliseconds;
-  harness::TimeThreshold threshold{50, 100};
-  harness::check(harness::classify_time(milliseconds(49), threshold) == harness::TimeClass::Normal, "49 ms");
-  harness::check(harness::classify_time(milliseconds(50), threshold) == harness::TimeClass::Warn, "50 ms");
-  harness::check(harness::classify_time(milliseconds(100), threshold) == harness::TimeClass::Critical, "100 ms");
+  zarn::harness::TimeThreshold threshold{50, 100};
+  zarn::harness::check(zarn::harness::classify_time(milliseconds(49), threshold) == zarn::harness::TimeClass::Normal, "49 ms");
+  zarn::harness::check(zarn::harness::classify_time(milliseconds(50), threshold) == zarn::harness::TimeClass::Warn, "50 ms");
+  zarn::harness::check(zarn::harness::classify_time(milliseconds(100), threshold) == zarn::harness::TimeClass::Critical, "100 ms");
   // The largest thresholds the settings accept compare without wrapping.
-  harness::TimeThreshold largest{9223372036854, 9223372036854};
-  harness::check(harness::classify_time(std::chrono::hours(24), largest) == harness::TimeClass::Normal,
+  zarn::harness::TimeThreshold largest{9223372036854, 9223372036854};
+  zarn::harness::check(zarn::harness::classify_time(std::chrono::hours(24), largest) == zarn::harness::TimeClass::Normal,
                  "a day against the largest threshold");
-  harness::TimeThresholds all{{1, 2}, {3, 4}, {5, 6}};
-  harness::check(harness::threshold_for(all, harness::TestKind::Unknown) == all.unit, "unknown uses unit");
-  harness::check(harness::threshold_for(all, harness::TestKind::Doc) == all.doc, "doc");
+  zarn::harness::TimeThresholds all{{1, 2}, {3, 4}, {5, 6}};
+  zarn::harness::check(zarn::harness::threshold_for(all, zarn::harness::TestKind::Unknown) == all.unit, "unknown uses unit");
+  zarn::harness::check(zarn::harness::threshold_for(all, zarn::harness::TestKind::Doc) == all.doc, "doc");
 }
 
 std::atomic<int> g_bench_calls{0};
-void counts_its_calls(harness::Bencher& bencher) {
+void counts_its_calls(zarn::harness::Bencher& bencher) {
   bencher.iter([] {
     g_bench_calls.fetch_add(1, std::memory_order_relaxed);
     return g_bench_calls.load(std::memory_order_relaxed);
@@ -195,32 +195,32 @@ void counts_its_calls(harness::Bencher& bencher) {
 }
 
 void benchmarks_run_once_or_are_measured() {
-  TestDescriptor bench = harness::bench("counts_its_calls", &counts_its_calls);
+  TestDescriptor bench = zarn::harness::bench("counts_its_calls", &counts_its_calls);
   g_bench_calls = 0;
-  CaseResult once = harness::run_case(bench, CaseMode::Run, {});
-  harness::check_eq(outcome_name(once.outcome), outcome_name(Outcome::Passed), "run as a test");
-  harness::check_eq(g_bench_calls.load(), 1, "run as a test calls the body once");
+  CaseResult once = zarn::harness::run_case(bench, CaseMode::Run, {});
+  zarn::harness::check_eq(outcome_name(once.outcome), outcome_name(Outcome::Passed), "run as a test");
+  zarn::harness::check_eq(g_bench_calls.load(), 1, "run as a test calls the body once");
 
   g_bench_calls = 0;
-  CaseResult measured = harness::run_case(bench, CaseMode::Measure, {});
-  harness::check_eq(outcome_name(measured.outcome), outcome_name(Outcome::Measured), "measured");
-  harness::check(g_bench_calls.load() > 50, "measuring calls the body many times");
+  CaseResult measured = zarn::harness::run_case(bench, CaseMode::Measure, {});
+  zarn::harness::check_eq(outcome_name(measured.outcome), outcome_name(Outcome::Measured), "measured");
+  zarn::harness::check(g_bench_calls.load() > 50, "measuring calls the body many times");
 
-  harness::BenchSummary summary = harness::Bencher::summarize({100, 1, 5, 3, 4, 2, 1000, 6, 7, 8, 9, 10,
+  zarn::harness::BenchSummary summary = zarn::harness::Bencher::summarize({100, 1, 5, 3, 4, 2, 1000, 6, 7, 8, 9, 10,
                                                                11, 12, 13, 14, 15, 16, 17, 18});
   // 20 samples: the lowest and highest (1 and 1000) are left out.
-  harness::check_eq(summary.ns_per_iter, std::uint64_t{11}, "median of 10 and 11, rounded");
-  harness::check_eq(summary.deviation, std::uint64_t{98}, "spread");
+  zarn::harness::check_eq(summary.ns_per_iter, std::uint64_t{11}, "median of 10 and 11, rounded");
+  zarn::harness::check_eq(summary.deviation, std::uint64_t{98}, "spread");
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("outcomes_of_cases_and_must_fail_cases", &outcomes_of_cases_and_must_fail_cases),
-    harness::test("failure_notice_names_thread_and_place", &failure_notice_names_thread_and_place),
-    harness::test("backtrace_hint_comes_once_per_failed_case", &backtrace_hint_comes_once_per_failed_case),
-    harness::test("times_are_classed_and_limits_enforced", &times_are_classed_and_limits_enforced),
-    harness::test("benchmarks_run_once_or_are_measured", &benchmarks_run_once_or_are_measured),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("outcomes_of_cases_and_must_fail_cases", &outcomes_of_cases_and_must_fail_cases),
+    zarn::harness::test("failure_notice_names_thread_and_place", &failure_notice_names_thread_and_place),
+    zarn::harness::test("backtrace_hint_comes_once_per_failed_case", &backtrace_hint_comes_once_per_failed_case),
+    zarn::harness::test("times_are_classed_and_limits_enforced", &times_are_classed_and_limits_enforced),
+    zarn::harness::test("benchmarks_run_once_or_are_measured", &benchmarks_run_once_or_are_measured),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

@@ -17,18 +17,18 @@
 
 namespace {
 
-using harness::Options;
+using zarn::harness::Options;
 
 void alpha_passes() { std::cout << "alpha output\n"; }
-void beta_fails() { harness::fail("beta broke"); }
+void beta_fails() { zarn::harness::fail("beta broke"); }
 void gamma_returns() {}
-void delta_never_runs() { harness::fail("ignored cases do not run"); }
+void delta_never_runs() { zarn::harness::fail("ignored cases do not run"); }
 
-constexpr harness::TestDescriptor kRegistry[] = {
-    harness::test("alpha_passes", &alpha_passes),
-    harness::test("beta_fails", &beta_fails),
-    harness::ignored("delta_ignored", &delta_never_runs, "not today"),
-    harness::must_fail("gamma_must_fail", &gamma_returns),
+constexpr zarn::harness::TestDescriptor kRegistry[] = {
+    zarn::harness::test("alpha_passes", &alpha_passes),
+    zarn::harness::test("beta_fails", &beta_fails),
+    zarn::harness::ignored("delta_ignored", &delta_never_runs, "not today"),
+    zarn::harness::must_fail("gamma_must_fail", &gamma_returns),
 };
 
 struct Run {
@@ -50,14 +50,14 @@ Run run(const Options& options, std::map<std::string, std::string> settings = {}
   std::ostringstream err;
   RefusingBuffer refusing;
   std::ostream refused(&refusing);
-  harness::Environment env = [settings](std::string_view name) -> std::optional<std::string> {
+  zarn::harness::Environment env = [settings](std::string_view name) -> std::optional<std::string> {
     auto found = settings.find(std::string(name));
     if (found == settings.end()) return std::nullopt;
     return found->second;
   };
-  harness::RunContext context{refusing_output ? refused : out, err, env};
+  zarn::harness::RunContext context{refusing_output ? refused : out, err, env};
   Run result;
-  result.status = harness::run_with_options(options, kRegistry, context);
+  result.status = zarn::harness::run_with_options(options, kRegistry, context);
   result.out = out.str();
   result.err = err.str();
   return result;
@@ -70,7 +70,7 @@ Options with_threads(std::size_t workers) {
 }
 
 void contains(std::string_view text, std::string_view part, std::string_view what) {
-  harness::check(text.find(part) != std::string_view::npos,
+  zarn::harness::check(text.find(part) != std::string_view::npos,
                  std::string("text contains \"") + std::string(part) + "\"",
                  std::string(what) + "; text was:\n" + std::string(text));
 }
@@ -79,7 +79,7 @@ void failing_cases_are_reported_and_fail_the_run() {
   for (std::size_t workers : {1, 3}) {
     Run result = run(with_threads(workers));
     std::string what = std::to_string(workers) + " workers";
-    harness::check_eq(result.status, harness::kExitFailure, what);
+    zarn::harness::check_eq(result.status, zarn::harness::kExitFailure, what);
     const std::string_view parts[] = {
         "\nrunning 4 tests\n",
         "test alpha_passes ... ok\n",
@@ -96,8 +96,8 @@ void failing_cases_are_reported_and_fail_the_run() {
     };
     for (std::string_view part : parts) contains(result.out, part, what);
     // Passing output stays out of the report without --show-output.
-    harness::check(result.out.find("alpha output") == std::string::npos, "passing output hidden", what);
-    harness::check_eq(result.err, std::string_view(), what + ": error stream");
+    zarn::harness::check(result.out.find("alpha output") == std::string::npos, "passing output hidden", what);
+    zarn::harness::check_eq(result.err, std::string_view(), what + ": error stream");
   }
 }
 
@@ -124,12 +124,12 @@ void selected_passing_cases_give_status_zero() {
        "\nsuccesses:\n\n---- alpha_passes stdout ----\nalpha output\n\n\nsuccesses:\n    alpha_passes\n"},
       {"shuffle seed shown", with([](Options& o) { o.filters = {"alpha"}; o.shuffle_seed = 5; }),
        "\nrunning 1 test (shuffle seed: 5)\n"},
-      {"terse", with([](Options& o) { o.filters = {"alpha"}; o.format = harness::OutputFormat::Terse; }),
+      {"terse", with([](Options& o) { o.filters = {"alpha"}; o.format = zarn::harness::OutputFormat::Terse; }),
        "\nrunning 1 test\n.\ntest result: ok."},
   };
   for (const Row& row : rows) {
     Run result = run(row.options);
-    harness::check_eq(result.status, harness::kExitSuccess, row.what);
+    zarn::harness::check_eq(result.status, zarn::harness::kExitSuccess, row.what);
     contains(result.out, row.expected, row.what);
   }
 }
@@ -140,15 +140,15 @@ void listing_runs_nothing() {
   options.skip = {"gamma"};
   // The worker-count setting is never read for a listing, so a bad one is harmless.
   Run result = run(options, {{"HARNESS_TEST_THREADS", "0"}});
-  harness::check_eq(result.status, harness::kExitSuccess);
-  harness::check_eq(result.out, std::string_view("alpha_passes: test\nbeta_fails: test\ndelta_ignored: test\n\n"
+  zarn::harness::check_eq(result.status, zarn::harness::kExitSuccess);
+  zarn::harness::check_eq(result.out, std::string_view("alpha_passes: test\nbeta_fails: test\ndelta_ignored: test\n\n"
                                                  "3 tests, 0 benchmarks\n"));
 }
 
 void bad_worker_count_setting_stops_before_any_case() {
   Run result = run(Options{}, {{"HARNESS_TEST_THREADS", "0"}});
-  harness::check_eq(result.status, harness::kExitFailure);
-  harness::check_eq(result.out, std::string_view(), "nothing reported");
+  zarn::harness::check_eq(result.status, zarn::harness::kExitFailure);
+  zarn::harness::check_eq(result.out, std::string_view(), "nothing reported");
   contains(result.err, "\nthread '", "a failure notice");
   contains(result.err, "`0`, should be a positive integer.", "the setting's message");
 
@@ -159,13 +159,13 @@ void bad_worker_count_setting_stops_before_any_case() {
 
 void write_errors_fail_the_run() {
   Run result = run(with_threads(1), {}, /*refusing_output=*/true);
-  harness::check_eq(result.status, harness::kExitFailure, "run");
+  zarn::harness::check_eq(result.status, zarn::harness::kExitFailure, "run");
   contains(result.err, "error: io error when writing the test report: ", "run");
 
   Options listing;
   listing.list = true;
   result = run(listing, {}, /*refusing_output=*/true);
-  harness::check_eq(result.status, harness::kExitFailure, "listing");
+  zarn::harness::check_eq(result.status, zarn::harness::kExitFailure, "listing");
   contains(result.err, "error: io error when listing tests: ", "listing");
 }
 
@@ -174,25 +174,25 @@ void log_file_gets_one_line_per_case() {
   Options options = with_threads(1);
   options.logfile = path;
   Run result = run(options);
-  harness::check(result.out.rfind("warning: `--logfile` is deprecated\nrunning 4 tests\n", 0) == 0,
+  zarn::harness::check(result.out.rfind("warning: `--logfile` is deprecated\nrunning 4 tests\n", 0) == 0,
                  "the warning comes first, without a line end of its own", result.out);
   std::ifstream log(path);
   std::string line;
   std::size_t lines = 0;
   while (std::getline(log, line)) ++lines;
-  harness::check_eq(lines, std::size_t{4}, "lines in the log file");
+  zarn::harness::check_eq(lines, std::size_t{4}, "lines in the log file");
   std::remove(path.c_str());
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("failing_cases_are_reported_and_fail_the_run", &failing_cases_are_reported_and_fail_the_run),
-    harness::test("selected_passing_cases_give_status_zero", &selected_passing_cases_give_status_zero),
-    harness::test("listing_runs_nothing", &listing_runs_nothing),
-    harness::test("bad_worker_count_setting_stops_before_any_case", &bad_worker_count_setting_stops_before_any_case),
-    harness::test("write_errors_fail_the_run", &write_errors_fail_the_run),
-    harness::test("log_file_gets_one_line_per_case", &log_file_gets_one_line_per_case),
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("failing_cases_are_reported_and_fail_the_run", &failing_cases_are_reported_and_fail_the_run),
+    zarn::harness::test("selected_passing_cases_give_status_zero", &selected_passing_cases_give_status_zero),
+    zarn::harness::test("listing_runs_nothing", &listing_runs_nothing),
+    zarn::harness::test("bad_worker_count_setting_stops_before_any_case", &bad_worker_count_setting_stops_before_any_case),
+    zarn::harness::test("write_errors_fail_the_run", &write_errors_fail_the_run),
+    zarn::harness::test("log_file_gets_one_line_per_case", &log_file_gets_one_line_per_case),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

@@ -14,19 +14,19 @@
 
 namespace {
 
-using harness::Options;
-using harness::TestDescriptor;
+using zarn::harness::Options;
+using zarn::harness::TestDescriptor;
 
 void no_op() {}
-void no_op_bench(harness::Bencher&) {}
+void no_op_bench(zarn::harness::Bencher&) {}
 
 constexpr TestDescriptor kRegistry[] = {
-    harness::test("parse_list", &no_op),
-    harness::test("parse_live_list", &no_op),
-    harness::test("parse_live_stop", &no_op),
-    harness::must_fail("parse_poll_bad", &no_op),
-    harness::ignored("parse_poll_slow", &no_op, "slow"),
-    harness::test("reject_unknown", &no_op),
+    zarn::harness::test("parse_list", &no_op),
+    zarn::harness::test("parse_live_list", &no_op),
+    zarn::harness::test("parse_live_stop", &no_op),
+    zarn::harness::must_fail("parse_poll_bad", &no_op),
+    zarn::harness::ignored("parse_poll_slow", &no_op, "slow"),
+    zarn::harness::test("reject_unknown", &no_op),
 };
 
 std::string name_of(const TestDescriptor& test) {
@@ -72,31 +72,31 @@ void selection_table() {
        "parse_list parse_live_list parse_live_stop", 3},
       {"exclude must fail", with([](Options& o) { o.filters = {"poll"}; o.exclude_must_fail = true; }),
        "parse_poll_slow(ignored)", 5},
-      {"include ignored runs them", with([](Options& o) { o.filters = {"poll"}; o.run_ignored = harness::RunIgnored::Yes; }),
+      {"include ignored runs them", with([](Options& o) { o.filters = {"poll"}; o.run_ignored = zarn::harness::RunIgnored::Yes; }),
        "parse_poll_bad parse_poll_slow", 4},
-      {"only ignored", with([](Options& o) { o.run_ignored = harness::RunIgnored::Only; }), "parse_poll_slow", 5},
+      {"only ignored", with([](Options& o) { o.run_ignored = zarn::harness::RunIgnored::Only; }), "parse_poll_slow", 5},
   };
   for (const Row& row : rows) {
-    harness::Selection selection = harness::select_cases(harness::pointers_to(kRegistry), row.options);
-    harness::check_eq(names_of(selection.cases), row.kept, row.what);
-    harness::check_eq(selection.filtered_out, row.filtered_out, row.what);
+    zarn::harness::Selection selection = zarn::harness::select_cases(zarn::harness::pointers_to(kRegistry), row.options);
+    zarn::harness::check_eq(names_of(selection.cases), row.kept, row.what);
+    zarn::harness::check_eq(selection.filtered_out, row.filtered_out, row.what);
   }
 }
 
 void taking_over_refuses_descriptors_without_one_function() {
-  auto taken = harness::take_over_registry(kRegistry);
-  harness::check(taken.ok(), "a sound registry is taken over");
-  harness::check_eq(taken->size(), std::size(kRegistry));
+  auto taken = zarn::harness::take_over_registry(kRegistry);
+  zarn::harness::check(taken.ok(), "a sound registry is taken over");
+  zarn::harness::check_eq(taken->size(), std::size(kRegistry));
 
   TestDescriptor neither;
   neither.name = "neither";
-  TestDescriptor both = harness::test("both", &no_op);
+  TestDescriptor both = zarn::harness::test("both", &no_op);
   both.bench_function = &no_op_bench;
   for (const TestDescriptor& bad : {neither, both}) {
     TestDescriptor registry[] = {kRegistry[0], bad};
-    auto refused = harness::take_over_registry(registry);
-    harness::check(!refused.ok(), "refused", bad.name);
-    harness::check(!refused.ok() && refused.error().find(std::string(bad.name)) != std::string::npos,
+    auto refused = zarn::harness::take_over_registry(registry);
+    zarn::harness::check(!refused.ok(), "refused", bad.name);
+    zarn::harness::check(!refused.ok() && refused.error().find(std::string(bad.name)) != std::string::npos,
                    "the reason names the case", bad.name);
   }
 }
@@ -105,9 +105,9 @@ void taking_over_refuses_descriptors_without_one_function() {
 // order, and two cases of one name are refused before anything runs.
 void taking_over_sorts_by_name_and_refuses_twins() {
   const TestDescriptor unsorted[] = {kRegistry[5], kRegistry[0], kRegistry[3], kRegistry[1]};
-  auto taken = harness::take_over_registry(unsorted);
-  harness::check(taken.ok(), "an unsorted registry is taken over");
-  harness::check_eq(names_of(taken.value()), "parse_list parse_live_list parse_poll_bad reject_unknown");
+  auto taken = zarn::harness::take_over_registry(unsorted);
+  zarn::harness::check(taken.ok(), "an unsorted registry is taken over");
+  zarn::harness::check_eq(names_of(taken.value()), "parse_list parse_live_list parse_poll_bad reject_unknown");
 
   // The orders registries come in: declared in order, each file's cases
   // reversed (case macros under g++), and neither.
@@ -116,16 +116,16 @@ void taking_over_sorts_by_name_and_refuses_twins() {
       {"b", "a", "e", "d", "c"}, {"d", "a", "e", "c", "b"}, {"a", "c", "b", "e", "d"}};
   for (const std::vector<std::string_view>& names : orders) {
     std::vector<TestDescriptor> registry;
-    for (std::string_view name : names) registry.push_back(harness::test(name, &no_op));
-    auto taken_now = harness::take_over_registry(registry);
-    harness::check(taken_now.ok(), "taken over");
-    harness::check_eq(names_of(taken_now.value()), "a b c d e");
+    for (std::string_view name : names) registry.push_back(zarn::harness::test(name, &no_op));
+    auto taken_now = zarn::harness::take_over_registry(registry);
+    zarn::harness::check(taken_now.ok(), "taken over");
+    zarn::harness::check_eq(names_of(taken_now.value()), "a b c d e");
   }
 
-  const TestDescriptor twins[] = {kRegistry[1], kRegistry[0], harness::test("parse_list", &no_op)};
-  auto refused = harness::take_over_registry(twins);
-  harness::check(!refused.ok(), "twins are refused");
-  harness::check_eq(refused.ok() ? std::string() : refused.error(),
+  const TestDescriptor twins[] = {kRegistry[1], kRegistry[0], zarn::harness::test("parse_list", &no_op)};
+  auto refused = zarn::harness::take_over_registry(twins);
+  zarn::harness::check(!refused.ok(), "twins are refused");
+  zarn::harness::check_eq(refused.ok() ? std::string() : refused.error(),
                     "more than one case is named 'parse_list'; every case needs a name of its own");
 }
 
@@ -148,26 +148,26 @@ std::vector<TestDescriptor> twenty_cases() {
 void shuffling_is_determined_by_the_seed() {
   auto shuffled = [](std::uint64_t seed) {
     std::vector<TestDescriptor> cases = twenty_cases();
-    harness::shuffle_cases(cases, seed);
+    zarn::harness::shuffle_cases(cases, seed);
     return names_of(cases);
   };
   std::string original = names_of(twenty_cases());
   std::string first = shuffled(42);
-  harness::check_eq(shuffled(42), first, "same seed, same order");
-  harness::check(first != original, "a shuffle changes the order");
+  zarn::harness::check_eq(shuffled(42), first, "same seed, same order");
+  zarn::harness::check(first != original, "a shuffle changes the order");
   std::vector<std::string> orders;
   for (std::uint64_t seed : {0ULL, 1ULL, 42ULL, 43ULL, 0xffffffffffffffffULL}) orders.push_back(shuffled(seed));
   std::sort(orders.begin(), orders.end());
-  harness::check(std::adjacent_find(orders.begin(), orders.end()) == orders.end(),
+  zarn::harness::check(std::adjacent_find(orders.begin(), orders.end()) == orders.end(),
                  "different seeds give different orders");
 
   // Every case is still there exactly once.
   std::vector<TestDescriptor> cases = twenty_cases();
-  harness::shuffle_cases(cases, 7);
+  zarn::harness::shuffle_cases(cases, 7);
   std::vector<std::string_view> names;
   for (const TestDescriptor& test : cases) names.push_back(test.name);
   std::sort(names.begin(), names.end());
-  harness::check(std::adjacent_find(names.begin(), names.end()) == names.end() && names.size() == 20,
+  zarn::harness::check(std::adjacent_find(names.begin(), names.end()) == names.end() && names.size() == 20,
                  "a permutation");
 }
 
@@ -178,25 +178,25 @@ constexpr std::string_view kShuffledBySeedOne = "case_2 case_1 case_4 case_3 cas
 void shuffle_order_is_the_same_everywhere() {
   // The generator is ours, so a seed printed on one platform repeats the order
   // on any other: these values pin it down.
-  harness::SplitMix64 generator(0);
-  harness::check_eq(generator.next(), std::uint64_t{0xe220a8397b1dcdafULL}, "first output of seed 0");
-  harness::check_eq(generator.next(), std::uint64_t{0x6e789e6aa1b965f4ULL}, "second output of seed 0");
+  zarn::harness::SplitMix64 generator(0);
+  zarn::harness::check_eq(generator.next(), std::uint64_t{0xe220a8397b1dcdafULL}, "first output of seed 0");
+  zarn::harness::check_eq(generator.next(), std::uint64_t{0x6e789e6aa1b965f4ULL}, "second output of seed 0");
   std::vector<TestDescriptor> cases = twenty_cases();
   cases.resize(5);
-  harness::shuffle_cases(cases, 1);
-  harness::check_eq(names_of(cases), kShuffledBySeedOne);
+  zarn::harness::shuffle_cases(cases, 1);
+  zarn::harness::check_eq(names_of(cases), kShuffledBySeedOne);
 }
 
-constexpr harness::TestDescriptor tests[] = {
-    harness::test("selection_table", &selection_table),
-    harness::test("taking_over_sorts_by_name_and_refuses_twins",
+constexpr zarn::harness::TestDescriptor tests[] = {
+    zarn::harness::test("selection_table", &selection_table),
+    zarn::harness::test("taking_over_sorts_by_name_and_refuses_twins",
                   &taking_over_sorts_by_name_and_refuses_twins),
-    harness::test("taking_over_refuses_descriptors_without_one_function",
+    zarn::harness::test("taking_over_refuses_descriptors_without_one_function",
                   &taking_over_refuses_descriptors_without_one_function),
-    harness::test("shuffling_is_determined_by_the_seed", &shuffling_is_determined_by_the_seed),
-    harness::test("shuffle_order_is_the_same_everywhere", &shuffle_order_is_the_same_everywhere),
+    zarn::harness::test("shuffling_is_determined_by_the_seed", &shuffling_is_determined_by_the_seed),
+    zarn::harness::test("shuffle_order_is_the_same_everywhere", &shuffle_order_is_the_same_everywhere),
 };
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::main(argc, argv, tests); }
+int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }

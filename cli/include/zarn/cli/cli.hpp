@@ -20,12 +20,12 @@
 #include "zarn/cmdline/parse_error.hpp"
 #include "zarn/cmdline/result.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
-cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items);
-cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width);
-inline cmdline::Result<Cli> parse_cli(std::initializer_list<std::string_view> items) {
+zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items);
+zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width);
+inline zarn::cmdline::Result<Cli> parse_cli(std::initializer_list<std::string_view> items) {
   return parse_cli(std::span<const std::string_view>(items.begin(), items.size()));
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -3,11 +3,11 @@
 
 #include "zarn/cmdline/command_tree.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 // Declares the root command `zarn` with its 28 subcommands into `tree`, which
 // must be empty, and returns the root. Every text is a static literal; the
 // tree copies none of them.
-cmdline::CommandBuilder cli_command(cmdline::CommandTree& tree);
+zarn::cmdline::CommandBuilder cli_command(zarn::cmdline::CommandTree& tree);
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -49,7 +49,7 @@
 #include "zarn/cmdline/command.hpp"
 #include "zarn/cmdline/value_type.hpp"
 
-namespace cli::grammar {
+namespace zarn::cli::grammar {
 
 // How a field is read, by the type of its member.
 enum class FieldShape : std::uint8_t {
@@ -64,7 +64,7 @@ struct FieldTraits;
 template <class Member, FieldShape kShape>
 struct FieldTraitsOf {
   static constexpr FieldShape shape = kShape;
-  static constexpr cmdline::ValueType type = cmdline::ValueTypeOf<Member>::value;
+  static constexpr zarn::cmdline::ValueType type = zarn::cmdline::ValueTypeOf<Member>::value;
 };
 template <> struct FieldTraits<std::string> : FieldTraitsOf<std::string, FieldShape::Plain> {};
 template <> struct FieldTraits<std::uint64_t> : FieldTraitsOf<std::uint64_t, FieldShape::Plain> {};
@@ -78,14 +78,14 @@ struct FieldTraits<std::optional<std::filesystem::path>>
 template <> struct FieldTraits<std::vector<std::string>> : FieldTraitsOf<std::string, FieldShape::List> {};
 
 // One argument bound to the member of `Value` that receives it. The setters
-// are those of `cmdline::Arg`; the value type and whether the argument is
+// are those of `zarn::cmdline::Arg`; the value type and whether the argument is
 // required come from the member's type.
 template <class Value, class Member>
 class Field {
  public:
   using Traits = FieldTraits<Member>;
 
-  constexpr Field(Member Value::*member, cmdline::Arg arg) : member_(member), arg_(arg) {}
+  constexpr Field(Member Value::*member, zarn::cmdline::Arg arg) : member_(member), arg_(arg) {}
 
   constexpr Field long_name(std::string_view name) const { return {member_, arg_.long_name(name)}; }
   constexpr Field short_name(char name) const { return {member_, arg_.short_name(name)}; }
@@ -102,7 +102,7 @@ class Field {
   constexpr Member Value::*member() const { return member_; }
   // The argument as the parser's tree holds it: a plain value without a
   // default must be given, since nothing else could fill its member.
-  constexpr cmdline::Arg arg() const {
+  constexpr zarn::cmdline::Arg arg() const {
     assert((Traits::shape == FieldShape::List) == arg_.is_many() && "a list member takes a list argument");
     if (Traits::shape == FieldShape::Plain && arg_.takes_value() && !arg_.has_default()) return arg_.required();
     return arg_;
@@ -110,7 +110,7 @@ class Field {
 
  private:
   Member Value::*member_;
-  cmdline::Arg arg_;
+  zarn::cmdline::Arg arg_;
 };
 
 // A member holding a nested union of commands, whose commands are the
@@ -131,9 +131,9 @@ class Subcommands {
 namespace detail {
 
 template <class Member>
-constexpr cmdline::Arg typed(cmdline::Arg arg) {
-  constexpr cmdline::ValueType type = FieldTraits<Member>::type;
-  return type == cmdline::ValueType::Text ? arg : arg.value_type(type);
+constexpr zarn::cmdline::Arg typed(zarn::cmdline::Arg arg) {
+  constexpr zarn::cmdline::ValueType type = FieldTraits<Member>::type;
+  return type == zarn::cmdline::ValueType::Text ? arg : arg.value_type(type);
 }
 
 }  // namespace detail
@@ -142,7 +142,7 @@ constexpr cmdline::Arg typed(cmdline::Arg arg) {
 template <class Value, class Member>
 constexpr Field<Value, Member> positional(Member Value::*member, std::string_view id) {
   static_assert(!std::is_same_v<Member, bool>, "a bool member is a flag");
-  return {member, detail::typed<Member>(cmdline::Arg::positional(id))};
+  return {member, detail::typed<Member>(zarn::cmdline::Arg::positional(id))};
 }
 
 // `--name value` (and the short forms when the field has a short name).
@@ -150,14 +150,14 @@ template <class Value, class Member>
 constexpr Field<Value, Member> option(Member Value::*member, std::string_view id) {
   static_assert(!std::is_same_v<Member, bool>, "a bool member is a flag");
   static_assert(FieldTraits<Member>::shape != FieldShape::List, "a list is a positional");
-  return {member, detail::typed<Member>(cmdline::Arg::option(id))};
+  return {member, detail::typed<Member>(zarn::cmdline::Arg::option(id))};
 }
 
 // `--name`, no value: true when given, false otherwise.
 template <class Value, class Member>
 constexpr Field<Value, Member> flag(Member Value::*member, std::string_view id) {
   static_assert(std::is_same_v<Member, bool>, "a flag's member is a bool");
-  return {member, cmdline::Arg::flag(id)};
+  return {member, zarn::cmdline::Arg::flag(id)};
 }
 
 template <class Value, class Union>
@@ -171,7 +171,7 @@ constexpr Subcommands<Value, Union> subcommands(Union Value::*member, std::strin
 template <class Value, class... Bindings>
 class Declaration {
  public:
-  constexpr Declaration(cmdline::Command command, std::tuple<Bindings...> bindings)
+  constexpr Declaration(zarn::cmdline::Command command, std::tuple<Bindings...> bindings)
       : command_(command), bindings_(bindings) {}
 
   constexpr Declaration about(std::string_view text) const { return {command_.about(text), bindings_}; }
@@ -190,17 +190,17 @@ class Declaration {
     return {command_, std::tuple<Fields...>(declared...)};
   }
 
-  constexpr const cmdline::Command& command() const { return command_; }
+  constexpr const zarn::cmdline::Command& command() const { return command_; }
   constexpr const std::tuple<Bindings...>& bindings() const { return bindings_; }
 
  private:
-  cmdline::Command command_;
+  zarn::cmdline::Command command_;
   std::tuple<Bindings...> bindings_;
 };
 
 template <class Value>
 constexpr Declaration<Value> command(std::string_view name) {
-  return {cmdline::Command(name), {}};
+  return {zarn::cmdline::Command(name), {}};
 }
 
 // ---- What derives from a declaration -----------------------------------------
@@ -246,7 +246,7 @@ inline constexpr auto kArgumentPositions = argument_positions<Value>();
 template <class Value>
 constexpr auto argument_table() {
   return []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<cmdline::Arg, sizeof...(I)>{
+    return std::array<zarn::cmdline::Arg, sizeof...(I)>{
         std::get<kArgumentPositions<Value>[I]>(kDeclaration<Value>.bindings()).arg()...};
   }(std::make_index_sequence<kArgumentPositions<Value>.size()>{});
 }
@@ -261,8 +261,8 @@ inline constexpr auto kArgs = detail::argument_table<Value>();
 namespace detail {
 
 template <class Value>
-constexpr cmdline::Command finished_command() {
-  cmdline::Command command = kDeclaration<Value>.command();
+constexpr zarn::cmdline::Command finished_command() {
+  zarn::cmdline::Command command = kDeclaration<Value>.command();
   if constexpr (kFieldCount<Value> > 0) command = command.group(Value::name);
   if constexpr (kArgs<Value>.size() > 0) command = command.args(kArgs<Value>);
   return command;
@@ -273,7 +273,7 @@ constexpr cmdline::Command finished_command() {
 // `Value`'s command as the parser's tree takes it: the declaration with its
 // group and its argument table.
 template <class Value>
-inline constexpr cmdline::Command kCommand = detail::finished_command<Value>();
+inline constexpr zarn::cmdline::Command kCommand = detail::finished_command<Value>();
 
 namespace detail {
 
@@ -297,10 +297,10 @@ void visit_fields(const Value& value, Visitor&& visit) {
   }(std::make_index_sequence<kFieldCount<Value>>{});
 }
 
-}  // namespace cli::grammar
+}  // namespace zarn::cli::grammar
 
-namespace cli {
+namespace zarn::cli {
 
 using grammar::visit_fields;
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -14,12 +14,12 @@
 #include "zarn/cli/declaration.hpp"
 #include "zarn/cmdline/result.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 class CommandBuilder;
 class Matches;
-}  // namespace cmdline
+}  // namespace zarn::cmdline
 
-namespace cli {
+namespace zarn::cli {
 
 struct LiveCommands {
   struct Start {
@@ -185,10 +185,10 @@ struct LiveCommands {
   bool operator==(const LiveCommands&) const = default;
 
   // Declares the thirteen live subcommands on `live`, in tag order, and returns it.
-  static cmdline::CommandBuilder add_subcommands(cmdline::CommandBuilder live);
+  static zarn::cmdline::CommandBuilder add_subcommands(zarn::cmdline::CommandBuilder live);
   // Takes the chosen live subcommand out of the match result of `live` and
   // extracts its fields; the first missing field or an unknown name fails.
-  static cmdline::Result<LiveCommands> from_matches(cmdline::Matches& matches);
+  static zarn::cmdline::Result<LiveCommands> from_matches(zarn::cmdline::Matches& matches);
 };
 
-}  // namespace cli
+}  // namespace zarn::cli

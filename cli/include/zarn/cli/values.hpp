@@ -26,12 +26,12 @@
 #include "zarn/cli/live_commands.hpp"
 #include "zarn/cmdline/result.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 class CommandBuilder;
 class Matches;
-}  // namespace cmdline
+}  // namespace zarn::cmdline
 
-namespace cli {
+namespace zarn::cli {
 
 struct Commands {
   // ---- Perches and messaging --------------------------------------------------
@@ -444,11 +444,11 @@ struct Commands {
   // byte. Allocates nothing.
   static bool is_known_name(std::string_view name);
   // Declares the 28 top-level subcommands on `root`, in tag order, and returns it.
-  static cmdline::CommandBuilder add_subcommands(cmdline::CommandBuilder root);
+  static zarn::cmdline::CommandBuilder add_subcommands(zarn::cmdline::CommandBuilder root);
   // Takes the chosen subcommand out of the root's match result and extracts
   // its variant; the first missing field, a missing subcommand or an unknown
   // name fails.
-  static cmdline::Result<Commands> from_matches(cmdline::Matches& matches);
+  static zarn::cmdline::Result<Commands> from_matches(zarn::cmdline::Matches& matches);
 };
 
 struct Cli {
@@ -458,7 +458,7 @@ struct Cli {
   // A `Cli` whose command is extracted when the root's match result holds a
   // subcommand with a known name, and absent otherwise (the match result is
   // then left as it was). An extraction failure is returned unchanged.
-  static cmdline::Result<Cli> from_matches(cmdline::Matches& matches);
+  static zarn::cmdline::Result<Cli> from_matches(zarn::cmdline::Matches& matches);
 };
 
-}  // namespace cli
+}  // namespace zarn::cli

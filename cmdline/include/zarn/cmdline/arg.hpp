@@ -19,7 +19,7 @@
 
 #include "zarn/cmdline/value_type.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 enum class ArgKind : std::uint8_t {
   Positional,  // filled by plain words, in definition order
@@ -109,4 +109,4 @@ class Arg {
   bool counted_ = false;
 };
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

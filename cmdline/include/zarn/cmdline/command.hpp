@@ -25,7 +25,7 @@
 #include "zarn/cmdline/detail/letter_set.hpp"
 #include "zarn/cmdline/detail/same_text.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 class CommandTree;
 
@@ -149,4 +149,4 @@ class Command {
   bool is_help_ = false;
 };
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

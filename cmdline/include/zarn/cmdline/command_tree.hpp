@@ -45,7 +45,7 @@
 #include "zarn/cmdline/invocation.hpp"
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNode = 0xFFFFFFFF;
@@ -55,7 +55,7 @@ class CommandBuilder;
 class CommandTree {
  public:
   // Kept for the programs that named it here.
-  static constexpr std::size_t kDefaultHelpWidth = cmdline::kDefaultHelpWidth;
+  static constexpr std::size_t kDefaultHelpWidth = zarn::cmdline::kDefaultHelpWidth;
 
   CommandTree() = default;
   CommandTree(CommandTree&&) = default;
@@ -153,4 +153,4 @@ inline CommandBuilder CommandTree::root(const Command& declaration) {
 
 inline CommandBuilder CommandTree::root(std::string_view name) { return root(Command(name)); }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -14,7 +14,7 @@
 
 #include "zarn/cmdline/command_tree.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // For bash: defines a completion function and registers it with `complete -F`.
 // Install as share/bash-completion/completions/<program>.
@@ -28,4 +28,4 @@ std::string zsh_completion(const CommandTree& tree);
 // share/fish/vendor_completions.d/<program>.fish.
 std::string fish_completion(const CommandTree& tree);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

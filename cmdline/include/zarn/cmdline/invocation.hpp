@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // The number of columns help is laid out for when the output is no terminal.
 inline constexpr std::size_t kDefaultHelpWidth = 80;
@@ -22,4 +22,4 @@ struct Invocation {
   std::size_t help_width = kDefaultHelpWidth;
 };
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

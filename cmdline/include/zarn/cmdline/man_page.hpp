@@ -10,9 +10,9 @@
 
 #include "zarn/cmdline/command_tree.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // The page, for section 1. Install as share/man/man1/<program>.1.
 std::string man_page(const CommandTree& tree);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -27,7 +27,7 @@
 #include "zarn/cmdline/detail/same_text.hpp"
 #include "zarn/cmdline/value_type.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 struct SubcommandMatch;
 class Matches;
@@ -248,4 +248,4 @@ std::optional<std::vector<T>> Matches::take_all(std::string_view id) {
   return taken;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -1,8 +1,8 @@
 // The one call a program makes to read its command line with a tree:
 //
-//   cmdline::Result<cmdline::Matches> parsed = cmdline::parse_args(tree, argc, argv);
+//   zarn::cmdline::Result<zarn::cmdline::Matches> parsed = zarn::cmdline::parse_args(tree, argc, argv);
 //   if (!parsed) {
-//     const cmdline::ParseError& error = parsed.error();
+//     const zarn::cmdline::ParseError& error = parsed.error();
 //     std::fputs(error.render().c_str(), error.for_standard_output() ? stdout : stderr);
 //     return error.exit_status();
 //   }
@@ -16,7 +16,7 @@
 #include "zarn/cmdline/matches.hpp"
 #include "zarn/cmdline/result.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // Matches `argv[1]` to `argv[argc - 1]` against `tree` (see match_words.hpp).
 // Usage lines and the version text name the program by the last component of
@@ -29,4 +29,4 @@ Result<Matches> parse_args(const CommandTree& tree, int argc, const char* const*
 // The last component of a program's path: "/usr/bin/tool" gives "tool".
 std::string_view program_name(std::string_view path);
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

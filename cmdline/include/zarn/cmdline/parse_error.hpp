@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 enum class ParseErrorKind : std::uint8_t {
   // A word where a subcommand is expected names no subcommand or alias (also a
@@ -151,4 +151,4 @@ class ParseError {
   Suggests suggests_ = Suggests::Argument;
 };
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

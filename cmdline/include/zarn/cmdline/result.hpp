@@ -8,7 +8,7 @@
 
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 template <class T>
 class [[nodiscard]] Result {
@@ -34,4 +34,4 @@ class [[nodiscard]] Result {
   std::variant<T, ParseError> state_;
 };
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

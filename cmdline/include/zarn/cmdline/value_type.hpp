@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 enum class ValueType : std::uint8_t {
   Text,  // the word exactly as written
@@ -38,4 +38,4 @@ template <> struct ValueTypeOf<std::uint64_t> { static constexpr ValueType value
 template <> struct ValueTypeOf<std::uint32_t> { static constexpr ValueType value = ValueType::U32; };
 template <> struct ValueTypeOf<bool> { static constexpr ValueType value = ValueType::Bool; };
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace harness {
+namespace zarn::harness {
 
 // The result of a measurement, in nanoseconds per iteration.
 struct BenchSummary {
@@ -83,4 +83,4 @@ class Bencher {
   std::optional<BenchSummary> summary_;
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

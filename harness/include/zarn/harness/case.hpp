@@ -16,7 +16,7 @@
 // Cases must live in an executable's own sources or in an object library
 // linked into it: a static library's object file that nothing else refers to
 // is left out by the linker, and its cases with it. Link `harness_main` for a
-// ready-made main, or pass `harness::registered_cases()` to `harness::main`.
+// ready-made main, or pass `zarn::harness::registered_cases()` to `zarn::harness::main`.
 #pragma once
 
 #include <span>
@@ -31,7 +31,7 @@
 #include "zarn/harness/source_location.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class Bencher;
 
@@ -82,35 +82,35 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
 
 }  // namespace detail
 
-}  // namespace harness
+}  // namespace zarn::harness
 
 // A plain case: passes when its body returns and every check in it held.
 #define HARNESS_CASE(name)                                                                  \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
+  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
   static void harness_case_##name()
 
 // A case that passes only by failing; with a non-empty `expected` text, only
 // when its failure message contains that text.
 #define HARNESS_MUST_FAIL(name, expected)                                                   \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::harness::must_fail(#name, &harness_case_##name, expected,   \
+  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::must_fail(#name, &harness_case_##name, expected,   \
                                                    HARNESS_DETAIL_HERE));                   \
   static void harness_case_##name()
 
 // A case that runs only with --ignored or --include-ignored; `reason` says why.
 #define HARNESS_IGNORED(name, reason)                                                       \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::harness::ignored(#name, &harness_case_##name, reason,       \
+  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::ignored(#name, &harness_case_##name, reason,       \
                                                  HARNESS_DETAIL_HERE));                     \
   static void harness_case_##name()
 
 // A benchmark: its body receives `bencher`; measured with --bench, run once
 // as a case otherwise.
 #define HARNESS_BENCH(name)                                                                 \
-  static void harness_bench_##name(::harness::Bencher& bencher);                            \
-  HARNESS_DETAIL_ENLIST(name, ::harness::bench(#name, &harness_bench_##name, HARNESS_DETAIL_HERE)); \
-  static void harness_bench_##name([[maybe_unused]] ::harness::Bencher& bencher)
+  static void harness_bench_##name(::zarn::harness::Bencher& bencher);                            \
+  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::bench(#name, &harness_bench_##name, HARNESS_DETAIL_HERE)); \
+  static void harness_bench_##name([[maybe_unused]] ::zarn::harness::Bencher& bencher)
 
 // A case on a fixture: the body is a member function of a type derived from
 // `Fixture`, so it sees the fixture's members. A fresh fixture is made for
@@ -123,21 +123,21 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
   };                                                                                        \
   }                                                                                         \
   static void harness_case_##name() { harness_fixture_##name{}.harness_body(); }            \
-  HARNESS_DETAIL_ENLIST(name, ::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
+  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
   void harness_fixture_##name::harness_body()
 
 // A table-driven case: one case per row of `rows`, named "name/LABEL" after
 // the row's `label` member; the body sees the row as `row_name`.
 #define HARNESS_TABLE(name, rows, row_name)                                                 \
-  static void harness_table_##name(const ::harness::detail::RowOf<decltype(rows)>& row_name); \
-  static const ::harness::detail::TableRegistrar<decltype(rows)> harness_registrar_##name{  \
+  static void harness_table_##name(const ::zarn::harness::detail::RowOf<decltype(rows)>& row_name); \
+  static const ::zarn::harness::detail::TableRegistrar<decltype(rows)> harness_registrar_##name{  \
       #name, rows,                                                                          \
       [](const void* harness_row) {                                                         \
         harness_table_##name(                                                               \
-            *static_cast<const ::harness::detail::RowOf<decltype(rows)>*>(harness_row));    \
+            *static_cast<const ::zarn::harness::detail::RowOf<decltype(rows)>*>(harness_row));    \
       },                                                                                    \
       HARNESS_DETAIL_HERE};                                                                 \
-  static void harness_table_##name(const ::harness::detail::RowOf<decltype(rows)>& row_name)
+  static void harness_table_##name(const ::zarn::harness::detail::RowOf<decltype(rows)>& row_name)
 
 // One case per type: `HARNESS_TYPED_CASE(name, T, int, std::string) { ... }`
 // registers "name/int" and "name/std::string", named after the types as
@@ -149,7 +149,7 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
     static void body();                                                                     \
   };                                                                                        \
   }                                                                                         \
-  static const ::harness::detail::TypedRegistrar<harness_typed_##name, __VA_ARGS__>         \
+  static const ::zarn::harness::detail::TypedRegistrar<harness_typed_##name, __VA_ARGS__>         \
       harness_registrar_##name{#name, #__VA_ARGS__, HARNESS_DETAIL_HERE};                   \
   template <class T>                                                                        \
   void harness_typed_##name::body()

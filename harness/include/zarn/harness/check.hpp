@@ -5,7 +5,7 @@
 //
 // Both take a comparison (==, !=, <, <=, >, >=) or a plain boolean; on failure
 // they show the expression and the values of both operands, through
-// `harness::text_of` (harness/text.hpp). A case whose CHECKs failed fails when
+// `zarn::harness::text_of` (harness/text.hpp). A case whose CHECKs failed fails when
 // it ends, with every failed check listed, so a loop over a table shows all
 // bad rows. A passing check formats nothing and allocates nothing.
 //
@@ -18,7 +18,7 @@
 // Each has a HARNESS_REQUIRE_ form that ends the case. Failures carry the
 // context of HARNESS_INFO and HARNESS_CAPTURE (harness/context.hpp).
 //
-// The older `harness::check` and `harness::check_eq` raise a failure at once.
+// The older `zarn::harness::check` and `zarn::harness::check_eq` raise a failure at once.
 #pragma once
 
 #include <string>
@@ -31,7 +31,7 @@
 #include "zarn/harness/source_location.hpp"
 #include "zarn/harness/text.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace detail {
 
@@ -245,7 +245,7 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
   fail(std::move(message), where);
 }
 
-}  // namespace harness
+}  // namespace zarn::harness
 
 
 // The decomposition reads `a == b` as `(Decomposer{site} <= a) == b` on
@@ -255,7 +255,7 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
 #define HARNESS_DETAIL_DECOMPOSE(strength, ...)                                             \
   do {                                                                                      \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wparentheses\"")     \
-    (::harness::detail::Decomposer{strength #__VA_ARGS__ "\0" __FILE__ "\0"                 \
+    (::zarn::harness::detail::Decomposer{strength #__VA_ARGS__ "\0" __FILE__ "\0"                 \
                                    HARNESS_DETAIL_LINE_TEXT(__LINE__)} <= __VA_ARGS__)      \
         .finish();                                                                          \
     _Pragma("GCC diagnostic pop")                                                           \
@@ -266,21 +266,21 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
 // Ends the case at once when the expression does not hold.
 #define HARNESS_REQUIRE(...) HARNESS_DETAIL_DECOMPOSE("R", __VA_ARGS__)
 
-#define HARNESS_DETAIL_CHECK_STRENGTH ::harness::detail::Strength::Check
-#define HARNESS_DETAIL_REQUIRE_STRENGTH ::harness::detail::Strength::Require
+#define HARNESS_DETAIL_CHECK_STRENGTH ::zarn::harness::detail::Strength::Check
+#define HARNESS_DETAIL_REQUIRE_STRENGTH ::zarn::harness::detail::Strength::Require
 
 // `text` contains `part` (anything that converts to std::string_view).
 #define HARNESS_CHECK_CONTAINS(text, part) HARNESS_DETAIL_CONTAINS(HARNESS_DETAIL_CHECK_STRENGTH, text, part)
 #define HARNESS_REQUIRE_CONTAINS(text, part) HARNESS_DETAIL_CONTAINS(HARNESS_DETAIL_REQUIRE_STRENGTH, text, part)
 #define HARNESS_DETAIL_CONTAINS(strength, text, part)                                         \
-  ::harness::detail::check_contains(strength, (text), (part), #text " contains " #part,      \
+  ::zarn::harness::detail::check_contains(strength, (text), (part), #text " contains " #part,      \
                                     HARNESS_DETAIL_HERE)
 
 // |a - b| <= tolerance, for numbers or anything with - and <= (durations).
 #define HARNESS_CHECK_NEAR(a, b, tolerance) HARNESS_DETAIL_NEAR(HARNESS_DETAIL_CHECK_STRENGTH, a, b, tolerance)
 #define HARNESS_REQUIRE_NEAR(a, b, tolerance) HARNESS_DETAIL_NEAR(HARNESS_DETAIL_REQUIRE_STRENGTH, a, b, tolerance)
 #define HARNESS_DETAIL_NEAR(strength, a, b, tolerance)                                        \
-  ::harness::detail::check_near(strength, (a), (b), (tolerance), #a " near " #b,             \
+  ::zarn::harness::detail::check_near(strength, (a), (b), (tolerance), #a " near " #b,             \
                                 HARNESS_DETAIL_HERE)
 
 // `expression` throws a `Type`; with a third argument, its what() must contain
@@ -298,12 +298,12 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
       static_cast<void>(expression);                                                          \
     } catch (const Type& harness_error) {                                                     \
       harness_threw = true;                                                                   \
-      harness_what = ::harness::detail::what_of(harness_error);                               \
+      harness_what = ::zarn::harness::detail::what_of(harness_error);                               \
     } catch (...) {                                                                           \
       harness_threw = true;                                                                   \
-      harness_thrown = ::harness::detail::thrown_text();                                      \
+      harness_thrown = ::zarn::harness::detail::thrown_text();                                      \
     }                                                                                         \
-    ::harness::detail::check_threw(strength, #expression, #Type, harness_threw,               \
+    ::zarn::harness::detail::check_threw(strength, #expression, #Type, harness_threw,               \
                                    harness_thrown, std::string_view(__VA_ARGS__ ""),          \
                                    harness_what, HARNESS_DETAIL_HERE);                        \
   } while (false)
@@ -316,7 +316,7 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
     try {                                                                                     \
       static_cast<void>(expression);                                                          \
     } catch (...) {                                                                           \
-      ::harness::detail::nothrow_failed(strength, #expression, ::harness::detail::thrown_text(), \
+      ::zarn::harness::detail::nothrow_failed(strength, #expression, ::zarn::harness::detail::thrown_text(), \
                                         HARNESS_DETAIL_HERE);                                 \
     }                                                                                         \
   } while (false)

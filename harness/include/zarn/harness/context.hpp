@@ -20,7 +20,7 @@
 #include "zarn/harness/failure.hpp"
 #include "zarn/harness/text.hpp"
 
-namespace harness::detail {
+namespace zarn::harness::detail {
 
 // One context line waiting on the stack: how to write it, and the frame it
 // hides (the enclosing scope's).
@@ -51,7 +51,7 @@ class ContextScope : ContextFrame {
   Writer writer_;
 };
 
-}  // namespace harness::detail
+}  // namespace zarn::harness::detail
 
 #define HARNESS_DETAIL_JOIN(a, b) HARNESS_DETAIL_JOIN_OF(a, b)
 #define HARNESS_DETAIL_JOIN_OF(a, b) a##b
@@ -59,8 +59,8 @@ class ContextScope : ContextFrame {
 // Adds the streamed expression as a line to every failure reported until the
 // end of the enclosing scope.
 #define HARNESS_INFO(...)                                                                   \
-  const ::harness::detail::ContextScope HARNESS_DETAIL_JOIN(harness_info_, __LINE__)(       \
+  const ::zarn::harness::detail::ContextScope HARNESS_DETAIL_JOIN(harness_info_, __LINE__)(       \
       [&](::std::ostream& harness_out) { harness_out << __VA_ARGS__; })
 
 // HARNESS_INFO of "expression := value", the value shown as checks show it.
-#define HARNESS_CAPTURE(expression) HARNESS_INFO(#expression " := " << ::harness::text_of(expression))
+#define HARNESS_CAPTURE(expression) HARNESS_INFO(#expression " := " << ::zarn::harness::text_of(expression))

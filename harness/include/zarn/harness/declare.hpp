@@ -1,10 +1,10 @@
 // Declaring cases for a registry without writing descriptors by hand:
 //
-//   constexpr harness::TestDescriptor tests[] = {
-//       harness::test("parses_empty_input", &parses_empty_input),
-//       harness::must_fail("rejects_garbage", &rejects_garbage, "bad value"),
-//       harness::ignored("slow_roundtrip", &slow_roundtrip, "takes a minute"),
-//       harness::bench("bench_parse", &bench_parse),
+//   constexpr zarn::harness::TestDescriptor tests[] = {
+//       zarn::harness::test("parses_empty_input", &parses_empty_input),
+//       zarn::harness::must_fail("rejects_garbage", &rejects_garbage, "bad value"),
+//       zarn::harness::ignored("slow_roundtrip", &slow_roundtrip, "takes a minute"),
+//       zarn::harness::bench("bench_parse", &bench_parse),
 //   };
 //
 // Each declaration records the place where it stands as the case's source span.
@@ -15,7 +15,7 @@
 #include "zarn/harness/source_location.hpp"
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace detail {
 constexpr TestDescriptor declared(std::string_view name, SourceLocation where) {
@@ -64,4 +64,4 @@ constexpr TestDescriptor bench(std::string_view name, BenchFn fn,
   return d;
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

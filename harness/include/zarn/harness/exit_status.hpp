@@ -1,7 +1,7 @@
 // The exit statuses of a harness process, in one place.
 #pragma once
 
-namespace harness {
+namespace zarn::harness {
 
 // Every selected case passed (none selected counts too), or help or a listing
 // was printed.
@@ -10,4 +10,4 @@ inline constexpr int kExitSuccess = 0;
 // could not be written, or the harness itself failed.
 inline constexpr int kExitFailure = 101;
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -12,7 +12,7 @@
 
 #include "zarn/harness/source_location.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 namespace detail {
 // The calling thread's stack as text when the backtrace setting asks for one,
@@ -48,4 +48,4 @@ class Failure {
   throw Failure(std::move(message), where);
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-namespace harness {
+namespace zarn::harness {
 
 // The harness's printing facilities for cases: the standard output and error
 // streams as seen by the calling thread (its case's buffer while capturing).
@@ -12,4 +12,4 @@ namespace harness {
 std::ostream& out();
 std::ostream& err();
 
-}  // namespace harness
+}  // namespace zarn::harness

@@ -7,7 +7,7 @@
 
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 // Reads the command line (`args[0]` is the program's path) and the environment,
 // selects cases from `registry`, runs them and writes the report. Returns
@@ -24,8 +24,8 @@ std::span<const std::string> command_line();
 // The process entry for a registry: names the main thread "main", runs
 // `run_harness` inside a failure guard (an escaping failure prints its notice on
 // the error stream and ends with 101), flushes the standard output and returns
-// 0. Use as `int main(int argc, char** argv) { return harness::main(argc, argv, tests); }`.
+// 0. Use as `int main(int argc, char** argv) { return zarn::harness::main(argc, argv, tests); }`.
 int main(int argc, char** argv, std::span<const TestDescriptor> registry);
 int main(int argc, char** argv, std::span<const TestDescriptor* const> registry);
 
-}  // namespace harness
+}  // namespace zarn::harness

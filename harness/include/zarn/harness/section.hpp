@@ -21,7 +21,7 @@
 
 #include "zarn/harness/source_location.hpp"
 
-namespace harness::detail {
+namespace zarn::harness::detail {
 
 // Enters the section when this run of the case takes its path, and leaves it
 // when the scope ends. Outside a running case (on a thread the case started,
@@ -40,11 +40,11 @@ class SectionScope {
   int exceptions_ = 0;       // uncaught exceptions when it was entered
 };
 
-}  // namespace harness::detail
+}  // namespace zarn::harness::detail
 
 // A block that runs in its own pass through the case; see above.
 #define HARNESS_SECTION(name)                                                               \
-  if (const ::harness::detail::SectionScope HARNESS_DETAIL_SECTION_NAME(__LINE__){          \
+  if (const ::zarn::harness::detail::SectionScope HARNESS_DETAIL_SECTION_NAME(__LINE__){          \
           name, HARNESS_DETAIL_HERE};                                                       \
       HARNESS_DETAIL_SECTION_NAME(__LINE__))
 #define HARNESS_DETAIL_SECTION_NAME(line) HARNESS_DETAIL_SECTION_NAME_OF(line)

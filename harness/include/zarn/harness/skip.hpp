@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace harness {
+namespace zarn::harness {
 
 // What a skip raises. Not a std::exception, so that a case's own
 // `catch (const std::exception&)` does not swallow it.
@@ -30,6 +30,6 @@ class Skip {
 // Ends the running case as ignored with `reason`. Never returns.
 [[noreturn]] inline void skip(std::string reason) { throw Skip(std::move(reason)); }
 
-}  // namespace harness
+}  // namespace zarn::harness
 
-#define HARNESS_SKIP(reason) ::harness::skip(reason)
+#define HARNESS_SKIP(reason) ::zarn::harness::skip(reason)

@@ -13,7 +13,7 @@
 #include <source_location>
 #endif
 
-namespace harness {
+namespace zarn::harness {
 
 struct SourceLocation {
   // Text that lives as long as the program, as __FILE__ and `current()` give:
@@ -37,7 +37,7 @@ struct SourceLocation {
 #endif
 };
 
-}  // namespace harness
+}  // namespace zarn::harness
 
 // The file and line where a macro is used; its column is not known (0).
-#define HARNESS_DETAIL_HERE (::harness::SourceLocation{__FILE__, __LINE__, 0})
+#define HARNESS_DETAIL_HERE (::zarn::harness::SourceLocation{__FILE__, __LINE__, 0})

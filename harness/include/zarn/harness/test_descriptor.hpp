@@ -9,7 +9,7 @@
 
 #include "zarn/harness/source_location.hpp"
 
-namespace harness {
+namespace zarn::harness {
 
 class Bencher;
 
@@ -52,4 +52,4 @@ struct TestDescriptor {
   constexpr bool is_benchmark() const { return bench_function != nullptr; }
 };
 
-}  // namespace harness
+}  // namespace zarn::harness

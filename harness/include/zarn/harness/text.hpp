@@ -1,4 +1,4 @@
-// How checks show values: `harness::text_of(value)`, one customization point.
+// How checks show values: `zarn::harness::text_of(value)`, one customization point.
 //
 // For a type of your own, in order of preference:
 //   - give it an `operator<<(std::ostream&, const T&)`, or
@@ -19,7 +19,7 @@
 #include <utility>
 #include <ostream>
 
-namespace harness {
+namespace zarn::harness {
 
 namespace detail {
 
@@ -46,7 +46,7 @@ std::string streamed(const T& value) {
 template <class T>
 concept Streamable = requires(std::ostream& out, const T& value) { out << value; };
 
-// Keeps harness::text_of out of the lookup for a user's to_text.
+// Keeps zarn::harness::text_of out of the lookup for a user's to_text.
 void to_text() = delete;
 template <class T>
 concept HasToText = requires(const T& value) {
@@ -137,4 +137,4 @@ std::string text_of(const T& value) {
   }
 }
 
-}  // namespace harness
+}  // namespace zarn::harness

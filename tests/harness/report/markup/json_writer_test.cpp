@@ -19,7 +19,7 @@
 
 namespace {
 
-using harness::markup::JsonWriter;
+using zarn::harness::markup::JsonWriter;
 
 std::string written(const std::function<void(JsonWriter&)>& build) {
   std::ostringstream out;
@@ -37,7 +37,7 @@ nlohmann::json parse(const std::string& text, std::string_view row) {
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& error) {
-    harness::fail(std::string(row) + ": not JSON: " + error.what() + "\n  text: " + text);
+    zarn::harness::fail(std::string(row) + ": not JSON: " + error.what() + "\n  text: " + text);
   }
 }
 

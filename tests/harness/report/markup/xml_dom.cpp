@@ -13,7 +13,7 @@ namespace test_support {
 
 const std::string& XmlNode::attribute(const std::string& attribute_name) const {
   const auto found = attributes.find(attribute_name);
-  if (found == attributes.end()) harness::fail("<" + name + "> has no attribute \"" + attribute_name + "\"");
+  if (found == attributes.end()) zarn::harness::fail("<" + name + "> has no attribute \"" + attribute_name + "\"");
   return found->second;
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-using harness::markup::XmlElement;
-using harness::markup::XmlWriter;
+using zarn::harness::markup::XmlElement;
+using zarn::harness::markup::XmlWriter;
 using test_support::XmlNode;
 
 std::string written(const std::function<void(XmlWriter&)>& build) {
@@ -30,7 +30,7 @@ std::string written(const std::function<void(XmlWriter&)>& build) {
 XmlNode parse(const std::string& document, std::string_view row) {
   auto parsed = test_support::parse_xml(document);
   if (auto* error = std::get_if<std::string>(&parsed)) {
-    harness::fail(std::string(row) + ": not well-formed: " + *error + "\n  document: " + document);
+    zarn::harness::fail(std::string(row) + ": not well-formed: " + *error + "\n  document: " + document);
   }
   return std::get<XmlNode>(std::move(parsed));
 }

@@ -20,18 +20,18 @@
 #include "zarn/cli/values.hpp"
 #include "zarn/cmdline/parse_error.hpp"
 
-namespace cli {
+namespace zarn::cli {
 
 // The whole command value: the variant name, then " { ", the fields as
 // "name: value" separated by ", ", and " }"; a variant without fields is its
 // bare name. A `Live` value nests the rendering of its live command.
-std::string render(const cli::Commands& command);
-std::string render(const cli::LiveCommands& command);
+std::string render(const zarn::cli::Commands& command);
+std::string render(const zarn::cli::LiveCommands& command);
 
 // A parse failure for a failure message: `ParseError { kind: <kind name>,
 // message: "<message>" }`, the message rendered as a string so that help texts
 // stay on one line.
-std::string render(const cmdline::ParseError& error);
+std::string render(const zarn::cmdline::ParseError& error);
 
 // Field renderings, appended to `out`. Texts and paths render quoted and
 // escaped (see escape.hpp); optionals as `None` or `Some(<value>)`; numbers in
@@ -47,7 +47,7 @@ void append_field(std::string& out, std::uint32_t number);
 void append_field(std::string& out, std::uint64_t number);
 void append_field(std::string& out, const std::optional<std::uint64_t>& number);
 void append_field(std::string& out, const std::vector<std::string>& texts);
-void append_field(std::string& out, const cli::LiveCommands& command);
+void append_field(std::string& out, const zarn::cli::LiveCommands& command);
 
 // What goes before a field's value: " { name: " before the first field of a
 // variant, ", name: " before the others.
@@ -65,4 +65,4 @@ std::string render_field(const T& value) {
   return out;
 }
 
-}  // namespace cli
+}  // namespace zarn::cli

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 constexpr char fold_ascii_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -23,4 +23,4 @@ constexpr std::uint32_t letter_set(std::string_view text) {
   return set;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace cmdline {
+namespace zarn::cmdline {
 
 // Byte-for-byte equality. Names differ mostly in their length or first byte,
 // and are short, so those are compared first and the rest byte by byte in
@@ -21,4 +21,4 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace cmdline
+}  // namespace zarn::cmdline

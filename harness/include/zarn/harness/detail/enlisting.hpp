@@ -12,26 +12,26 @@
 
 #include "zarn/harness/test_descriptor.hpp"
 
-namespace harness::detail {
+namespace zarn::harness::detail {
 
 // Adds one case to the registry and returns true; `test` and its texts must
 // outlive the program.
 bool enlist(const TestDescriptor& test);
 
-}  // namespace harness::detail
+}  // namespace zarn::harness::detail
 
 #if defined(__ELF__) && defined(__GNUC__)
 
 // Defined by the linker when some file of the module has a case; null when
 // none has. Hidden, so that each shared object sees its own cases.
 extern "C" {
-[[gnu::weak, gnu::visibility("hidden")]] extern const ::harness::TestDescriptor* const
+[[gnu::weak, gnu::visibility("hidden")]] extern const ::zarn::harness::TestDescriptor* const
     __start_harness_cases[];
-[[gnu::weak, gnu::visibility("hidden")]] extern const ::harness::TestDescriptor* const
+[[gnu::weak, gnu::visibility("hidden")]] extern const ::zarn::harness::TestDescriptor* const
     __stop_harness_cases[];
 }
 
-namespace harness::detail {
+namespace zarn::harness::detail {
 
 // Enlists every descriptor in [first, last), once per span.
 bool enlist_span(const TestDescriptor* const* first, const TestDescriptor* const* last);
@@ -41,7 +41,7 @@ namespace {
     enlist_span(__start_harness_cases, __stop_harness_cases);
 }  // namespace
 
-}  // namespace harness::detail
+}  // namespace zarn::harness::detail
 
 // Kept by the linker even when it drops unused sections.
 #if defined(__has_attribute) && __has_attribute(retain)
@@ -51,15 +51,15 @@ namespace {
 #endif
 
 #define HARNESS_DETAIL_ENLIST(name, descriptor)                                             \
-  static constexpr ::harness::TestDescriptor harness_descriptor_##name = descriptor;         \
+  static constexpr ::zarn::harness::TestDescriptor harness_descriptor_##name = descriptor;         \
   [[HARNESS_DETAIL_KEEP, gnu::section("harness_cases")]] static const                       \
-      ::harness::TestDescriptor* const harness_enlisted_##name = &harness_descriptor_##name
+      ::zarn::harness::TestDescriptor* const harness_enlisted_##name = &harness_descriptor_##name
 
 #else
 
 #define HARNESS_DETAIL_ENLIST(name, descriptor)                                             \
-  static constexpr ::harness::TestDescriptor harness_descriptor_##name = descriptor;         \
+  static constexpr ::zarn::harness::TestDescriptor harness_descriptor_##name = descriptor;         \
   [[maybe_unused]] static const bool harness_enlisted_##name =                              \
-      ::harness::detail::enlist(harness_descriptor_##name)
+      ::zarn::harness::detail::enlist(harness_descriptor_##name)
 
 #endif
