@@ -13,6 +13,7 @@
 #include "zarn/harness/exit_status.hpp"
 #include "zarn/harness/failure.hpp"
 #include "harness/run/failure_notice.hpp"
+#include "harness/run/premature_exit_file.hpp"
 #include "harness/run/registry.hpp"
 #include "harness/platform/fork.hpp"
 #include "harness/platform/interruption.hpp"
@@ -49,7 +50,10 @@ ReportStreams& report_streams() {
   return streams;
 }
 
+// Every end the harness chooses, whatever its status, goes through here or
+// returns from the entry; nothing else removes the premature-exit file.
 [[noreturn]] void end_process(int status) {
+  remove_premature_exit_file();
   report_streams().out.flush();
   std::cout.flush();
   if (cases_left_running()) {
@@ -87,6 +91,12 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   platform::occupy_closed_standard_descriptors();
   // A reader that goes away (`prog | head -1`) must show up as a write error.
   platform::ignore_broken_pipe();
+  // First of all: whatever ends the process from here on without the
+  // harness's say leaves it behind.
+  if (Result<void> made = make_premature_exit_file(process_environment()); !made) {
+    std::cerr << "error: " << made.error() << '\n' << std::flush;
+    end_process(kExitFailure);
+  }
   CommandLineOutcome outcome = read_command_line(args, process_environment());
   if (!outcome) {
     if (outcome.cause().kind == CommandLineError::Kind::BadSetting) fail_process(outcome.error());
@@ -95,6 +105,7 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   }
   if (auto* help = std::get_if<ShowHelp>(&outcome.value())) {
     std::cout << help->text << std::flush;
+    remove_premature_exit_file();
     return;
   }
 
@@ -108,12 +119,14 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
   context.worker_processes = true;
   int status = run_with_options(std::get<Options>(outcome.value()), registry, context);
   if (int signal = platform::interruption()) {
+    // Cut short: the premature-exit file stays.
     streams.out.flush();
     std::cout.flush();
     std::fflush(nullptr);
     platform::end_by_signal(signal);
   }
   if (status != kExitSuccess) end_process(status);
+  remove_premature_exit_file();
 }
 
 int main(int argc, char** argv, std::span<const TestDescriptor> registry) {
@@ -133,6 +146,7 @@ int main(int argc, char** argv, std::span<const TestDescriptor* const> registry)
     run_harness(args, registry);
   } catch (const Failure& failure) {
     std::cerr << failure_notice(failure) << std::flush;
+    remove_premature_exit_file();
     return kExitFailure;
   } catch (const std::exception& error) {
     fail_process(std::string("the harness raised an unexpected exception: ") + error.what());

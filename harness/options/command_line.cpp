@@ -171,7 +171,7 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
   options.min_stack = min_stack.value();
   options.backtrace = backtrace_setting(env);
   Result<std::optional<std::uint64_t>> timeout = timeout_setting(env);
-  if (!timeout) return as_bad_setting(std::move(timeout).cause());
+  if (!timeout) return as_refusal(std::move(timeout).cause());
   options.timeout_seconds = timeout.value();
   options.in_process_by_setting = in_process_setting(env);
 
@@ -181,7 +181,7 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
     }
   }
   if (Result<void> shard = read_shard_settings(env, options); !shard) {
-    return as_bad_setting(std::move(shard).cause());
+    return as_refusal(std::move(shard).cause());
   }
   return CommandLineRequest{std::move(options)};
 }

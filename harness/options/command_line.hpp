@@ -25,11 +25,15 @@ struct ShowHelp {
 // differently, so the entry prints them differently.
 struct CommandLineError {
   enum class Kind : std::uint8_t {
-    // A word of the command line is unknown, malformed or not allowed:
-    // printed as "error: " + message on the error stream.
+    // A word of the command line is unknown, malformed or not allowed, or a
+    // setting of the harness's own beyond the usual list (the time limit of
+    // worker processes, a build system's sharding) is bad: printed as
+    // "error: " + message on the error stream, one line that names the
+    // setting, quotes its value and says what it should be.
     Refused,
-    // An environment setting that the command line consulted is bad: printed
-    // as a failure notice carrying the message.
+    // A setting of the usual list (worker count, shuffle seed, time
+    // thresholds, stack size) is bad: printed as a failure notice carrying
+    // the message, the form these settings have always had.
     BadSetting,
   };
   Kind kind = Kind::Refused;

@@ -1,6 +1,6 @@
 // Names of the environment settings the harness reads. Every name carries the
 // harness's own prefix so that it cannot be mistaken for another tool's, except
-// the four at the end: build systems that run tests remotely set those, under
+// the five at the end: build systems that run tests remotely set those, under
 // these names, for whatever test program they run.
 #pragma once
 
@@ -40,5 +40,8 @@ inline constexpr std::string_view kShardIndex = "TEST_SHARD_INDEX";
 inline constexpr std::string_view kShardStatusFile = "TEST_SHARD_STATUS_FILE";
 // A file that receives the run's JUnit report besides the console report.
 inline constexpr std::string_view kXmlOutputFile = "XML_OUTPUT_FILE";
+// A file that exists while the program runs and is removed when it ends as it
+// chose to, so that the build system can tell a run cut short.
+inline constexpr std::string_view kPrematureExitFile = "TEST_PREMATURE_EXIT_FILE";
 
 }  // namespace zarn::harness::settings

@@ -1,9 +1,12 @@
 // The log file's line format.
 #include "harness/report/logfile.hpp"
 
-#include <cerrno>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <utility>
+
+#include "harness/platform/report_file.hpp"
 
 namespace zarn::harness {
 
@@ -40,15 +43,22 @@ std::string outcome_text(const CaseResult& result) {
 }  // namespace
 
 Result<LogFile> LogFile::open(const std::string& path) {
-  errno = 0;
-  std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!file.is_open()) return file_error("create the log file", path);
-  return LogFile(std::move(file));
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return Error{"could not create the log file " + path + ": " + error.message()};
+  if (Result<void> made = platform::create_empty_file(absolute.string()); !made) {
+    return Error{"could not create the log file " + path + ": " + made.error()};
+  }
+  return LogFile(absolute.string());
 }
 
 void LogFile::record(const CaseResult& result) {
-  file_ << outcome_text(result) << ' ' << result.test->name << '\n';
-  file_.flush();
+  if (failed_) return;
+  std::string line = outcome_text(result);
+  line += ' ';
+  line += result.test->name;
+  line += '\n';
+  failed_ = !platform::append_to_file(path_, line);
 }
 
 }  // namespace zarn::harness

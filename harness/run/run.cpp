@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/run/capture.hpp"
+#include "harness/run/exit_guard.hpp"
 #include "zarn/harness/exit_status.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
@@ -19,6 +20,7 @@
 #include "harness/report/reporter_factory.hpp"
 #include "harness/report/tee_reporter.hpp"
 #include "harness/options/run_settings.hpp"
+#include "harness/options/setting_names.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/selection.hpp"
 #include "harness/run/shard_status_file.hpp"
@@ -37,6 +39,12 @@ int harness_failure(const RunContext& context, std::string_view message,
                     SourceLocation where = SourceLocation::current()) {
   context.err << failure_notice(where, message)
               << std::flush;
+  return kExitFailure;
+}
+
+// A setting of the harness's own names a file it cannot use: one line.
+int setting_failure(const RunContext& context, std::string_view message) {
+  context.err << "error: " << message << '\n' << std::flush;
   return kExitFailure;
 }
 
@@ -173,11 +181,12 @@ std::size_t case_stack_size(std::size_t asked) {
 
 std::atomic<bool> g_cases_left_running{false};
 
-// Owns the scheduler. Cases that a stop cut off (--fail-fast, an interruption)
-// may still be running when the run is over, and a thread cannot be ended
-// from outside: after a short grace (none after an interruption) they are
-// left running, with the scheduler and the capture they use, until the
-// process ends, instead of being waited for, maybe for ever.
+// Owns the scheduler, and watches for a case that calls exit meanwhile. Cases
+// that a stop cut off (--fail-fast, an interruption) may still be running
+// when the run is over, and a thread cannot be ended from outside: after a
+// short grace (none after an interruption) they are left running, with the
+// scheduler, the capture they use and the watch on exit, until the process
+// ends, instead of being waited for, maybe for ever.
 class SchedulerHold {
  public:
   SchedulerHold(ScheduleSettings settings, bool capturing)
@@ -186,6 +195,7 @@ class SchedulerHold {
     if (scheduler_->wait_for_running_cases(grace_)) return;
     g_cases_left_running.store(true);
     (void)scheduler_.release();
+    (void)exit_guard_.release();
     // Keeps the standard streams routing into the cases' own outputs.
     if (capturing_) (void)new CaptureScope();
   }
@@ -196,6 +206,8 @@ class SchedulerHold {
   void interrupted() { grace_ = std::chrono::milliseconds(0); }
 
  private:
+  // Made first and ended last: no case runs outside it.
+  std::unique_ptr<ExitGuard> exit_guard_ = std::make_unique<ExitGuard>();
   std::unique_ptr<Scheduler> scheduler_;
   bool capturing_;
   std::chrono::milliseconds grace_{1000};
@@ -253,7 +265,7 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
 
   if (options.shard_status_file) {
     if (Result<void> touched = touch_shard_status_file(*options.shard_status_file); !touched) {
-      return harness_failure(context, touched.error());
+      return setting_failure(context, touched.error());
     }
   }
 
@@ -275,11 +287,14 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   if (!worker_count) return harness_failure(context, worker_count.error());
   std::size_t workers = std::max<std::size_t>(worker_count.value(), 1);
 
+  // Not open while cases run: written whole when the run ends, from what the
+  // run holds, so that neither a case nor a program it starts can reach it,
+  // and a run that ends early leaves no file rather than part of one.
   std::optional<JunitFile> junit_file;
   if (options.junit_file) {
-    Result<JunitFile> created = JunitFile::create(*options.junit_file);
-    if (!created) return harness_failure(context, created.error());
-    junit_file.emplace(std::move(created.value()));
+    Result<JunitFile> prepared = JunitFile::prepare(*options.junit_file, settings::kXmlOutputFile);
+    if (!prepared) return setting_failure(context, prepared.error());
+    junit_file.emplace(std::move(prepared.value()));
   }
   std::unique_ptr<Reporter> reporter =
       make_reporter(options.format, context.out, console_settings(options, context, workers));
@@ -341,17 +356,19 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
                                                  : "io error when writing the test report: ");
     if (junit_file) {
       junit_file->reporter().run_finished(counts, coordinator.results());
-      if (!junit_file->finish()) write_failure(context, "io error when writing the JUnit report file: ");
+      if (Result<void> written = junit_file->finish(); !written) setting_failure(context, written.error());
     }
     return kExitFailure;
   }
   reporter->run_finished(counts, coordinator.results());
   context.out.flush();
-  if (context.out.fail()) return write_failure(context, "io error when writing the test report: ");
-  if (junit_file && !junit_file->finish()) {
-    return write_failure(context, "io error when writing the JUnit report file: ");
+  int status = counts.failed == 0 ? kExitSuccess : kExitFailure;
+  if (context.out.fail()) status = write_failure(context, "io error when writing the test report: ");
+  // Whatever became of the console report, the JUnit file holds the run.
+  if (junit_file) {
+    if (Result<void> written = junit_file->finish(); !written) status = setting_failure(context, written.error());
   }
-  return counts.failed == 0 ? kExitSuccess : kExitFailure;
+  return status;
 }
 
 }  // namespace zarn::harness

@@ -9,8 +9,8 @@
 namespace zarn::harness {
 
 // Creates the file at `path` if it is missing and sets its modification time
-// to now, leaving any content. Fails saying why (naming the path). Never
-// prints.
+// to now, leaving any content. Fails saying why (naming the path and the
+// setting). Never prints.
 Result<void> touch_shard_status_file(const std::string& path);
 
 }  // namespace zarn::harness

@@ -121,8 +121,8 @@ HARNESS_CASE(shard_settings_are_read_with_the_command_line) {
   };
   HARNESS_CHECK(outcome_name(read({"--bogus"}, bad)) == "Refusal");
   HARNESS_CHECK(outcome_name(read({"-h"}, bad)) == "ShowHelp");
-  // A bad shard stops a listing too.
-  HARNESS_CHECK(outcome_name(read({"--list"}, bad)) == "SettingFailure");
+  // A bad shard stops a listing too, refused in one line as a word would be.
+  HARNESS_CHECK(outcome_name(read({"--list"}, bad)) == "Refusal");
   // The shard reaches the options.
   const auto good = read({"live"}, {{"TEST_TOTAL_SHARDS", "3"}, {"TEST_SHARD_INDEX", "1"}});
   HARNESS_REQUIRE(outcome_name(good) == "Options");
