@@ -20,14 +20,22 @@ test_support::ChildResult run(const Invocation& invocation) {
     case Program::Misbehaving: child.program = MISBEHAVING_FIXTURE_EXE; break;
   }
   child.args = invocation.args;
+  if (invocation.open_files_limit != 0) {
+    child.args.insert(child.args.begin(),
+                      {"-c", "ulimit -n " + std::to_string(invocation.open_files_limit) + " && exec \"$0\" \"$@\"",
+                       child.program});
+    child.program = "/bin/sh";
+  }
   child.env = invocation.env;
   // The same checks again with every case in worker processes, or in the
   // harness's own process.
   if (const char* in_process = std::getenv("TEST_CHILDREN_IN_PROCESS"); in_process != nullptr) {
     child.env.emplace("HARNESS_IN_PROCESS", in_process);
   }
-  // Nor may the sharding settings of a build system that runs these tests.
-  child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+  // Nor may the settings of a build system that runs these tests: a child
+  // would write into its report files, or remove its premature-exit file.
+  child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE",
+                          "TEST_PREMATURE_EXIT_FILE"};
   child.stdout_mode = invocation.stdout_mode;
   child.signal_when_out_has = invocation.signal_when_out_has;
   child.signal_when_file_exists = invocation.signal_when_file_exists;

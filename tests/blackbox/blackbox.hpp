@@ -28,6 +28,9 @@ struct Invocation {
   std::string signal_when_file_exists{};
   int signal = 0;
   unsigned time_limit_seconds = 0;
+  // When not 0: the most descriptors the program may hold open at once
+  // (started through the shell's `ulimit -n`).
+  unsigned open_files_limit = 0;
 };
 
 // Runs the program with only the harness and sharding settings given in `env`

@@ -9,6 +9,11 @@
 //   PROBE_EARLIER_HANDLER=1   a SIGSEGV handler is in place before the
 //                             harness's, as a sanitizer's would be
 //   PROBE_HANGING_MARK=<path> `hangs` makes this file once its line is out
+//   PROBE_ENDINGS=1           the registry is the cases that end the process
+//                             their own way or reach for its descriptors,
+//                             beside a bystander, instead
+//   PROBE_OPENED_FILE=<path>  the file `closes_descriptors_and_opens_a_file`
+//                             opens
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -179,6 +184,67 @@ constexpr zarn::harness::TestDescriptor kProbes[] = {
     zarn::harness::test("writes_through_null", &writes_through_null),
 };
 
+// Cases that end the process their own way, or reach for descriptors they
+// were never given, as code under test does: a program's own exit, a crash
+// handler that exits quietly, a process that becomes another program, a
+// daemon that closes every descriptor and opens its log.
+void calls_exit() {
+  std::cout << "about to call exit" << std::endl;
+  std::exit(0);
+}
+
+void calls_quick_exit() {
+  std::cout << "about to call quick_exit" << std::endl;
+  std::quick_exit(3);
+}
+
+extern "C" void exit_quietly(int) { _exit(0); }
+
+void crashes_into_a_handler_that_exits() {
+  std::cout << "about to crash" << std::endl;
+  std::signal(SIGSEGV, &exit_quietly);
+  write_through_null();
+}
+
+void execs_a_program() {
+  std::cout << "about to exec" << std::endl;
+  execl("/bin/true", "true", static_cast<char*>(nullptr));
+  zarn::harness::fail("exec failed");
+}
+
+void sees_its_premature_exit_file() {
+  const char* path = std::getenv("TEST_PREMATURE_EXIT_FILE");
+  zarn::harness::check(path != nullptr && ::access(path, F_OK) == 0, "the premature-exit file exists while cases run");
+}
+
+void writes_to_descriptor_3() {
+  constexpr char kJunk[] = "not a report\n";
+  (void)!write(3, kJunk, sizeof kJunk - 1);
+}
+
+void closes_descriptors_and_opens_a_file() {
+  for (int descriptor = 3; descriptor < 256; ++descriptor) ::close(descriptor);
+  const char* path = std::getenv("PROBE_OPENED_FILE");
+  zarn::harness::check(path != nullptr, "PROBE_OPENED_FILE is set");
+  // Left open, as a daemon's log is.
+  const int opened = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  constexpr char kLine[] = "the case's own line\n";
+  zarn::harness::check(opened >= 0 && write(opened, kLine, sizeof kLine - 1) == sizeof kLine - 1,
+                       "the case wrote its file");
+}
+
+constexpr zarn::harness::TestDescriptor kEndings[] = {
+    zarn::harness::test("bystander_prints", &bystander_prints),
+    zarn::harness::test("calls_exit", &calls_exit),
+    zarn::harness::test("calls_quick_exit", &calls_quick_exit),
+    zarn::harness::test("closes_descriptors_and_opens_a_file", &closes_descriptors_and_opens_a_file),
+    zarn::harness::test("crashes_into_a_handler_that_exits", &crashes_into_a_handler_that_exits),
+    zarn::harness::test("execs_a_program", &execs_a_program),
+    zarn::harness::test("fails_plainly", &fails_plainly),
+    zarn::harness::test("sees_its_premature_exit_file", &sees_its_premature_exit_file),
+    zarn::harness::test("writes_to_descriptor_3", &writes_to_descriptor_3),
+};
+
 extern "C" void earlier_handler(int number) {
   constexpr char kLine[] = "the earlier SIGSEGV handler ran\n";
   (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
@@ -197,6 +263,9 @@ int main(int argc, char** argv) {
   if (const char* name = std::getenv("PROBE_BAD_NAME")) {
     const zarn::harness::TestDescriptor bad[] = {zarn::harness::test(name, &bystander_prints)};
     return zarn::harness::main(argc, argv, bad);
+  }
+  if (const char* endings = std::getenv("PROBE_ENDINGS"); endings != nullptr && *endings == '1') {
+    return zarn::harness::main(argc, argv, kEndings);
   }
   return zarn::harness::main(argc, argv, kProbes);
 }

@@ -124,7 +124,11 @@ std::string without_child_line(std::string text) {
   return "<the child's line came out " + std::to_string(count) + " time(s)>\n" + text;
 }
 
+// What read_file gives for a file that is not there.
+const std::string kNoFile = "<no file>";
+
 std::string read_file(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return kNoFile;
   std::ifstream file(path, std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();
@@ -141,6 +145,9 @@ struct InWorkers {
   std::vector<std::string> err_lines{};
   bool err_exact = false;
   std::string (*also_mask)(std::string) = nullptr;
+  // When given, instead of the row's own.
+  std::optional<std::string> junit{};
+  std::optional<bool> premature_exit_file_left{};
 };
 
 // Fields left out of a row keep these defaults.
@@ -152,9 +159,20 @@ struct Probe {
   std::string out{};                     // the whole standard output, masked
   std::vector<std::string> err_lines{};  // lines the error stream must hold
   bool err_exact = false;                // and nothing else
-  // The JUnit file (XML_OUTPUT_FILE) and its whole masked content, when given.
+  // The JUnit file (XML_OUTPUT_FILE) and its whole masked content, or
+  // kNoFile, when given.
   std::string junit{};
   std::string (*also_mask)(std::string) = nullptr;
+  std::string (*junit_mask)(std::string) = nullptr;  // applied to the JUnit file first
+  // When given, TEST_PREMATURE_EXIT_FILE is set, and the file must be left
+  // behind (a run cut short) or removed (a run that ended as the harness chose).
+  std::optional<bool> premature_exit_file_left{};
+  // The content the file of `closes_descriptors_and_opens_a_file` must end
+  // with, when given.
+  std::optional<std::string> opened_file{};
+  std::optional<std::string> log{};  // the content of the log file probe.log, when given
+  Program program = Program::ProbeFixture;
+  unsigned open_files_limit = 0;  // see blackbox::Invocation
   StdoutMode stdout_mode = StdoutMode::Capture;
   std::string signal_when_out_has{};  // the run is sent `signal` once this is out
   // and, when set, once the case `hangs` has printed its line (it then marks
@@ -401,9 +419,240 @@ const std::vector<Probe>& probes() {
   return rows;
 }
 
+// The probe fixture's second registry: cases that end the process their own
+// way or reach for its descriptors.
+const std::map<std::string, std::string> kEndings = {{"PROBE_ENDINGS", "1"}};
+
+// The JUnit document of a run whose cases finish in any order: its counts,
+// how many cases it holds, and whether it ends as a whole document does.
+std::string junit_counts(std::string document) {
+  const std::size_t suite = document.find("<testsuite ");
+  const std::string counts = document.substr(suite, document.find('>', suite) + 1 - suite);
+  std::size_t cases = 0;
+  for (std::size_t at = document.find("<testcase "); at != std::string::npos; at = document.find("<testcase ", at + 1)) {
+    ++cases;
+  }
+  const std::string end = "</testsuite></testsuites>\n";
+  const bool whole = document.size() >= end.size() && document.compare(document.size() - end.size(), end.size(), end) == 0;
+  return counts + "\n" + std::to_string(cases) + " testcase elements" + (whole ? ", whole" : ", cut") + "\n";
+}
+
+// A report cut short by a process that ended under it: how much of it came
+// out depends on how much the harness had written when the end came.
+std::string cut_or_whole(std::string text) {
+  if (text.find("\ntest result: ") != std::string::npos) return text;
+  return "<the report was cut short>\n";
+}
+
+// Ends of a run that the harness does not choose, and what a build system
+// reads afterwards: the premature-exit file still there after each of them,
+// and removed after every end the harness chooses; the JUnit file whole or
+// absent, never part of one, never written into by a case.
+const std::vector<Probe>& ending_probes() {
+  static const std::vector<Probe> rows = {
+      {
+       .fault = "ending: a case calls exit(0) in the harness's own process: the run ends as by a crash, with "
+          "status 101, the premature-exit file left behind and no JUnit file",
+       .args = {"--test-threads", "1", "--exact", "bystander_prints", "calls_exit"},
+       .env = kEndings,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest calls_exit ... "
+          "---- calls_exit stdout ----\nabout to call exit\n\n"
+          "\nerror: test 'calls_exit' ended the process by calling exit with status 0\n",
+       .err_exact = true,
+       .junit = kNoFile,
+       .premature_exit_file_left = true,
+       // A worker ends instead, and the run goes on as the harness chose.
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest calls_exit ... FAILED\n"
+             "\nfailures:\n\n---- calls_exit stdout ----\nabout to call exit\n"
+             "\nerror: test 'calls_exit' ended its process with exit status 0\n"
+             "\n\nfailures:\n    calls_exit\n"
+             "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+          .junit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"1\" "
+             "tests=\"2\" skipped=\"0\"><testcase classname=\"test\" name=\"bystander_prints\" time=\"T\">"
+             "<system-out>bystander output\n</system-out></testcase>"
+             "<testcase classname=\"test\" name=\"calls_exit\" time=\"T\"><failure type=\"assert\" "
+             "message=\"the case ended its process with exit status 0\">about to call exit\n"
+             "\nerror: test &apos;calls_exit&apos; ended its process with exit status 0\n</failure>"
+             "</testcase><system-out/><system-err/></testsuite></testsuites>\n",
+          .premature_exit_file_left = false,
+       },
+      },
+      {
+       .fault = "ending: a case calls quick_exit(3) in the harness's own process",
+       .args = {"--test-threads", "1", "--exact", "bystander_prints", "calls_quick_exit"},
+       .env = kEndings,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest calls_quick_exit ... "
+          "---- calls_quick_exit stdout ----\nabout to call quick_exit\n\n"
+          "\nerror: test 'calls_quick_exit' ended the process by calling quick_exit\n",
+       .err_exact = true,
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest calls_quick_exit ... FAILED\n"
+             "\nfailures:\n\n---- calls_quick_exit stdout ----\nabout to call quick_exit\n"
+             "\nerror: test 'calls_quick_exit' ended its process with exit status 3\n"
+             "\n\nfailures:\n    calls_quick_exit\n"
+             "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+       },
+      },
+      {
+       // Nothing of the harness runs on the way out, so the status is the
+       // case's; a build system still sees the run cut short.
+       .fault = "ending: a case whose SIGSEGV handler calls _exit(0) crashes in the harness's own process: "
+          "the report is cut and the status 0, but the premature-exit file stays and no JUnit file is written",
+       .args = {"--test-threads", "1", "--exact", "bystander_prints", "crashes_into_a_handler_that_exits"},
+       .env = kEndings,
+       .status = 0,
+       .out = "<the report was cut short>\n",
+       .err_exact = true,
+       .junit = kNoFile,
+       .also_mask = &cut_or_whole,
+       .junit_mask = &junit_counts,
+       .premature_exit_file_left = true,
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest crashes_into_a_handler_that_exits ... FAILED\n"
+             "\nfailures:\n\n---- crashes_into_a_handler_that_exits stdout ----\nabout to crash\n"
+             "\nerror: test 'crashes_into_a_handler_that_exits' ended its process with exit status 0\n"
+             "\n\nfailures:\n    crashes_into_a_handler_that_exits\n"
+             "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+          .junit = "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"1\" tests=\"2\" "
+             "skipped=\"0\">\n2 testcase elements, whole\n",
+          .premature_exit_file_left = false,
+       },
+      },
+      {
+       .fault = "ending: a case execs a program in the harness's own process: the premature-exit file stays and "
+          "no JUnit file is written",
+       .args = {"--test-threads", "1", "--exact", "bystander_prints", "execs_a_program"},
+       .env = kEndings,
+       .status = 0,
+       .out = "<the report was cut short>\n",
+       .err_exact = true,
+       .junit = kNoFile,
+       .also_mask = &cut_or_whole,
+       .junit_mask = &junit_counts,
+       .premature_exit_file_left = true,
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest execs_a_program ... FAILED\n"
+             "\nfailures:\n\n---- execs_a_program stdout ----\nabout to exec\n"
+             "\nerror: test 'execs_a_program' ended its process with exit status 0\n"
+             "\n\nfailures:\n    execs_a_program\n"
+             "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+          .junit = "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"1\" tests=\"2\" "
+             "skipped=\"0\">\n2 testcase elements, whole\n",
+          .premature_exit_file_left = false,
+       },
+      },
+      {
+       .fault = "ending: the premature-exit file is there while cases run, and removed when a run ends as the "
+          "harness chose, a failed one too",
+       .args = {"--test-threads", "1", "--exact", "sees_its_premature_exit_file", "fails_plainly"},
+       .env = kEndings,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest fails_plainly ... FAILED\ntest sees_its_premature_exit_file ... ok\n"
+          "\nfailures:\n\n---- fails_plainly stdout ----\n"
+          "\nthread 'fails_plainly' (N) failed at tests/blackbox/probe_fixture.cpp:L:C:\nthis case fails\n"
+          "note: set HARNESS_BACKTRACE=1 to print the stack of each failure\n\n"
+          "\nfailures:\n    fails_plainly\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .premature_exit_file_left = false,
+      },
+      {
+       .fault = "ending: a bad HARNESS_TIMEOUT is one error line naming the setting, the value and what it "
+          "should be; the harness chose that end",
+       .env = {{"PROBE_ENDINGS", "1"}, {"HARNESS_TIMEOUT", "abc"}},
+       .status = 101,
+       .err_lines = {"error: HARNESS_TIMEOUT is `abc`, should be a whole number of seconds, at least 1."},
+       .err_exact = true,
+       .premature_exit_file_left = false,
+      },
+      {
+       .fault = "ending: a bad shard setting is one error line",
+       .env = {{"PROBE_ENDINGS", "1"}, {"TEST_TOTAL_SHARDS", "2"}, {"TEST_SHARD_INDEX", "one"}},
+       .status = 101,
+       .err_lines = {"error: TEST_SHARD_INDEX is `one`, should be a number."},
+       .err_exact = true,
+      },
+      {
+       .fault = "ending: a case that writes to descriptor 3 leaves the JUnit file whole",
+       .args = {"--test-threads", "1", "--exact", "bystander_prints", "writes_to_descriptor_3"},
+       .env = kEndings,
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest writes_to_descriptor_3 ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .junit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"0\" "
+          "tests=\"2\" skipped=\"0\"><testcase classname=\"test\" name=\"bystander_prints\" time=\"T\">"
+          "<system-out>bystander output\n</system-out></testcase>"
+          "<testcase classname=\"test\" name=\"writes_to_descriptor_3\" time=\"T\"/>"
+          "<system-out/><system-err/></testsuite></testsuites>\n",
+      },
+      {
+       // In worker processes the case closes the worker's own channel, which
+       // the rows of the workers' channel cover.
+       .fault = "ending: a case closes every descriptor above 2 and opens a file in the harness's own process: "
+          "the file holds only what the case wrote, the JUnit file is whole, the log goes on",
+       .args = {"--test-threads", "1", "--logfile", "probe.log", "--exact", "bystander_prints",
+                "closes_descriptors_and_opens_a_file"},
+       .env = kEndings,
+       .status = 0,
+       .out = "warning: `--logfile` is deprecated\nrunning 2 tests\ntest bystander_prints ... ok\n"
+          "test closes_descriptors_and_opens_a_file ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 7 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .junit = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"0\" "
+          "tests=\"2\" skipped=\"0\"><testcase classname=\"test\" name=\"bystander_prints\" time=\"T\">"
+          "<system-out>bystander output\n</system-out></testcase>"
+          "<testcase classname=\"test\" name=\"closes_descriptors_and_opens_a_file\" time=\"T\"/>"
+          "<system-out/><system-err/></testsuite></testsuites>\n",
+       .opened_file = "the case's own line\n",
+       .log = "ok bystander_prints\nok closes_descriptors_and_opens_a_file\n",
+       .in_process_only = true,
+      },
+      {
+       // Cases in the harness's own process need no descriptor of their own.
+       .fault = "ending: worker processes cannot start (64 descriptors for 40 workers): one failure notice, and "
+          "no JUnit file rather than part of one",
+       .args = {"-q", "--test-threads", "40"},
+       .status = 0,
+       .out = "\nrunning 43 tests\n...........................................\n"
+          "test result: ok. 43 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .junit = "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"0\" tests=\"43\" "
+          "skipped=\"0\">\n43 testcase elements, whole\n",
+       .junit_mask = &junit_counts,
+       .premature_exit_file_left = false,
+       .program = Program::Suite,
+       .open_files_limit = 64,
+       .in_workers = InWorkers{
+          .status = 101,
+          .out = "\nrunning 43 tests\n",
+          // Whichever of the worker's descriptors could not be had.
+          .err_lines = {"Too many open files (os error 24)"},
+          .junit = kNoFile,
+       },
+      },
+  };
+  return rows;
+}
+
 void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path& dir) {
   std::string what = std::string(probe.fault) + " [" + mode.name + "]";
-  blackbox::Invocation invocation{Program::ProbeFixture, mode.args, probe.env, probe.stdout_mode};
+  blackbox::Invocation invocation{probe.program, mode.args, probe.env, probe.stdout_mode};
+  invocation.open_files_limit = probe.open_files_limit;
   invocation.env.insert(mode.env.begin(), mode.env.end());
   invocation.args.insert(invocation.args.end(), probe.args.begin(), probe.args.end());
   for (std::string& arg : invocation.args) {
@@ -421,6 +670,12 @@ void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path
     invocation.signal_when_file_exists = hanging.string();
   }
   invocation.signal = probe.signal;
+  const std::filesystem::path premature_exit = dir / "probe.premature";
+  std::filesystem::remove(premature_exit);
+  if (probe.premature_exit_file_left) invocation.env["TEST_PREMATURE_EXIT_FILE"] = premature_exit.string();
+  const std::filesystem::path opened = dir / "probe.opened";
+  std::filesystem::remove(opened);
+  if (probe.opened_file) invocation.env["PROBE_OPENED_FILE"] = opened.string();
   // Long enough for any run here on a loaded machine; a run still going then
   // is one that waits for a case that never ends.
   invocation.time_limit_seconds = 30;
@@ -429,6 +684,9 @@ void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path
   if (result.timed_out) zarn::harness::fail(what + ": still running after 30 s\n--- stdout ---\n" + result.out);
   InWorkers expected{probe.status, probe.out, probe.err_lines, probe.err_exact, probe.also_mask};
   if (!mode.in_process && probe.in_workers) expected = *probe.in_workers;
+  const std::string expected_junit = expected.junit.value_or(probe.junit);
+  const std::optional<bool> premature_exit_file_left =
+      expected.premature_exit_file_left ? expected.premature_exit_file_left : probe.premature_exit_file_left;
   blackbox::expect_status(result, expected.status, what);
   std::string out = result.out;
   if (expected.also_mask != nullptr) out = expected.also_mask(std::move(out));
@@ -439,7 +697,17 @@ void run_probe(const Probe& probe, const Mode& mode, const std::filesystem::path
     expected_err += line + '\n';
   }
   if (expected.err_exact) blackbox::expect_text(result.err, expected_err, what + ", error stream");
-  if (!probe.junit.empty()) blackbox::expect_text(mask(read_file(junit)), probe.junit, what + ", JUnit file");
+  if (!probe.junit.empty()) {
+    std::string document = read_file(junit);
+    if (probe.junit_mask != nullptr && document != kNoFile) document = probe.junit_mask(std::move(document));
+    blackbox::expect_text(mask(std::move(document)), expected_junit, what + ", JUnit file");
+  }
+  if (premature_exit_file_left) {
+    blackbox::expect_text(std::filesystem::exists(premature_exit) ? "left behind" : "removed",
+                          *premature_exit_file_left ? "left behind" : "removed", what + ", premature-exit file");
+  }
+  if (probe.opened_file) blackbox::expect_text(read_file(opened), *probe.opened_file, what + ", the case's own file");
+  if (probe.log) blackbox::expect_text(read_file(dir / "probe.log"), *probe.log, what + ", log file");
 }
 
 std::filesystem::path scratch_folder() {
@@ -456,7 +724,12 @@ HARNESS_CASE(misbehaving_cases_and_runs_are_reported_exactly) {
   const std::filesystem::path dir = scratch_folder();
   std::string wrong;
   std::size_t wrong_rows = 0;
-  for (const Probe& probe : probes()) {
+  std::vector<const Probe*> rows;
+  for (const std::vector<Probe>* table : {&probes(), &ending_probes()}) {
+    for (const Probe& probe : *table) rows.push_back(&probe);
+  }
+  for (const Probe* row : rows) {
+    const Probe& probe = *row;
     for (const Mode& mode : kModes) {
       if (probe.in_process_only && !mode.in_process) continue;
       try {
@@ -516,7 +789,7 @@ HARNESS_CASE(a_signal_delivered_twice_in_a_moment_is_one_request) {
       run.args.push_back(arg);
     }
     run.env = blackbox::kUnstable;
-    run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+    run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE", "TEST_PREMATURE_EXIT_FILE"};
     run.time_limit_seconds = 30;
     const test_support::ChildResult result = test_support::run_child(run);
     blackbox::expect_status(result, 128 + SIGTERM, what);

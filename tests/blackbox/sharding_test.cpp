@@ -154,6 +154,9 @@ HARNESS_CASE(bad_settings_stop_the_run_before_any_case) {
     const test_support::ChildResult result = blackbox::run({Program::Suite, {}, row.env});
     blackbox::expect_status(result, 101, row.message);
     blackbox::expect_text(result.out, "", row.message + " (nothing runs)");
-    blackbox::expect_contains(result.err, row.message, "the failure notice");
+    // One line, as for a refused word: these settings are a build system's,
+    // and a notice naming a source file of the harness would only puzzle.
+    blackbox::expect_contains(result.err, "error: " + row.message, "the error line");
+    HARNESS_CHECK(blackbox::lines_of(result.err).size() == 1);
   }
 }
