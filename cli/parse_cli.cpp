@@ -1,63 +1,32 @@
 // The parse entry: matching on the one zarn tree, then extraction.
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <memory_resource>
-#include <string>
+#include <optional>
+#include <utility>
 
+#include "extract_cli.hpp"
 #include "zarn/cli/cli.hpp"
 #include "zarn/cli/cli_command.hpp"
-#include "cli/extract_cli.hpp"
-#include "cmdline/help_format.hpp"
-#include "cmdline/match_words.hpp"
+#include "zarn/cmdline/help_format.hpp"
+#include "zarn/cmdline/match_words.hpp"
+#include "zarn/cmdline/parse_args.hpp"
 
 namespace zarn::cli {
 
 namespace {
-
-// Separators of the platform's paths: '/' everywhere, '\' as well where it is
-// the preferred one.
-constexpr std::string_view kPathSeparators =
-    std::filesystem::path::preferred_separator == '\\' ? std::string_view("/\\") : std::string_view("/");
 
 // Room on the stack for the bookkeeping of one match: the value records of
 // every level and the levels themselves. A command line of a few dozen words
 // fits; a longer one spills to the heap.
 constexpr std::size_t kArenaBytes = 2048;
 
-bool is_path_separator(char c) {
-  for (char separator : kPathSeparators) {
-    if (c == separator) return true;
-  }
-  return false;
-}
-
-// The last component of the program's path, which usage lines show. A plain
-// loop: the name is short, and this runs on every parse.
-std::string_view last_path_component(std::string_view path) {
-  while (!path.empty() && is_path_separator(path.back())) path.remove_suffix(1);
-  std::size_t begin = path.size();
-  while (begin > 0 && !is_path_separator(path[begin - 1])) --begin;
-  return path.substr(begin);
-}
-
-// The zarn tree, declared on the first call and shared by every later call
-// and thread: nothing changes a tree once it is declared.
-const zarn::cmdline::CommandTree& zarn_tree() {
-  static const zarn::cmdline::CommandTree tree = [] {
-    zarn::cmdline::CommandTree declared;
-    cli_command(declared);
-    return declared;
-  }();
-  return tree;
-}
-
 // The program as usage lines name it: item 0's last path component; `items`
 // outlive the parse.
 zarn::cmdline::Invocation invocation_of(std::span<const std::string_view> items, std::size_t help_width) {
   zarn::cmdline::Invocation invocation;
   invocation.help_width = help_width;
-  if (!items.empty()) invocation.program = last_path_component(items.front());
+  if (!items.empty()) invocation.program = zarn::cmdline::program_name(items.front());
   return invocation;
 }
 
@@ -65,7 +34,8 @@ zarn::cmdline::Invocation invocation_of(std::span<const std::string_view> items,
 
 // Matching reads the caller's items in place; every word that becomes part of
 // the result is copied into owned text as it is stored, so the result refers
-// to nothing of the caller's.
+// to nothing of the caller's. A help or version request refers to the zarn
+// tree, which lives as long as the program.
 zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
   return parse_cli(items, zarn::cmdline::kDefaultHelpWidth);
 }
@@ -73,13 +43,14 @@ zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items) {
 zarn::cmdline::Result<Cli> parse_cli(std::span<const std::string_view> items, std::size_t help_width) {
   std::array<std::byte, kArenaBytes> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
-  const zarn::cmdline::CommandTree& tree = zarn_tree();
+  const zarn::cmdline::CommandTree& tree = cli_tree();
   const zarn::cmdline::Invocation invocation = invocation_of(items, help_width);
   zarn::cmdline::Result<zarn::cmdline::Matches> matched =
       zarn::cmdline::match_words(tree, items.subspan(items.empty() ? 0 : 1), invocation, &arena);
   // The value is extracted where the caller receives it: one result object,
   // returned by every path, so nothing is moved after it is filled.
-  zarn::cmdline::Result<Cli> result = matched ? zarn::cmdline::Result<Cli>(Cli{}) : zarn::cmdline::Result<Cli>(std::move(matched).error());
+  zarn::cmdline::Result<Cli> result =
+      matched ? zarn::cmdline::Result<Cli>(Cli{}) : zarn::cmdline::Result<Cli>(std::move(matched).error());
   if (matched) {
     if (std::optional<zarn::cmdline::ParseError> failure = extract_cli(matched.value(), result.value())) {
       // Extraction failures are shown against the root.

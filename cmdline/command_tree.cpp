@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "cmdline/declaration_checks.hpp"
+#include "declaration_checks.hpp"
 
 namespace zarn::cmdline {
 

@@ -3,9 +3,9 @@
 // offers that level's candidates that begin with the current word.
 #include <string>
 
-#include "cmdline/completion_model.hpp"
+#include "completion_model.hpp"
 #include "zarn/cmdline/completions.hpp"
-#include "cmdline/shell_quote.hpp"
+#include "shell_quote.hpp"
 
 namespace zarn::cmdline {
 

@@ -2,9 +2,9 @@
 // find the level, and one `complete` line per offer, guarded by that level.
 #include <string>
 
-#include "cmdline/completion_model.hpp"
+#include "completion_model.hpp"
 #include "zarn/cmdline/completions.hpp"
-#include "cmdline/shell_quote.hpp"
+#include "shell_quote.hpp"
 
 namespace zarn::cmdline {
 

@@ -1,5 +1,5 @@
 // Walking a command tree into the levels that completion scripts switch on.
-#include "cmdline/completion_model.hpp"
+#include "completion_model.hpp"
 
 namespace zarn::cmdline::completion {
 

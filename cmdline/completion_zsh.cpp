@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cmdline/completion_model.hpp"
+#include "completion_model.hpp"
 #include "zarn/cmdline/completions.hpp"
-#include "cmdline/shell_quote.hpp"
+#include "shell_quote.hpp"
 
 namespace zarn::cmdline {
 

@@ -1,10 +1,10 @@
 // The rules of a well-formed declaration and the messages that refuse one.
-#include "cmdline/declaration_checks.hpp"
+#include "declaration_checks.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "cmdline/help_format.hpp"
+#include "zarn/cmdline/help_format.hpp"
 
 namespace zarn::cmdline {
 
@@ -63,6 +63,20 @@ std::optional<std::string> one_arg_problem(const Arg& def, const Command& declar
     if (def.has_default() && std::find(def.choices().begin(), def.choices().end(), def.default_value()) ==
                                  def.choices().end()) {
       return named(def, path) + " defaults to " + in_quotes(def.default_value()) + ", which is not one of its choices";
+    }
+  }
+  if (def.has_env() && (flag || def.is_many())) {
+    return named(def, path) + " takes " + (flag ? "no value" : "a list") +
+           ", so it cannot fall back on an environment variable";
+  }
+  if (def.is_global() && positional) return named(def, path) + " is a positional; only an option or flag is global";
+  if (def.has_range()) {
+    const bool integer = def.value_type() == ValueType::I64;
+    if (!integer && def.value_type() != ValueType::F64) {
+      return named(def, path) + " has a range, which only i64 and f64 values take";
+    }
+    if (integer ? def.int_min() > def.int_max() : !(def.float_min() <= def.float_max())) {
+      return named(def, path) + " has a range whose least value is above its greatest";
     }
   }
   if (def.short_name() == 'h' || def.long_name() == kHelpName) {

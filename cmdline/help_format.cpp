@@ -1,12 +1,12 @@
 // Building help, usage and version texts from a command tree, one function per
 // section.
-#include "cmdline/help_format.hpp"
+#include "zarn/cmdline/help_format.hpp"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "cmdline/text_wrap.hpp"
+#include "text_wrap.hpp"
 
 namespace zarn::cmdline {
 
@@ -68,6 +68,12 @@ std::string description_of(const Arg& def) {
       if (i > 0) out += ", ";
       out += def.choices()[i];
     }
+    out += ']';
+  }
+  if (def.has_env()) {
+    if (!out.empty()) out += ' ';
+    out += "[env: ";
+    out += def.env();
     out += ']';
   }
   if (def.has_default()) {
@@ -144,6 +150,12 @@ void write_options(std::string& out, const CommandTree& tree, NodeId cmd, std::s
   std::vector<Entry> entries;
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() != ArgKind::Positional) entries.push_back({option_form(def), description_of(def)});
+  }
+  // The global options of the commands above, which this one accepts too.
+  for (NodeId above = tree.parent(cmd); above != kNoNode; above = tree.parent(above)) {
+    for (const Arg& def : tree.args(above)) {
+      if (def.is_global()) entries.push_back({option_form(def), description_of(def)});
+    }
   }
   entries.push_back({std::string(kHelpFlag), std::string(kHelpFlagText)});
   if (tree.command(cmd).has_version()) {

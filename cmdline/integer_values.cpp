@@ -1,5 +1,5 @@
-// Decimal readers for the u64 and u32 value types.
-#include "cmdline/integer_values.hpp"
+// Decimal readers for the u64, u32 and i64 value types.
+#include "integer_values.hpp"
 
 #include <limits>
 
@@ -48,6 +48,19 @@ IntegerReading read_u32(std::string_view text) {
   if (!magnitude.ok) return magnitude;
   if (negative && magnitude.value != 0) return refused(kOutOfU32);
   if (magnitude.value > std::numeric_limits<std::uint32_t>::max()) return refused(kOutOfU32);
+  return magnitude;
+}
+
+IntegerReading read_i64(std::string_view text) {
+  if (text.empty()) return refused(kEmpty);
+  const bool negative = text.front() == '-';
+  if (negative || text.front() == '+') text.remove_prefix(1);
+  constexpr auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  IntegerReading magnitude = read_digits(text, negative ? max_i64 + 1 : max_i64, negative ? kTooSmall : kTooLarge);
+  if (!magnitude.ok || !negative) return magnitude;
+  // Two's complement: the bits of the negated magnitude are those of the
+  // negative number, the most negative one included.
+  magnitude.value = ~magnitude.value + 1;
   return magnitude;
 }
 

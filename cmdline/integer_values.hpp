@@ -1,9 +1,11 @@
-// Reading the two integer value types from a command-line word.
+// Reading the integer value types from a command-line word.
 //
 // u64 accepts what an unsigned decimal reader accepts: one optional "+", then
 // digits only. u32 is read as a signed 64-bit number first (one optional "+"
 // or "-") and must then lie in 0 to 4294967295, so "-0" is a valid u32 while
-// "-1" is out of range rather than malformed.
+// "-1" is out of range rather than malformed. i64 accepts one optional "+" or
+// "-", then digits only, within the signed 64-bit range; its value comes back
+// as the bits of the signed number.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +26,8 @@ IntegerReading read_u64(std::string_view text);
 // Reads `text` as u32 by way of a signed 64-bit number. Never throws, never
 // allocates.
 IntegerReading read_u32(std::string_view text);
+
+// Reads `text` as i64. Never throws, never allocates.
+IntegerReading read_i64(std::string_view text);
 
 }  // namespace zarn::cmdline

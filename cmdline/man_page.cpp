@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/help_format.hpp"
+#include "zarn/cmdline/help_format.hpp"
 
 namespace zarn::cmdline {
 

@@ -1,14 +1,19 @@
 // The matching rules: how the words of a command line meet the commands,
 // options, flags and positionals of a tree.
-#include "cmdline/match_words.hpp"
+#include "zarn/cmdline/match_words.hpp"
 
+#include <bit>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "cmdline/help_format.hpp"
-#include "cmdline/integer_values.hpp"
-#include "cmdline/suggestions.hpp"
+#include "float_values.hpp"
+#include "integer_values.hpp"
+#include "match_recorder.hpp"
+#include "suggestions.hpp"
+#include "zarn/cmdline/help_format.hpp"
 
 namespace zarn::cmdline {
 
@@ -24,8 +29,31 @@ constexpr Failure kGoOn = false;
 
 constexpr std::string_view kEndOfOptions = "--";
 
+using Recorder = detail::MatchRecorder;
+
 // A word that is read as an option: it begins with "-" and is not a lone "-".
 bool looks_like_option(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+
+// A word such as "-5" or "-0.25": the value of an argument that takes signed
+// numbers, where one is due, rather than an option.
+bool looks_like_negative_number(std::string_view word) {
+  return word.size() > 1 && word[0] == '-' && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
+}
+
+bool takes_signed(const Arg& def) {
+  return def.takes_value() && (def.value_type() == ValueType::I64 || def.value_type() == ValueType::F64);
+}
+
+// The problem of a number outside the argument's range, "value is not in -5..=5".
+std::string outside_range(const Arg& def) {
+  std::string out = "value is not in ";
+  if (def.value_type() == ValueType::I64) {
+    out += std::to_string(def.int_min()) + "..=" + std::to_string(def.int_max());
+  } else {
+    out += float_text(def.float_min()) + "..=" + float_text(def.float_max());
+  }
+  return out;
+}
 
 class Matcher {
  public:
@@ -36,6 +64,7 @@ class Matcher {
   Result<Matches> run() {
     if (const ParseError* refused = tree_.error()) return *refused;
     Matches root(arena_);
+    root_ = &root;
     enter(tree_.root_id(), root);
     for (next_ = 0; next_ < words_.size(); ++next_) {
       if (read_word() == kFailed) return std::move(*failure_);
@@ -46,6 +75,7 @@ class Matcher {
       return std::move(*failure_);
     }
     if (finish_level(/*descending=*/false) == kFailed) return std::move(*failure_);
+    if (finish_globals() == kFailed) return std::move(*failure_);
     return Result<Matches>(std::move(root));
   }
 
@@ -54,6 +84,8 @@ class Matcher {
   struct Level {
     NodeId cmd = kNoNode;
     Matches* matches = nullptr;
+    // How many commands lie above this one.
+    std::size_t depth = 0;
     // Which of the command's first 64 arguments got a value; the rest are
     // looked up in `matches`.
     std::uint64_t given = 0;
@@ -70,23 +102,37 @@ class Matcher {
     std::optional<NodeId> help_words_from;
   };
 
+  // An option or flag found for a word, and the match result its values go
+  // to: the current command's, or that of the command above that declared it
+  // global.
+  struct Found {
+    const Arg* def = nullptr;
+    Matches* into = nullptr;
+  };
+
   void enter(NodeId cmd, Matches& matches) {
+    const std::size_t depth = level_.cmd == kNoNode ? 0 : level_.depth + 1;
     level_ = Level{};
     level_.cmd = cmd;
     level_.matches = &matches;
+    level_.depth = depth;
     level_.next_positional = next_positional_from(cmd, 0);
     const std::span<const Arg> args = tree_.args(cmd);
     // One record per argument, more only when options split a list's words.
-    if (!args.empty()) matches.reserve(args.size());
+    if (!args.empty()) Recorder::reserve(matches, args.size());
   }
 
-  // Whether `def`, an argument of the current command, already has a value.
-  bool given(const Arg& def) const {
+  // Whether `def` already has a value in `into`: for the current command, by
+  // its bit; for a global argument of a command above, by its record, as
+  // those get no default until matching ends.
+  bool given(const Arg& def, const Matches& into) const {
+    if (&into != level_.matches) return into.contains(def.id());
     const std::size_t index = static_cast<std::size_t>(&def - tree_.args(level_.cmd).data());
     if (index < 64) return (level_.given >> index) & 1u;
-    return level_.matches->contains(def.id());
+    return into.contains(def.id());
   }
-  void mark_given(const Arg& def) {
+  void mark_given(const Arg& def, const Matches& into) {
+    if (&into != level_.matches) return;
     const std::size_t index = static_cast<std::size_t>(&def - tree_.args(level_.cmd).data());
     if (index < 64) level_.given |= std::uint64_t{1} << index;
   }
@@ -96,6 +142,42 @@ class Matcher {
     const std::span<const Arg> args = tree_.args(cmd);
     while (from < args.size() && args[from].kind() != ArgKind::Positional) ++from;
     return from;
+  }
+
+  // The match result of the command `up` levels above the current one.
+  Matches& matches_above(std::size_t up) const {
+    Matches* at = root_;
+    for (std::size_t depth = level_.depth - up; depth > 0; --depth) at = Recorder::subcommand_level(*at);
+    return *at;
+  }
+
+  // The option the current command defines under this name, or else the
+  // nearest command above's global one.
+  template <class Lookup>
+  Found find_option(Lookup lookup) const {
+    if (const Arg* def = lookup(level_.cmd)) return {def, level_.matches};
+    std::size_t up = 1;
+    for (NodeId at = tree_.parent(level_.cmd); at != kNoNode; at = tree_.parent(at), ++up) {
+      const Arg* def = lookup(at);
+      if (def && def->is_global()) return {def, &matches_above(up)};
+    }
+    return {};
+  }
+  Found find_long(std::string_view name) const {
+    return find_option([&](NodeId cmd) { return tree_.find_long(cmd, name); });
+  }
+  Found find_short(char name) const {
+    return find_option([&](NodeId cmd) { return tree_.find_short(cmd, name); });
+  }
+
+  // Whether a word that begins with "-" is a negative number for the
+  // positional due next, rather than an option: only where no short option of
+  // the command has that name.
+  bool negative_positional(std::string_view word) const {
+    if (!looks_like_negative_number(word) || tree_.has_subcommands(level_.cmd)) return false;
+    const std::span<const Arg> args = tree_.args(level_.cmd);
+    if (level_.next_positional >= args.size() || !takes_signed(args[level_.next_positional])) return false;
+    return find_short(word[1]).def == nullptr;
   }
 
   Failure read_word() {
@@ -108,7 +190,7 @@ class Matcher {
         level_.any_word = true;
         return kGoOn;
       }
-      if (looks_like_option(word)) {
+      if (looks_like_option(word) && !negative_positional(word)) {
         level_.any_word = true;
         level_.pending = nullptr;
         if (read_option(word) == kFailed) return kFailed;
@@ -133,7 +215,7 @@ class Matcher {
       return kGoOn;
     }
     if (finish_level(/*descending=*/true) == kFailed) return kFailed;
-    Matches& sub = level_.matches->set_subcommand(tree_.command(child).name());
+    Matches& sub = Recorder::set_subcommand(*level_.matches, tree_.command(child).name());
     enter(child, sub);
     return kGoOn;
   }
@@ -143,7 +225,7 @@ class Matcher {
     const std::size_t at = level_.next_positional;
     if (at >= args.size()) return fail(ParseError::unexpected_argument(word));
     const Arg& def = args[at];
-    if (store(def, word) == kFailed) return kFailed;
+    if (store(def, word, *level_.matches) == kFailed) return kFailed;
     if (def.is_trailing()) level_.trailing = true;
     if (!def.is_many()) level_.next_positional = next_positional_from(level_.cmd, at + 1);
     return kGoOn;
@@ -155,7 +237,7 @@ class Matcher {
     const Command& node = tree_.command(level_.cmd);
     std::string_view name;
     std::optional<std::string_view> attached;
-    const Arg* def = nullptr;
+    Found found;
     bool help = false;
     bool version = false;
     if (word[1] == '-') {
@@ -166,22 +248,22 @@ class Matcher {
       const std::string_view long_name = name.substr(2);
       help = long_name == "help";
       version = long_name == "version" && node.has_version();
-      if (!help && !version) def = tree_.find_long(level_.cmd, long_name);
+      if (!help && !version) found = find_long(long_name);
     } else {
       name = word.substr(0, 2);
       const std::string_view rest = word.substr(2);
       if (!rest.empty()) attached = rest[0] == '=' ? rest.substr(1) : rest;
       help = word[1] == 'h';
       version = word[1] == 'V' && node.has_version();
-      if (!help && !version) def = tree_.find_short(level_.cmd, word[1]);
+      if (!help && !version) found = find_short(word[1]);
     }
     if (help || version) {
       if (attached) return fail(ParseError::unexpected_value(*attached, name));
-      if (help) return request(ParseError::help_requested(help_text(tree_, level_.cmd, invocation_)));
-      return request(ParseError::version_requested(version_text(tree_, invocation_)));
+      if (help) return request(ParseError::help_requested(tree_, level_.cmd, invocation_));
+      return request(ParseError::version_requested(tree_, invocation_));
     }
-    if (!def) return unknown_option(name);
-    return read_option_value(*def, attached);
+    if (!found.def) return unknown_option(name);
+    return read_option_value(found, attached);
   }
 
   // Reads a word of grouped short names, "-vq" as "-v -q": flags one after
@@ -195,57 +277,64 @@ class Matcher {
       const std::string name = at == 1 ? std::string(word.substr(0, 2)) : std::string{'-', letter};
       const bool help = letter == 'h';
       const bool version = letter == 'V' && has_version;
-      const Arg* def = help || version ? nullptr : tree_.find_short(level_.cmd, letter);
+      const Found found = help || version ? Found{} : find_short(letter);
+      const Arg* def = found.def;
       if (!help && !version && !def) return unknown_option(name);
       const bool takes_value = def && def->takes_value();
       if (!takes_value && !rest.empty() && rest[0] == '=') {
         return fail(ParseError::unexpected_value(rest.substr(1), def ? argument_display(*def) : name));
       }
-      if (help) return request(ParseError::help_requested(help_text(tree_, level_.cmd, invocation_)));
-      if (version) return request(ParseError::version_requested(version_text(tree_, invocation_)));
+      if (help) return request(ParseError::help_requested(tree_, level_.cmd, invocation_));
+      if (version) return request(ParseError::version_requested(tree_, invocation_));
       if (takes_value) {
         std::optional<std::string_view> attached;
         if (!rest.empty()) attached = rest[0] == '=' ? rest.substr(1) : rest;
-        return read_option_value(*def, attached);
+        return read_option_value(found, attached);
       }
-      if (read_option_value(*def, std::nullopt) == kFailed) return kFailed;
+      if (read_option_value(found, std::nullopt) == kFailed) return kFailed;
     }
     return kGoOn;
   }
 
-  Failure read_option_value(const Arg& def, std::optional<std::string_view> attached) {
-    Matches& matches = *level_.matches;
+  Failure read_option_value(const Found& found, std::optional<std::string_view> attached) {
+    const Arg& def = *found.def;
+    Matches& matches = *found.into;
     if (def.kind() == ArgKind::Flag) {
       if (attached) return fail(ParseError::unexpected_value(*attached, argument_display(def)));
       if (def.is_counted()) {
-        matches.add_count(def.id());
-        mark_given(def);
+        Recorder::add_count(matches, def.id());
+        mark_given(def, matches);
         return kGoOn;
       }
-      if (given(def)) return fail(ParseError::repeated_argument(argument_display(def)));
-      matches.add_flag(def.id(), true);
-      mark_given(def);
+      if (given(def, matches)) return fail(ParseError::repeated_argument(argument_display(def)));
+      Recorder::add_flag(matches, def.id(), true);
+      mark_given(def, matches);
       return kGoOn;
     }
-    if (!def.is_many() && given(def)) {
+    if (!def.is_many() && given(def, matches)) {
       return fail(ParseError::repeated_argument(argument_display(def)));
     }
-    if (attached) return store(def, *attached);
+    if (attached) return store(def, *attached, matches);
     const std::size_t value_at = next_ + 1;
     if (value_at >= words_.size()) return missing_value(def);
-    if (looks_like_option(words_[value_at])) {
+    const std::string_view value = words_[value_at];
+    if (looks_like_option(value) && !(takes_signed(def) && looks_like_negative_number(value))) {
       // Read the next word as the option it looks like; if that succeeds this
       // option still lacks its value.
       level_.pending = &def;
       return kGoOn;
     }
     next_ = value_at;
-    return store(def, words_[value_at]);
+    return store(def, value, matches);
   }
 
-  // Stores `word` under the argument's id, read through its value type.
-  Failure store(const Arg& def, std::string_view word) {
-    Matches& matches = *level_.matches;
+  // Stores `word` under the argument's id in `matches`, read through its
+  // value type. `source` is how a refusal names where the word came from:
+  // the argument as diagnostics show it, or the environment variable.
+  Failure store(const Arg& def, std::string_view word, Matches& matches, std::string_view source = {}) {
+    const auto refuse = [&](std::string_view problem) {
+      return fail(ParseError::bad_value(word, source.empty() ? argument_display(def) : std::string(source), problem));
+    };
     switch (def.value_type()) {
       case ValueType::Text:
       case ValueType::Path:
@@ -254,20 +343,36 @@ class Matcher {
           // A list positional may take every word still to come; a repeated
           // option grows as it is given.
           const bool positional = def.kind() == ArgKind::Positional;
-          const std::size_t room = positional && !given(def) ? words_.size() - next_ : 0;
-          matches.add_list_word(def.id(), std::string(word), def.value_type(), room);
+          const std::size_t room = positional && !given(def, matches) ? words_.size() - next_ : 0;
+          Recorder::add_list_word(matches, def.id(), std::string(word), def.value_type(), room);
         } else {
-          matches.add_word(def.id(), word, def.value_type());
+          Recorder::add_word(matches, def.id(), word, def.value_type());
         }
-        mark_given(def);
+        mark_given(def, matches);
         return kGoOn;
       case ValueType::U64:
-      case ValueType::U32: {
-        const IntegerReading number =
-            def.value_type() == ValueType::U64 ? read_u64(word) : read_u32(word);
-        if (!number.ok) return fail(ParseError::bad_value(word, argument_display(def), number.problem));
-        matches.add_number(def.id(), number.value, def.value_type());
-        mark_given(def);
+      case ValueType::U32:
+      case ValueType::I64: {
+        const IntegerReading number = def.value_type() == ValueType::U64   ? read_u64(word)
+                                      : def.value_type() == ValueType::U32 ? read_u32(word)
+                                                                           : read_i64(word);
+        if (!number.ok) return refuse(number.problem);
+        if (def.has_range() && def.value_type() == ValueType::I64) {
+          const auto signed_value = static_cast<std::int64_t>(number.value);
+          if (signed_value < def.int_min() || signed_value > def.int_max()) return refuse(outside_range(def));
+        }
+        Recorder::add_number(matches, def.id(), number.value, def.value_type());
+        mark_given(def, matches);
+        return kGoOn;
+      }
+      case ValueType::F64: {
+        const FloatReading number = read_f64(word);
+        if (!number.ok) return refuse(number.problem);
+        if (def.has_range() && (number.value < def.float_min() || number.value > def.float_max())) {
+          return refuse(outside_range(def));
+        }
+        Recorder::add_number(matches, def.id(), std::bit_cast<std::uint64_t>(number.value), ValueType::F64);
+        mark_given(def, matches);
         return kGoOn;
       }
       case ValueType::Bool:
@@ -277,26 +382,63 @@ class Matcher {
     return kGoOn;
   }
 
+  // The value of the argument's environment variable, or nothing when it has
+  // none, or it is unset or empty.
+  std::optional<std::string_view> environment_value(const Arg& def) const {
+    if (!def.has_env()) return std::nullopt;
+    const std::string variable(def.env());
+    const char* value = invocation_.environment != nullptr ? invocation_.environment(variable.c_str())
+                                                           : std::getenv(variable.c_str());
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string_view(value);
+  }
+
+  // What an argument the command line left out gets: its environment
+  // variable's value, its default, false for a flag and 0 for a counted one;
+  // a required one without any of these fails.
+  Failure fill_absent(const Arg& def, Matches& matches) {
+    if (std::optional<std::string_view> value = environment_value(def)) {
+      return store(def, *value, matches, "$" + std::string(def.env()));
+    }
+    if (def.is_required()) return fail(ParseError::missing_argument(argument_display(def)));
+    if (def.is_counted()) {
+      Recorder::add_number(matches, def.id(), 0, ValueType::U64);
+    } else if (def.kind() == ArgKind::Flag) {
+      Recorder::add_flag(matches, def.id(), false);
+    } else if (def.has_default()) {
+      return store(def, def.default_value(), matches);
+    }
+    return kGoOn;
+  }
+
   // The checks of a level whose words are done: bare command, required
-  // arguments, then flags and defaults for what is absent.
+  // arguments, then flags and defaults for what is absent. Global arguments
+  // wait until matching ends, since a subcommand may still give them.
   Failure finish_level(bool descending) {
     const Command& node = tree_.command(level_.cmd);
     if (node.is_help_if_bare() && !level_.any_word) {
-      return request(ParseError::help_on_bare_command(help_text(tree_, level_.cmd, invocation_)));
+      return request(ParseError::help_on_bare_command(tree_, level_.cmd, invocation_));
     }
     Matches& matches = *level_.matches;
     for (const Arg& def : tree_.args(level_.cmd)) {
-      if (given(def)) continue;
-      if (def.is_required()) return fail(ParseError::missing_argument(argument_display(def)));
-      if (def.is_counted()) {
-        matches.add_number(def.id(), 0, ValueType::U64);
-      } else if (def.kind() == ArgKind::Flag) {
-        matches.add_flag(def.id(), false);
-      } else if (def.has_default()) {
-        if (store(def, def.default_value()) == kFailed) return kFailed;
-      }
+      if (def.is_global() || given(def, matches)) continue;
+      if (fill_absent(def, matches) == kFailed) return kFailed;
     }
     if (!descending && node.is_subcommand_required()) return fail(ParseError::no_subcommand());
+    return kGoOn;
+  }
+
+  // The global arguments that no word gave, of the command matched last and
+  // of every command above it.
+  Failure finish_globals() {
+    std::size_t up = 0;
+    for (NodeId cmd = level_.cmd; cmd != kNoNode; cmd = tree_.parent(cmd), ++up) {
+      Matches& matches = matches_above(up);
+      for (const Arg& def : tree_.args(cmd)) {
+        if (!def.is_global() || given(def, matches)) continue;
+        if (fill_absent(def, matches) == kFailed) return kFailed;
+      }
+    }
     return kGoOn;
   }
 
@@ -313,9 +455,7 @@ class Matcher {
         continue;
       }
       if (!escaped && looks_like_option(word)) {
-        if (word == "-h" || word == "--help") {
-          return ParseError::help_requested(help_text(tree_, help_cmd, invocation_));
-        }
+        if (word == "-h" || word == "--help") return ParseError::help_requested(tree_, help_cmd, invocation_);
         ParseError error = ParseError::unexpected_argument(word);
         error.set_usage(usage_line(tree_, help_cmd, invocation_));
         return error;
@@ -328,7 +468,7 @@ class Matcher {
       }
       target = child;
     }
-    return ParseError::help_requested(help_text(tree_, target, invocation_));
+    return ParseError::help_requested(tree_, target, invocation_);
   }
 
   static bool is_choice(const Arg& def, std::string_view word) {
@@ -383,6 +523,7 @@ class Matcher {
   std::span<const std::string_view> words_;
   const Invocation& invocation_;
   std::pmr::memory_resource* arena_;
+  Matches* root_ = nullptr;
   std::size_t next_ = 0;
   Level level_;
   std::optional<ParseError> failure_;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/match_words.hpp"
+#include "zarn/cmdline/match_words.hpp"
 
 namespace zarn::cmdline {
 

@@ -63,7 +63,7 @@ constexpr std::string_view kUsageHeading = "Usage:";
 }  // namespace
 
 std::string ParseError::render(Styling styling) const {
-  if (is_request()) return message_;
+  if (is_request()) return message();
   std::string text;
   append_styled(text, "error:", kErrorColor, styling);
   text += ' ';

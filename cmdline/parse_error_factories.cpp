@@ -79,6 +79,7 @@ ParseError ParseError::repeated_argument(std::string_view arg) {
 ParseError ParseError::with_message(std::string message) const& {
   ParseError copy = *this;
   copy.message_ = std::move(message);
+  copy.pending_request_ = false;
   return copy;
 }
 

@@ -1,5 +1,5 @@
 // Single-quoting for sh-like shells and for fish.
-#include "cmdline/shell_quote.hpp"
+#include "shell_quote.hpp"
 
 namespace zarn::cmdline::completion {
 

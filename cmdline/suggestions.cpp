@@ -1,5 +1,5 @@
 // Edit distance and the choice of a suggestion among a command's names.
-#include "cmdline/suggestions.hpp"
+#include "suggestions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zarn/cmdline/detail/letter_set.hpp"
+#include "letter_set.hpp"
 
 namespace zarn::cmdline {
 
@@ -138,7 +138,7 @@ std::string_view similar_subcommand(const CommandTree& tree, NodeId cmd, std::st
   Closest closest(word);
   for (NodeId child : tree.children(cmd)) {
     const Command& command = tree.command(child);
-    if (!command.is_hidden()) closest.consider(command.name(), command.name_letters());
+    if (!command.is_hidden()) closest.consider(command.name());
   }
   return closest.best();
 }

@@ -1,5 +1,5 @@
 // Greedy line breaking for help texts.
-#include "cmdline/text_wrap.hpp"
+#include "text_wrap.hpp"
 
 namespace zarn::cmdline {
 

@@ -1,5 +1,5 @@
-// A small program that declares its own command line with cmdline and reads
-// it into a struct of its own:
+// A small program that declares its own command line with cmdline, as structs
+// whose members receive the arguments, and reads it into them:
 //
 //   notes [-v]... add [-t TAG]... [-p] [-u] <WORDS>...   add a note (tag "inbox" unless given)
 //   notes [-v]... list [--limit N] [-s newest|oldest]   list notes (10, newest first, unless given)
@@ -11,79 +11,59 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "zarn/cmdline/command_tree.hpp"
-#include "zarn/cmdline/parse_args.hpp"
+#include "zarn/cmdline/declaration.hpp"
+#include "zarn/cmdline/parse.hpp"
 
 namespace {
 
-using zarn::cmdline::Arg;
-using zarn::cmdline::Command;
-using zarn::cmdline::ValueType;
+namespace cmdline = zarn::cmdline;
 
-// What the program acts on.
-struct Request {
-  enum class Action { Add, List } action = Action::List;
-  std::uint64_t verbosity = 0;     // -v, once per -v
-  std::vector<std::string> words;  // add: the note's words
-  std::vector<std::string> tags;   // add: every --tag, "inbox" by default
-  bool pin = false;                // add: --pin
-  bool urgent = false;             // add: --urgent
-  std::uint64_t limit = 0;         // list: --limit, 10 by default
-  std::string sort;                // list: --sort, "newest" by default
-};
+struct Add {
+  std::vector<std::string> words;
+  std::vector<std::string> tags;
+  bool pin = false;
+  bool urgent = false;
 
-// Argument tables are static: the tree refers to them and copies nothing.
-constexpr Arg kRootArgs[] = {
-    Arg::flag("verbose").long_name("verbose").short_name('v').counted().help("Say more; again for more still"),
-};
-constexpr Arg kAddArgs[] = {
-    Arg::positional("words").placeholder("WORDS").many().required().help("The note's text"),
-    Arg::option("tag").long_name("tag").short_name('t').placeholder("TAG").repeatable().default_value("inbox")
-        .help("Where the note is filed; may be given again"),
-    Arg::flag("pin").long_name("pin").short_name('p').help("Keep the note at the top"),
-    Arg::flag("urgent").long_name("urgent").short_name('u').help("Mark the note urgent"),
-};
-constexpr std::string_view kSortOrders[] = {"newest", "oldest"};
-constexpr Arg kListArgs[] = {
-    Arg::option("limit").long_name("limit").placeholder("N").value_type(ValueType::U64).default_value("10")
-        .help("How many notes to show"),
-    Arg::option("sort").long_name("sort").short_name('s').placeholder("ORDER").choices(kSortOrders)
-        .default_value("newest").help("Which notes come first"),
-};
-
-// Declared once, on first use; matching never changes it.
-const zarn::cmdline::CommandTree& notes_tree() {
-  static const zarn::cmdline::CommandTree tree = [] {
-    zarn::cmdline::CommandTree declared;
-    zarn::cmdline::CommandBuilder root = declared.root(Command("notes").args(kRootArgs).about("Keeps short notes")
-                                                     .version("0.1").subcommand_required().help_if_bare());
-    root.subcommand(Command("add").args(kAddArgs).about("Add a note"));
-    root.subcommand(Command("list").args(kListArgs).about("List the notes").alias("ls"));
-    return declared;
-  }();
-  return tree;
-}
-
-// Matching has checked everything the tables say (required words, numbers,
-// choices, defaults), so every take below finds its value.
-Request extract(zarn::cmdline::Matches& matches) {
-  Request request;
-  request.verbosity = *matches.take_one<std::uint64_t>("verbose");
-  zarn::cmdline::SubcommandMatch sub = *matches.take_subcommand();
-  if (sub.name == "add") {
-    request.action = Request::Action::Add;
-    request.words = *sub.matches.take_all<std::string>("words");
-    request.tags = *sub.matches.take_all<std::string>("tag");
-    request.pin = *sub.matches.take_one<bool>("pin");
-    request.urgent = *sub.matches.take_one<bool>("urgent");
-  } else {
-    request.limit = *sub.matches.take_one<std::uint64_t>("limit");
-    request.sort = *sub.matches.take_one<std::string>("sort");
+  static constexpr auto declare() {
+    return cmdline::command<Add>("add").about("Add a note").fields(
+        cmdline::positional(&Add::words, "words").placeholder("WORDS").required().help("The note's text"),
+        cmdline::option(&Add::tags, "tag").long_name("tag").short_name('t').placeholder("TAG").default_value("inbox")
+            .help("Where the note is filed; may be given again"),
+        cmdline::flag(&Add::pin, "pin").long_name("pin").short_name('p').help("Keep the note at the top"),
+        cmdline::flag(&Add::urgent, "urgent").long_name("urgent").short_name('u').help("Mark the note urgent"));
   }
-  return request;
-}
+};
+
+constexpr std::string_view kSortOrders[] = {"newest", "oldest"};
+
+struct List {
+  std::uint64_t limit = 0;
+  std::string sort;
+
+  static constexpr auto declare() {
+    return cmdline::command<List>("list").about("List the notes").alias("ls").fields(
+        cmdline::option(&List::limit, "limit").long_name("limit").placeholder("N").default_value("10")
+            .help("How many notes to show"),
+        cmdline::option(&List::sort, "sort").long_name("sort").short_name('s').placeholder("ORDER")
+            .choices(kSortOrders).default_value("newest").help("Which notes come first"));
+  }
+};
+
+struct Notes {
+  std::uint64_t verbosity = 0;
+  std::variant<Add, List> command;
+
+  static constexpr auto declare() {
+    return cmdline::command<Notes>("notes").about("Keeps short notes").version("0.1").subcommand_required()
+        .help_if_bare().fields(
+            cmdline::count(&Notes::verbosity, "verbose").long_name("verbose").short_name('v')
+                .help("Say more; again for more still"),
+            cmdline::subcommands(&Notes::command, "command"));
+  }
+};
 
 std::string joined(const std::vector<std::string>& parts, std::string_view between) {
   std::string text;
@@ -91,28 +71,26 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
   return text;
 }
 
+void act(const Add& add) {
+  std::printf("add \"%s\" to %s%s%s\n", joined(add.words, " ").c_str(), joined(add.tags, " and ").c_str(),
+              add.pin ? ", pinned" : "", add.urgent ? ", urgent" : "");
+}
+
+void act(const List& list) {
+  std::printf("list up to %llu notes, %s first\n", static_cast<unsigned long long>(list.limit), list.sort.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const zarn::cmdline::CommandTree& tree = notes_tree();
-  if (const zarn::cmdline::ParseError* refused = tree.error()) {  // a mistake in the declarations above
-    std::fputs(refused->render().c_str(), stderr);
-    return 70;
-  }
-  zarn::cmdline::Result<zarn::cmdline::Matches> parsed = zarn::cmdline::parse_args(tree, argc, argv);
-  if (!parsed) {
-    const zarn::cmdline::ParseError& error = parsed.error();
+  cmdline::Result<Notes> parsed = cmdline::parse<Notes>(argc, argv);
+  if (!parsed) {  // help, version, or a mistake: show it where it belongs
+    const cmdline::ParseError& error = parsed.error();
     std::fputs(error.render().c_str(), error.for_standard_output() ? stdout : stderr);
     return error.exit_status();
   }
-  const Request request = extract(parsed.value());
-  if (request.verbosity > 0) std::printf("verbosity %llu\n", static_cast<unsigned long long>(request.verbosity));
-  if (request.action == Request::Action::Add) {
-    std::printf("add \"%s\" to %s%s%s\n", joined(request.words, " ").c_str(), joined(request.tags, " and ").c_str(),
-                request.pin ? ", pinned" : "", request.urgent ? ", urgent" : "");
-  } else {
-    std::printf("list up to %llu notes, %s first\n", static_cast<unsigned long long>(request.limit),
-                request.sort.c_str());
-  }
+  const Notes& notes = parsed.value();
+  if (notes.verbosity > 0) std::printf("verbosity %llu\n", static_cast<unsigned long long>(notes.verbosity));
+  std::visit([](const auto& command) { act(command); }, notes.command);
   return 0;
 }

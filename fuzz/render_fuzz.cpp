@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "zarn/cli/cli.hpp"
-#include "cli/render/escape.hpp"
+#include "zarn/cli/render/escape.hpp"
 #include "zarn/cli/render/render.hpp"
 #include "fuzz/fuzz_support.hpp"
 

@@ -1,5 +1,5 @@
 // Writing to the standard streams with stdio, and the per-stream layout.
-#include "zarn/console.hpp"
+#include "console.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/render/escape.hpp"
+#include "zarn/cli/render/escape.hpp"
 #include "zarn/cmdline/command_tree.hpp"
 
 namespace zarn {

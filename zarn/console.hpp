@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "zarn/cmdline/parse_error.hpp"
-#include "zarn/platform/terminal.hpp"
+#include "platform/terminal.hpp"
 
 namespace zarn {
 

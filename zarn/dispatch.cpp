@@ -5,10 +5,10 @@
 #include <variant>
 
 #include "zarn/cli/render/render.hpp"
-#include "zarn/console.hpp"
-#include "zarn/exit_status.hpp"
-#include "zarn/handlers.hpp"
-#include "zarn/output_failure.hpp"
+#include "console.hpp"
+#include "exit_status.hpp"
+#include "handlers.hpp"
+#include "output_failure.hpp"
 
 namespace zarn {
 

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "zarn/cli/cli.hpp"
-#include "zarn/console.hpp"
-#include "zarn/exit_status.hpp"
-#include "zarn/handlers.hpp"
-#include "zarn/output_failure.hpp"
+#include "zarn/cli/cli_command.hpp"
+#include "zarn/cmdline/help_format.hpp"
+#include "zarn/cmdline/parse_args.hpp"
+#include "console.hpp"
+#include "exit_status.hpp"
+#include "handlers.hpp"
+#include "output_failure.hpp"
 
 namespace {
 
@@ -30,26 +33,28 @@ int show(Stream stream, std::string_view text, int status) {
   return status;
 }
 
-// The help of a bare command goes to the standard error, laid out for it.
-int show_bare_help(std::span<const std::string_view> items, const ParseError& error) {
-  const std::size_t width = zarn::help_width_for(Stream::Err);
-  if (width == zarn::help_width_for(Stream::Out)) return show(Stream::Err, error.message(), zarn::kUsageError);
-  zarn::cmdline::Result<zarn::cli::Cli> again = zarn::cli::parse_cli(items, width);
-  const ParseError& relaid = again.ok() ? error : again.error();
-  return show(Stream::Err, relaid.message(), zarn::kUsageError);
-}
-
-int refuse(std::span<const std::string_view> items, const ParseError& error) {
+int refuse(const ParseError& error) {
   switch (error.kind()) {
     case ParseErrorKind::HelpRequested:
     case ParseErrorKind::VersionRequested:
       return show(Stream::Out, error.message(), zarn::kSuccess);
     case ParseErrorKind::HelpOnBareCommand:
-      return show_bare_help(items, error);
+      // The help of a bare command goes to the standard error, laid out for it.
+      return show(Stream::Err, error.request_text(zarn::help_width_for(Stream::Err)), zarn::kUsageError);
     default:
       return show(Stream::Err, zarn::shown_on(Stream::Err, error).render(zarn::styling_for(Stream::Err)),
                   zarn::kUsageError);
   }
+}
+
+// Only `zarn --` names no command: it is answered like a bare `zarn`, with
+// the root's help on the standard error.
+int answer_without_command(std::string_view program) {
+  const zarn::cmdline::CommandTree& tree = zarn::cli::cli_tree();
+  zarn::cmdline::Invocation invocation;
+  invocation.program = zarn::cmdline::program_name(program);
+  invocation.help_width = zarn::help_width_for(Stream::Err);
+  return show(Stream::Err, zarn::cmdline::help_text(tree, tree.root_id(), invocation), zarn::kUsageError);
 }
 
 }  // namespace
@@ -57,14 +62,8 @@ int refuse(std::span<const std::string_view> items, const ParseError& error) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> items(argv, argv + argc);
   zarn::cmdline::Result<zarn::cli::Cli> parsed = zarn::cli::parse_cli(items, zarn::help_width_for(Stream::Out));
-  if (!parsed) return refuse(items, parsed.error());
+  if (!parsed) return refuse(parsed.error());
   const std::optional<zarn::cli::Commands>& command = parsed.value().command;
-  if (!command) {
-    // Only `zarn --` names no command: answer it like a bare `zarn`.
-    const std::string_view program[] = {items.empty() ? std::string_view("zarn") : items.front()};
-    zarn::cmdline::Result<zarn::cli::Cli> bare = zarn::cli::parse_cli(program, zarn::help_width_for(Stream::Err));
-    if (!bare) return refuse(program, bare.error());
-    return zarn::kUsageError;
-  }
+  if (!command) return answer_without_command(items.empty() ? std::string_view() : items.front());
   return zarn::dispatch(*command);
 }

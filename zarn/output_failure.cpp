@@ -1,12 +1,12 @@
 // The quiet end of a closed pipe, and the one-line notice of other failures.
-#include "zarn/output_failure.hpp"
+#include "output_failure.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "zarn/console.hpp"
-#include "zarn/exit_status.hpp"
+#include "console.hpp"
+#include "exit_status.hpp"
 
 namespace zarn {
 

@@ -1,9 +1,9 @@
 // UTF-8 and UTF-16 decoding for the string rendering, and the escape rules.
-#include "cli/render/escape.hpp"
+#include "zarn/cli/render/escape.hpp"
 
 #include <cstdint>
 
-#include "cli/render/unicode_properties.hpp"
+#include "unicode_properties.hpp"
 
 namespace zarn::cli {
 

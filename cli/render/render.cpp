@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "cli/render/escape.hpp"
+#include "zarn/cli/render/escape.hpp"
 
 namespace zarn::cli {
 

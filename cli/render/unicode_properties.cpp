@@ -1,10 +1,10 @@
 // Range lookups in the generated Unicode tables.
-#include "cli/render/unicode_properties.hpp"
+#include "unicode_properties.hpp"
 
 #include <algorithm>
 #include <span>
 
-#include "cli/render/unicode_tables.hpp"
+#include "unicode_tables.hpp"
 
 namespace zarn::cli {
 

@@ -1,7 +1,7 @@
 // Code point ranges for the string rendering, generated from the Unicode
 // Character Database 14.0.0 by tools/gen_unicode_tables.py; regenerate rather
 // than edit.
-#include "cli/render/unicode_tables.hpp"
+#include "unicode_tables.hpp"
 
 namespace zarn::cli {
 

@@ -8,6 +8,7 @@
 
 #include "zarn/cli/values.hpp"
 #include "zarn/cmdline/matches.hpp"
+#include "cmdline/match_recorder.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 #include "zarn/harness/failure.hpp"
@@ -19,6 +20,7 @@ using zarn::cli::Cli;
 using zarn::cli::Commands;
 using zarn::cli::LiveCommands;
 using zarn::cmdline::Matches;
+using Recorder = zarn::cmdline::detail::MatchRecorder;
 using zarn::cmdline::ParseErrorKind;
 
 // The error's kind and message, with what the case calls it as context, so
@@ -70,7 +72,7 @@ HARNESS_CASE(a_match_without_subcommand_gives_no_command) {
 
 HARNESS_CASE(an_unknown_name_is_left_alone_by_cli_and_refused_by_commands) {
   Matches root;
-  root.set_subcommand("foobar");
+  Recorder::set_subcommand(root, "foobar");
   zarn::cmdline::Result<Cli> cli = Cli::from_matches(root);
   HARNESS_REQUIRE(cli.ok());
   HARNESS_CHECK(cli.value().command == std::optional<Commands>());
@@ -79,21 +81,21 @@ HARNESS_CASE(an_unknown_name_is_left_alone_by_cli_and_refused_by_commands) {
   check_error(commands.error(), ParseErrorKind::UnknownSubcommand, "the subcommand 'foobar' wasn't recognized");
 
   Matches live_root;
-  live_root.set_subcommand("live").set_subcommand("setup");
+  Recorder::set_subcommand(Recorder::set_subcommand(live_root, "live"), "setup");
   check_error(Cli::from_matches(live_root).error(), ParseErrorKind::UnknownSubcommand,
               "the subcommand 'setup' wasn't recognized", "a top-level name is no live name");
 }
 
 HARNESS_CASE(free_words_under_the_empty_id_choose_no_variant) {
   Matches root;
-  root.set_subcommand("whoami").add_text("", "extra");
+  Recorder::add_text(Recorder::set_subcommand(root, "whoami"), "", "extra");
   check_error(Commands::from_matches(root).error(), ParseErrorKind::UnknownSubcommand,
               "the subcommand 'whoami' wasn't recognized");
 }
 
 HARNESS_CASE(live_without_a_live_subcommand_is_refused) {
   Matches root;
-  root.set_subcommand("live");
+  Recorder::set_subcommand(root, "live");
   check_error(Cli::from_matches(root).error(), ParseErrorKind::NoSubcommand,
               "a subcommand is required but one was not provided");
 }
@@ -135,11 +137,11 @@ HARNESS_CASE(the_first_missing_field_in_declaration_order_is_reported) {
     Matches* level = &root;
     std::string context;
     for (std::string_view name : row.path) {
-      level = &level->set_subcommand(name);
+      level = &Recorder::set_subcommand(*level, name);
       context += std::string(name) + " ";
     }
-    for (std::string_view id : row.present_texts) level->add_text(id, "v");
-    for (std::string_view id : row.present_flags) level->add_flag(id, true);
+    for (std::string_view id : row.present_texts) Recorder::add_text(*level, id, "v");
+    for (std::string_view id : row.present_flags) Recorder::add_flag(*level, id, true);
     zarn::cmdline::Result<Cli> got = Cli::from_matches(root);
     if (got) zarn::harness::fail(context + ": extracted " + test_support::value_text(got.value()));
     check_error(got.error(), ParseErrorKind::MissingArgument,
@@ -149,9 +151,9 @@ HARNESS_CASE(the_first_missing_field_in_declaration_order_is_reported) {
 
 HARNESS_CASE(absent_optional_fields_are_nothing_and_lists_empty) {
   Matches root;
-  Matches& alarm = root.set_subcommand("new-alarm");
-  alarm.add_text("self_id", "me");
-  alarm.add_text("time_spec", "5m");
+  Matches& alarm = Recorder::set_subcommand(root, "new-alarm");
+  Recorder::add_text(alarm, "self_id", "me");
+  Recorder::add_text(alarm, "time_spec", "5m");
   zarn::cmdline::Result<Cli> got = Cli::from_matches(root);
   HARNESS_REQUIRE(got.ok());
   HARNESS_CHECK(got.value() == Cli{Commands{Commands::NewAlarm{"me", "5m", std::nullopt, {}}}});
@@ -163,11 +165,11 @@ HARNESS_CASE(absent_optional_fields_are_nothing_and_lists_empty) {
 
 HARNESS_CASE(typed_values_are_taken_with_their_types) {
   Matches root;
-  Matches& wrapper = root.set_subcommand("_psyche-wrapper");
-  wrapper.add_text("self_id", "me");
-  wrapper.add_number("period", 18446744073709551615u);
-  wrapper.add_number("gen", 4294967295u, zarn::cmdline::ValueType::U32);
-  wrapper.add_text("session_name", "s");
+  Matches& wrapper = Recorder::set_subcommand(root, "_psyche-wrapper");
+  Recorder::add_text(wrapper, "self_id", "me");
+  Recorder::add_number(wrapper, "period", 18446744073709551615u);
+  Recorder::add_number(wrapper, "gen", 4294967295u, zarn::cmdline::ValueType::U32);
+  Recorder::add_text(wrapper, "session_name", "s");
   zarn::cmdline::Result<Cli> got = Cli::from_matches(root);
   // A refusal shows its message.
   HARNESS_REQUIRE((got.ok() ? std::string() : got.error().message()) == "");

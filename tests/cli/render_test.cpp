@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "zarn/cli/values.hpp"
-#include "cli/render/escape.hpp"
+#include "zarn/cli/render/escape.hpp"
 #include "zarn/cli/render/render.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "cmdline/help_format.hpp"
-#include "cmdline/match_words.hpp"
+#include "zarn/cmdline/help_format.hpp"
+#include "zarn/cmdline/match_words.hpp"
 #include "zarn/cmdline/command_tree.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/help_format.hpp"
+#include "zarn/cmdline/help_format.hpp"
 #include "cmdline/text_wrap.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"

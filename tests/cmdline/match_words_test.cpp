@@ -1,11 +1,15 @@
 // The matching rules, one table row per command line: either the whole match
 // result, written as a dump, or the failure kind (and a text its message holds).
+#include <bit>
+#include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cmdline/match_words.hpp"
+#include "zarn/cmdline/match_words.hpp"
+#include "cmdline/match_recorder.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
@@ -13,6 +17,7 @@
 namespace {
 
 using zarn::cmdline::Matches;
+using Recorder = zarn::cmdline::detail::MatchRecorder;
 using zarn::cmdline::ParseErrorKind;
 using K = ParseErrorKind;
 
@@ -21,7 +26,7 @@ using K = ParseErrorKind;
 // "name{...}". Consumes the subcommand.
 std::string dump(Matches& m) {
   std::string out;
-  for (const Matches::Value& v : m.values()) {
+  for (const Recorder::Record& v : Recorder::records(m)) {
     if (v.is_list) {
       // A list's words, each as if stored alone.
       for (const std::string& word : v.words) out += (out.empty() ? "" : " ") + std::string(v.id) + '=' + word;
@@ -36,6 +41,13 @@ std::string dump(Matches& m) {
       case zarn::cmdline::ValueType::U64:
       case zarn::cmdline::ValueType::U32: out += std::to_string(v.number); break;
       case zarn::cmdline::ValueType::Bool: out += v.number ? "true" : "false"; break;
+      case zarn::cmdline::ValueType::I64: out += std::to_string(std::bit_cast<std::int64_t>(v.number)); break;
+      case zarn::cmdline::ValueType::F64: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::bit_cast<double>(v.number));
+        out += text;
+        break;
+      }
     }
   }
   if (std::optional<zarn::cmdline::SubcommandMatch> sub = m.take_subcommand()) {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "zarn/cmdline/matches.hpp"
+#include "cmdline/match_recorder.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 
 using zarn::cmdline::Matches;
+using Recorder = zarn::cmdline::detail::MatchRecorder;
 using zarn::cmdline::ValueType;
 
 namespace {
@@ -23,12 +25,12 @@ const void* address(const char* text) { return text; }
 
 HARNESS_CASE(take_one_returns_each_type_and_removes_it) {
   Matches m;
-  m.add_text("name", "alpha");
-  m.add_text("file", "notes/a.txt", ValueType::Path);
-  m.add_number("count", 18446744073709551615u);
-  m.add_number("gen", 4294967295u, ValueType::U32);
-  m.add_flag("all", true);
-  m.add_flag("quiet", false);
+  Recorder::add_text(m, "name", "alpha");
+  Recorder::add_text(m, "file", "notes/a.txt", ValueType::Path);
+  Recorder::add_number(m, "count", 18446744073709551615u);
+  Recorder::add_number(m, "gen", 4294967295u, ValueType::U32);
+  Recorder::add_flag(m, "all", true);
+  Recorder::add_flag(m, "quiet", false);
 
   HARNESS_CHECK(m.take_one<std::string>("name") == "alpha");
   HARNESS_CHECK(m.take_one<std::filesystem::path>("file") == std::filesystem::path("notes/a.txt"));
@@ -45,7 +47,7 @@ HARNESS_CASE(take_one_returns_each_type_and_removes_it) {
     HARNESS_CHECK(!m.contains(id));
     HARNESS_CHECK(m.take_one<bool>(id) == std::nullopt);
   }
-  for (const Matches::Value& v : m.values()) {
+  for (const Recorder::Record& v : Recorder::records(m)) {
     HARNESS_CAPTURE(v.id);
     HARNESS_CHECK(v.taken);
   }
@@ -53,7 +55,7 @@ HARNESS_CASE(take_one_returns_each_type_and_removes_it) {
 
 HARNESS_CASE(take_one_of_an_absent_id_is_nothing) {
   Matches m;
-  m.add_text("name", "alpha");
+  Recorder::add_text(m, "name", "alpha");
   HARNESS_CHECK(m.take_one<std::string>("other") == std::optional<std::string>());
   HARNESS_CHECK(!m.take_all<std::string>("other").has_value());
   HARNESS_CHECK(m.contains("name"));
@@ -62,11 +64,11 @@ HARNESS_CASE(take_one_of_an_absent_id_is_nothing) {
 HARNESS_CASE(take_all_keeps_command_line_order_and_moves_long_texts) {
   Matches m;
   const std::string long_word(100, 'x');
-  m.add_text("words", "one");
-  m.add_text("other", "keep");
-  m.add_text("words", long_word);
-  m.add_text("words", "three");
-  const void* before = address(m.values()[2].text.data());
+  Recorder::add_text(m, "words", "one");
+  Recorder::add_text(m, "other", "keep");
+  Recorder::add_text(m, "words", long_word);
+  Recorder::add_text(m, "words", "three");
+  const void* before = address(Recorder::records(m)[2].text.data());
   std::optional<std::vector<std::string>> words = m.take_all<std::string>("words");
   HARNESS_REQUIRE(words.has_value());
   HARNESS_CHECK(*words == std::vector<std::string>{"one", long_word, "three"});
@@ -82,10 +84,10 @@ HARNESS_CASE(take_all_keeps_command_line_order_and_moves_long_texts) {
 HARNESS_CASE(list_words_come_back_in_order_whether_in_one_run_or_split) {
   const std::string long_word(100, 'x');
   Matches whole;
-  whole.add_list_word("words", "one", ValueType::Text, 2);
-  whole.add_list_word("words", long_word);
-  HARNESS_REQUIRE(whole.values().size() == 1u);
-  const std::string* before = whole.values()[0].words.data();
+  Recorder::add_list_word(whole, "words", "one", ValueType::Text, 2);
+  Recorder::add_list_word(whole, "words", long_word);
+  HARNESS_REQUIRE(Recorder::records(whole).size() == 1u);
+  const std::string* before = Recorder::records(whole)[0].words.data();
   std::vector<std::string> words = whole.take_all<std::string>("words").value_or(std::vector<std::string>{});
   HARNESS_CHECK(words == std::vector<std::string>{"one", long_word});
   // A single run moves out as it is.
@@ -93,11 +95,11 @@ HARNESS_CASE(list_words_come_back_in_order_whether_in_one_run_or_split) {
   HARNESS_CHECK(!whole.contains("words"));
 
   Matches split;
-  split.add_list_word("words", "one");
-  split.add_text("other", "keep");
-  split.add_list_word("words", long_word);
-  split.add_list_word("words", "three");
-  const void* long_before = address(split.values()[2].words[0].data());
+  Recorder::add_list_word(split, "words", "one");
+  Recorder::add_text(split, "other", "keep");
+  Recorder::add_list_word(split, "words", long_word);
+  Recorder::add_list_word(split, "words", "three");
+  const void* long_before = address(Recorder::records(split)[2].words[0].data());
   words = split.take_all<std::string>("words").value_or(std::vector<std::string>{});
   HARNESS_REQUIRE(words == std::vector<std::string>{"one", long_word, "three"});
   // The long word's buffer is moved, not copied.
@@ -105,8 +107,8 @@ HARNESS_CASE(list_words_come_back_in_order_whether_in_one_run_or_split) {
   HARNESS_CHECK(split.take_one<std::string>("other") == "keep");
 
   Matches paths;
-  paths.add_list_word("files", "a/b", ValueType::Path);
-  paths.add_list_word("files", "c", ValueType::Path);
+  Recorder::add_list_word(paths, "files", "a/b", ValueType::Path);
+  Recorder::add_list_word(paths, "files", "c", ValueType::Path);
   HARNESS_CHECK(paths.take_all<std::filesystem::path>("files") ==
                 std::vector<std::filesystem::path>{"a/b", "c"});
 }
@@ -115,8 +117,8 @@ HARNESS_CASE(subcommand_is_read_without_taking_then_taken_once) {
   Matches m;
   HARNESS_CHECK(m.subcommand_name() == std::optional<std::string_view>());
   HARNESS_CHECK(!m.take_subcommand().has_value());
-  Matches& sub = m.set_subcommand("send");
-  sub.add_text("target", "t");
+  Matches& sub = Recorder::set_subcommand(m, "send");
+  Recorder::add_text(sub, "target", "t");
 
   // Readable, and reading does not take it.
   HARNESS_CHECK(m.subcommand_name() == "send");

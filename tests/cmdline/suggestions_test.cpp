@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cmdline/match_words.hpp"
+#include "zarn/cmdline/match_words.hpp"
 #include "cmdline/suggestions.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"

@@ -2,7 +2,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "zarn/platform/terminal.hpp"
+#include "terminal.hpp"
 
 namespace zarn::platform {
 

@@ -7,7 +7,8 @@
 // between calls, is safe to call from several threads at once, and never
 // prints or exits: help and version requests come back as
 // errors of their own kinds whose message is the text to show, laid out for
-// `help_width` columns (80 unless given).
+// `help_width` columns (80 unless given) when it is first read
+// (`request_text` lays it out for another width).
 #pragma once
 
 #include <cstddef>

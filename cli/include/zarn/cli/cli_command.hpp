@@ -1,4 +1,4 @@
-// The zarn command tree factory.
+// The zarn command tree.
 #pragma once
 
 #include "zarn/cmdline/command_tree.hpp"
@@ -9,5 +9,10 @@ namespace zarn::cli {
 // must be empty, and returns the root. Every text is a static literal; the
 // tree copies none of them.
 zarn::cmdline::CommandBuilder cli_command(zarn::cmdline::CommandTree& tree);
+
+// The zarn tree that `parse_cli` matches on, declared on the first call and
+// shared by every later call and thread: for showing help, completions or the
+// manual page without a parse.
+const zarn::cmdline::CommandTree& cli_tree();
 
 }  // namespace zarn::cli

@@ -1,5 +1,5 @@
 // `LiveCommands`: the thirteen subcommands of `zarn live`, each a struct that
-// receives its value and declares its command (zarn/cli/declaration.hpp). The
+// receives its value and declares its command (zarn/cmdline/declaration.hpp). The
 // order of `Variant` is the order of the subcommands and each one's tag.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "zarn/cli/declaration.hpp"
+#include "zarn/cmdline/declaration.hpp"
 #include "zarn/cmdline/result.hpp"
 
 namespace zarn::cmdline {
@@ -29,9 +29,9 @@ struct LiveCommands {
     bool operator==(const Start&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Start>("start").about("Start a live agent").fields(
-          grammar::positional(&Start::id, "id").placeholder("ID"),
-          grammar::option(&Start::period, "period").long_name("period").placeholder("PERIOD"));
+      return cmdline::command<Start>("start").about("Start a live agent").fields(
+          cmdline::positional(&Start::id, "id").placeholder("ID"),
+          cmdline::option(&Start::period, "period").long_name("period").placeholder("PERIOD"));
     }
   };
 
@@ -42,9 +42,9 @@ struct LiveCommands {
     bool operator==(const Stop&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Stop>("stop").about("Stop a live agent or all live agents").fields(
-          grammar::positional(&Stop::id, "id").placeholder("ID"),
-          grammar::flag(&Stop::all, "all").long_name("all").placeholder("ALL"));
+      return cmdline::command<Stop>("stop").about("Stop a live agent or all live agents").fields(
+          cmdline::positional(&Stop::id, "id").placeholder("ID"),
+          cmdline::flag(&Stop::all, "all").long_name("all").placeholder("ALL"));
     }
   };
 
@@ -52,7 +52,7 @@ struct LiveCommands {
     static constexpr std::string_view name = "List";
     bool operator==(const List&) const = default;
 
-    static constexpr auto declare() { return grammar::command<List>("list").about("List live agents"); }
+    static constexpr auto declare() { return cmdline::command<List>("list").about("List live agents"); }
   };
 
   struct Commune {
@@ -61,9 +61,9 @@ struct LiveCommands {
     bool operator==(const Commune&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Commune>("commune")
+      return cmdline::command<Commune>("commune")
           .about("Send a communal update (reads message body from stdin)")
-          .fields(grammar::positional(&Commune::self_id, "self_id").placeholder("SELF_ID"));
+          .fields(cmdline::positional(&Commune::self_id, "self_id").placeholder("SELF_ID"));
     }
   };
 
@@ -73,8 +73,8 @@ struct LiveCommands {
     bool operator==(const PulseWait&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<PulseWait>("pulse-wait").about("Wait for a pulse").fields(
-          grammar::positional(&PulseWait::seconds, "seconds").placeholder("SECONDS"));
+      return cmdline::command<PulseWait>("pulse-wait").about("Wait for a pulse").fields(
+          cmdline::positional(&PulseWait::seconds, "seconds").placeholder("SECONDS"));
     }
   };
 
@@ -83,7 +83,7 @@ struct LiveCommands {
     bool operator==(const ListPsyches&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<ListPsyches>("list-psyches").about("List psyche processes");
+      return cmdline::command<ListPsyches>("list-psyches").about("List psyche processes");
     }
   };
 
@@ -94,9 +94,9 @@ struct LiveCommands {
     bool operator==(const ContextSave&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<ContextSave>("context-save").about("Save context for a live agent").fields(
-          grammar::positional(&ContextSave::self_id, "self_id").placeholder("SELF_ID"),
-          grammar::positional(&ContextSave::summary, "summary").placeholder("SUMMARY").trailing());
+      return cmdline::command<ContextSave>("context-save").about("Save context for a live agent").fields(
+          cmdline::positional(&ContextSave::self_id, "self_id").placeholder("SELF_ID"),
+          cmdline::positional(&ContextSave::summary, "summary").placeholder("SUMMARY").trailing());
     }
   };
 
@@ -106,8 +106,8 @@ struct LiveCommands {
     bool operator==(const PsycheDownload&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<PsycheDownload>("psyche-download").about("Download psyche state").fields(
-          grammar::positional(&PsycheDownload::self_id, "self_id").placeholder("SELF_ID"));
+      return cmdline::command<PsycheDownload>("psyche-download").about("Download psyche state").fields(
+          cmdline::positional(&PsycheDownload::self_id, "self_id").placeholder("SELF_ID"));
     }
   };
 
@@ -117,8 +117,8 @@ struct LiveCommands {
     bool operator==(const ClearPsyche&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<ClearPsyche>("clear-psyche").about("Clear psyche state").fields(
-          grammar::positional(&ClearPsyche::self_id, "self_id").placeholder("SELF_ID"));
+      return cmdline::command<ClearPsyche>("clear-psyche").about("Clear psyche state").fields(
+          cmdline::positional(&ClearPsyche::self_id, "self_id").placeholder("SELF_ID"));
     }
   };
 
@@ -129,9 +129,9 @@ struct LiveCommands {
     bool operator==(const Revive&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Revive>("revive").about("Revive a live agent").fields(
-          grammar::positional(&Revive::id, "id").placeholder("ID"),
-          grammar::option(&Revive::period, "period").long_name("period").placeholder("PERIOD"));
+      return cmdline::command<Revive>("revive").about("Revive a live agent").fields(
+          cmdline::positional(&Revive::id, "id").placeholder("ID"),
+          cmdline::option(&Revive::period, "period").long_name("period").placeholder("PERIOD"));
     }
   };
 
@@ -141,8 +141,8 @@ struct LiveCommands {
     bool operator==(const BootSpine&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<BootSpine>("boot-spine").about("Start the Spine supervisor").fields(
-          grammar::positional(&BootSpine::id, "id").placeholder("ID"));
+      return cmdline::command<BootSpine>("boot-spine").about("Start the Spine supervisor").fields(
+          cmdline::positional(&BootSpine::id, "id").placeholder("ID"));
     }
   };
 
@@ -154,10 +154,10 @@ struct LiveCommands {
     bool operator==(const Signoff&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Signoff>("signoff").about("Graceful signoff with INIT_SIGNOFF").fields(
-          grammar::positional(&Signoff::id, "id").placeholder("ID"),
-          grammar::positional(&Signoff::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"),
-          grammar::option(&Signoff::message, "message").long_name("message").short_name('m')
+      return cmdline::command<Signoff>("signoff").about("Graceful signoff with INIT_SIGNOFF").fields(
+          cmdline::positional(&Signoff::id, "id").placeholder("ID"),
+          cmdline::positional(&Signoff::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"),
+          cmdline::option(&Signoff::message, "message").long_name("message").short_name('m')
               .placeholder("MESSAGE").help("Optional final commune message bundled with signoff"));
     }
   };
@@ -169,10 +169,10 @@ struct LiveCommands {
     bool operator==(const AmendSignoff&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<AmendSignoff>("amend-signoff")
+      return cmdline::command<AmendSignoff>("amend-signoff")
           .about("Amend Psyche context after signoff with additional notes")
-          .fields(grammar::positional(&AmendSignoff::self_id, "self_id").placeholder("SELF_ID"),
-                  grammar::positional(&AmendSignoff::message, "message").placeholder("MESSAGE").trailing());
+          .fields(cmdline::positional(&AmendSignoff::self_id, "self_id").placeholder("SELF_ID"),
+                  cmdline::positional(&AmendSignoff::message, "message").placeholder("MESSAGE").trailing());
     }
   };
 

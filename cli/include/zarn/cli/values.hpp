@@ -4,7 +4,7 @@
 //
 // Every variant is a plain struct that owns all of its text, compares with
 // `==`, knows its own variant name (`name`) and declares its command once, in
-// `declare()` (zarn/cli/declaration.hpp): name, about text, aliases, hidden
+// `declare()` (zarn/cmdline/declaration.hpp): name, about text, aliases, hidden
 // state and each argument bound to the member that receives it. The command
 // tree, extraction and `visit_fields(value, visitor)`, which calls
 // `visitor(field_name, field_value)` once per field, all follow that
@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "zarn/cli/declaration.hpp"
+#include "zarn/cmdline/declaration.hpp"
 #include "zarn/cli/live_commands.hpp"
 #include "zarn/cmdline/result.hpp"
 
@@ -43,9 +43,9 @@ struct Commands {
     bool operator==(const Setup&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Setup>("setup").about("Register a perch (listener inbox)").fields(
-          grammar::positional(&Setup::id, "id").placeholder("ID"),
-          grammar::positional(&Setup::mode, "mode").placeholder("MODE").default_value("listen"));
+      return cmdline::command<Setup>("setup").about("Register a perch (listener inbox)").fields(
+          cmdline::positional(&Setup::id, "id").placeholder("ID"),
+          cmdline::positional(&Setup::mode, "mode").placeholder("MODE").default_value("listen"));
     }
   };
 
@@ -62,17 +62,17 @@ struct Commands {
     bool operator==(const Poll&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Poll>("poll").about("Poll for incoming messages").fields(
-          grammar::positional(&Poll::id, "id").placeholder("ID"),
-          grammar::positional(&Poll::mode, "mode").placeholder("MODE").default_value("listen"),
-          grammar::flag(&Poll::setup, "setup").long_name("setup").placeholder("SETUP"),
-          grammar::flag(&Poll::live, "live").long_name("live").placeholder("LIVE"),
-          grammar::flag(&Poll::psyche, "psyche").long_name("psyche").placeholder("PSYCHE"),
-          grammar::option(&Poll::timeout, "timeout").long_name("timeout").placeholder("TIMEOUT")
+      return cmdline::command<Poll>("poll").about("Poll for incoming messages").fields(
+          cmdline::positional(&Poll::id, "id").placeholder("ID"),
+          cmdline::positional(&Poll::mode, "mode").placeholder("MODE").default_value("listen"),
+          cmdline::flag(&Poll::setup, "setup").long_name("setup").placeholder("SETUP"),
+          cmdline::flag(&Poll::live, "live").long_name("live").placeholder("LIVE"),
+          cmdline::flag(&Poll::psyche, "psyche").long_name("psyche").placeholder("PSYCHE"),
+          cmdline::option(&Poll::timeout, "timeout").long_name("timeout").placeholder("TIMEOUT")
               .default_value("500").help("TCP accept timeout in milliseconds (default: 500)"),
-          grammar::option(&Poll::session_id, "session_id").long_name("session-id").placeholder("SESSION_ID")
+          cmdline::option(&Poll::session_id, "session_id").long_name("session-id").placeholder("SESSION_ID")
               .help("Use this session ID instead of generating one (accepts Claude Code UUID)"),
-          grammar::option(&Poll::pulse_interval, "pulse_interval").long_name("pulse-interval")
+          cmdline::option(&Poll::pulse_interval, "pulse_interval").long_name("pulse-interval")
               .placeholder("PULSE_INTERVAL")
               .help("Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with no message"));
     }
@@ -87,14 +87,14 @@ struct Commands {
     bool operator==(const Send&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Send>("send")
+      return cmdline::command<Send>("send")
           .about("Send a message to a target perch (fire-and-forget)")
           .alias("deliver")
-          .fields(grammar::positional(&Send::target, "target").placeholder("TARGET"),
-                  grammar::positional(&Send::from, "from").placeholder("FROM"),
-                  grammar::option(&Send::reply_to, "reply_to").long_name("reply-to").placeholder("REPLY_TO")
+          .fields(cmdline::positional(&Send::target, "target").placeholder("TARGET"),
+                  cmdline::positional(&Send::from, "from").placeholder("FROM"),
+                  cmdline::option(&Send::reply_to, "reply_to").long_name("reply-to").placeholder("REPLY_TO")
                       .help("Reply to a sender (formerly standalone reply command)"),
-                  grammar::flag(&Send::deferred, "deferred").long_name("deferred").placeholder("DEFERRED")
+                  cmdline::flag(&Send::deferred, "deferred").long_name("deferred").placeholder("DEFERRED")
                       .help("Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"));
     }
   };
@@ -106,11 +106,11 @@ struct Commands {
     bool operator==(const Ring&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Ring>("ring")
+      return cmdline::command<Ring>("ring")
           .about("Send a message and wait for reply (alias: ask)")
           .alias("ask")
-          .fields(grammar::positional(&Ring::target, "target").placeholder("TARGET"),
-                  grammar::positional(&Ring::from, "from").placeholder("FROM"));
+          .fields(cmdline::positional(&Ring::target, "target").placeholder("TARGET"),
+                  cmdline::positional(&Ring::from, "from").placeholder("FROM"));
     }
   };
 
@@ -120,8 +120,8 @@ struct Commands {
     bool operator==(const List&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<List>("list").about("List active perches").fields(
-          grammar::flag(&List::online, "online").long_name("online").placeholder("ONLINE")
+      return cmdline::command<List>("list").about("List active perches").fields(
+          cmdline::flag(&List::online, "online").long_name("online").placeholder("ONLINE")
               .help("Show only online perches"));
     }
   };
@@ -131,7 +131,7 @@ struct Commands {
     bool operator==(const Whoami&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Whoami>("whoami").about("Identify which active perch belongs to this session");
+      return cmdline::command<Whoami>("whoami").about("Identify which active perch belongs to this session");
     }
   };
 
@@ -142,9 +142,9 @@ struct Commands {
     bool operator==(const Stop&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Stop>("stop").about("Stop a perch or all perches").fields(
-          grammar::positional(&Stop::id, "id").placeholder("ID"),
-          grammar::flag(&Stop::all, "all").long_name("all").placeholder("ALL"));
+      return cmdline::command<Stop>("stop").about("Stop a perch or all perches").fields(
+          cmdline::positional(&Stop::id, "id").placeholder("ID"),
+          cmdline::flag(&Stop::all, "all").long_name("all").placeholder("ALL"));
     }
   };
 
@@ -154,8 +154,8 @@ struct Commands {
     bool operator==(const CleanupSession&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<CleanupSession>("cleanup-session").about("Clean up a session").fields(
-          grammar::positional(&CleanupSession::session_id, "session_id").placeholder("SESSION_ID"));
+      return cmdline::command<CleanupSession>("cleanup-session").about("Clean up a session").fields(
+          cmdline::positional(&CleanupSession::session_id, "session_id").placeholder("SESSION_ID"));
     }
   };
 
@@ -163,7 +163,7 @@ struct Commands {
     static constexpr std::string_view name = "GsdSetup";
     bool operator==(const GsdSetup&) const = default;
 
-    static constexpr auto declare() { return grammar::command<GsdSetup>("gsd-setup").about("Set up GSD workflow"); }
+    static constexpr auto declare() { return cmdline::command<GsdSetup>("gsd-setup").about("Set up GSD workflow"); }
   };
 
   struct Reboot {
@@ -172,8 +172,8 @@ struct Commands {
     bool operator==(const Reboot&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Reboot>("reboot").about("Reboot an agent").fields(
-          grammar::positional(&Reboot::id, "id").placeholder("ID"));
+      return cmdline::command<Reboot>("reboot").about("Reboot an agent").fields(
+          cmdline::positional(&Reboot::id, "id").placeholder("ID"));
     }
   };
 
@@ -186,9 +186,9 @@ struct Commands {
     bool operator==(const Signoff&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Signoff>("signoff").about("Deprecated: use `live signoff` instead").hidden().fields(
-          grammar::positional(&Signoff::id, "id").placeholder("ID"),
-          grammar::positional(&Signoff::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"));
+      return cmdline::command<Signoff>("signoff").about("Deprecated: use `live signoff` instead").hidden().fields(
+          cmdline::positional(&Signoff::id, "id").placeholder("ID"),
+          cmdline::positional(&Signoff::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"));
     }
   };
 
@@ -199,9 +199,9 @@ struct Commands {
     bool operator==(const Stash&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Stash>("stash").about("Deprecated: use signoff instead").hidden().fields(
-          grammar::positional(&Stash::id, "id").placeholder("ID"),
-          grammar::positional(&Stash::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"));
+      return cmdline::command<Stash>("stash").about("Deprecated: use signoff instead").hidden().fields(
+          cmdline::positional(&Stash::id, "id").placeholder("ID"),
+          cmdline::positional(&Stash::has_psyche, "has_psyche").placeholder("HAS_PSYCHE"));
     }
   };
 
@@ -212,9 +212,9 @@ struct Commands {
     bool operator==(const Reply&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Reply>("reply").about("Deprecated: use `send --reply-to` instead").hidden().fields(
-          grammar::positional(&Reply::sender, "sender").placeholder("SENDER"),
-          grammar::positional(&Reply::my_id, "my_id").placeholder("MY_ID"));
+      return cmdline::command<Reply>("reply").about("Deprecated: use `send --reply-to` instead").hidden().fields(
+          cmdline::positional(&Reply::sender, "sender").placeholder("SENDER"),
+          cmdline::positional(&Reply::my_id, "my_id").placeholder("MY_ID"));
     }
   };
 
@@ -225,7 +225,7 @@ struct Commands {
     bool operator==(const SessionResume&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<SessionResume>("session-resume").about("Resume a session");
+      return cmdline::command<SessionResume>("session-resume").about("Resume a session");
     }
   };
 
@@ -234,7 +234,7 @@ struct Commands {
     bool operator==(const PluginSessionStart&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<PluginSessionStart>("plugin-session-start")
+      return cmdline::command<PluginSessionStart>("plugin-session-start")
           .about("Plugin SessionStart hook handler (env var injection + session-resume)");
     }
   };
@@ -249,11 +249,11 @@ struct Commands {
     bool operator==(const Live&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Live>("live")
+      return cmdline::command<Live>("live")
           .subcommand_required()
           .help_if_bare()
           .about("Live agent subcommands")
-          .fields(grammar::subcommands(&Live::command, "command"));
+          .fields(cmdline::subcommands(&Live::command, "command"));
     }
   };
 
@@ -270,17 +270,17 @@ struct Commands {
     bool operator==(const NewAlarm&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<NewAlarm>("new-alarm")
+      return cmdline::command<NewAlarm>("new-alarm")
           .about("Schedule a one-shot timed reminder (formerly the live-scoped timed-pulse subcommand; "
                  "relocated under $ZARN because the Self listener owns firing. See Phase 18.7)")
-          .fields(grammar::positional(&NewAlarm::self_id, "self_id").placeholder("SELF_ID"),
-                  grammar::positional(&NewAlarm::time_spec, "time_spec").placeholder("TIME_SPEC"),
-                  grammar::option(&NewAlarm::message_file, "message_file").long_name("message-file")
+          .fields(cmdline::positional(&NewAlarm::self_id, "self_id").placeholder("SELF_ID"),
+                  cmdline::positional(&NewAlarm::time_spec, "time_spec").placeholder("TIME_SPEC"),
+                  cmdline::option(&NewAlarm::message_file, "message_file").long_name("message-file")
                       .placeholder("MESSAGE_FILE")
                       .help("Optional path to a file whose contents are used as the alarm body. Takes "
                             "precedence over stdin when set. Positional message args still win over both "
                             "(MSYS-safe transports, D-14)"),
-                  grammar::positional(&NewAlarm::message, "message").placeholder("MESSAGE").trailing());
+                  cmdline::positional(&NewAlarm::message, "message").placeholder("MESSAGE").trailing());
     }
   };
 
@@ -289,7 +289,7 @@ struct Commands {
     bool operator==(const HookSubagentStart&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<HookSubagentStart>("hook-subagent-start")
+      return cmdline::command<HookSubagentStart>("hook-subagent-start")
           .about("Hidden: SubagentStart hook handler (reads stdin JSON)")
           .hidden();
     }
@@ -300,7 +300,7 @@ struct Commands {
     bool operator==(const HookSubagentStop&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<HookSubagentStop>("hook-subagent-stop")
+      return cmdline::command<HookSubagentStop>("hook-subagent-stop")
           .about("Hidden: SubagentStop hook handler (reads stdin JSON)")
           .hidden();
     }
@@ -312,8 +312,8 @@ struct Commands {
     bool operator==(const ListWorking&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<ListWorking>("list-working").about("List active working perches").fields(
-          grammar::positional(&ListWorking::self_id, "self_id").placeholder("SELF_ID"));
+      return cmdline::command<ListWorking>("list-working").about("List active working perches").fields(
+          cmdline::positional(&ListWorking::self_id, "self_id").placeholder("SELF_ID"));
     }
   };
 
@@ -326,13 +326,13 @@ struct Commands {
     bool operator==(const PsycheWrapper&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<PsycheWrapper>("_psyche-wrapper")
+      return cmdline::command<PsycheWrapper>("_psyche-wrapper")
           .about("Hidden: Psyche wrapper loop (spawned by live start)")
           .hidden()
-          .fields(grammar::positional(&PsycheWrapper::self_id, "self_id").placeholder("SELF_ID"),
-                  grammar::positional(&PsycheWrapper::period, "period").placeholder("PERIOD"),
-                  grammar::positional(&PsycheWrapper::gen, "gen").placeholder("GEN"),
-                  grammar::positional(&PsycheWrapper::session_name, "session_name").placeholder("SESSION_NAME"));
+          .fields(cmdline::positional(&PsycheWrapper::self_id, "self_id").placeholder("SELF_ID"),
+                  cmdline::positional(&PsycheWrapper::period, "period").placeholder("PERIOD"),
+                  cmdline::positional(&PsycheWrapper::gen, "gen").placeholder("GEN"),
+                  cmdline::positional(&PsycheWrapper::session_name, "session_name").placeholder("SESSION_NAME"));
     }
   };
 
@@ -343,11 +343,11 @@ struct Commands {
     bool operator==(const SpineWrapper&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<SpineWrapper>("_spine-wrapper")
+      return cmdline::command<SpineWrapper>("_spine-wrapper")
           .about("Hidden: Spine wrapper loop (spawned by boot-spine)")
           .hidden()
-          .fields(grammar::positional(&SpineWrapper::spine_id, "spine_id").placeholder("SPINE_ID"),
-                  grammar::positional(&SpineWrapper::touch_id, "touch_id").placeholder("TOUCH_ID"));
+          .fields(cmdline::positional(&SpineWrapper::spine_id, "spine_id").placeholder("SPINE_ID"),
+                  cmdline::positional(&SpineWrapper::touch_id, "touch_id").placeholder("TOUCH_ID"));
     }
   };
 
@@ -358,11 +358,11 @@ struct Commands {
     bool operator==(const TouchWrapper&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<TouchWrapper>("_touch-wrapper")
+      return cmdline::command<TouchWrapper>("_touch-wrapper")
           .about("Hidden: Touch health-check loop (spawned by Spine wrapper)")
           .hidden()
-          .fields(grammar::positional(&TouchWrapper::spine_id, "spine_id").placeholder("SPINE_ID"),
-                  grammar::positional(&TouchWrapper::touch_id, "touch_id").placeholder("TOUCH_ID"));
+          .fields(cmdline::positional(&TouchWrapper::spine_id, "spine_id").placeholder("SPINE_ID"),
+                  cmdline::positional(&TouchWrapper::touch_id, "touch_id").placeholder("TOUCH_ID"));
     }
   };
 
@@ -371,7 +371,7 @@ struct Commands {
     bool operator==(const HookCheck&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<HookCheck>("hook-check")
+      return cmdline::command<HookCheck>("hook-check")
           .about("Hidden: PreToolUse hook handler (reads stdin JSON)")
           .hidden();
     }
@@ -382,7 +382,7 @@ struct Commands {
     bool operator==(const HookIdle&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<HookIdle>("hook-idle")
+      return cmdline::command<HookIdle>("hook-idle")
           .about("Hidden: Notification|idle_prompt hook handler (reads stdin JSON)")
           .hidden();
     }
@@ -393,7 +393,7 @@ struct Commands {
     bool operator==(const HookPrompt&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<HookPrompt>("hook-prompt")
+      return cmdline::command<HookPrompt>("hook-prompt")
           .about("Hidden: UserPromptSubmit hook handler (reads stdin JSON)")
           .hidden();
     }
@@ -405,8 +405,8 @@ struct Commands {
     bool operator==(const Doctor&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<Doctor>("doctor").about("Run diagnostic checks on zarn/qpl health").fields(
-          grammar::flag(&Doctor::fix, "fix").long_name("fix").placeholder("FIX")
+      return cmdline::command<Doctor>("doctor").about("Run diagnostic checks on zarn/qpl health").fields(
+          cmdline::flag(&Doctor::fix, "fix").long_name("fix").placeholder("FIX")
               .help("Auto-fix issues (clean stale perches, registry entries)"));
     }
   };
@@ -419,12 +419,12 @@ struct Commands {
     bool operator==(const EchoCommune&) const = default;
 
     static constexpr auto declare() {
-      return grammar::command<EchoCommune>("_echo-commune")
+      return cmdline::command<EchoCommune>("_echo-commune")
           .about("Hidden: Echo commune handler (spawned by Stop hook)")
           .hidden()
-          .fields(grammar::positional(&EchoCommune::session_uuid, "session_uuid").placeholder("SESSION_UUID"),
-                  grammar::positional(&EchoCommune::self_id, "self_id").placeholder("SELF_ID"),
-                  grammar::positional(&EchoCommune::psyche_id, "psyche_id").placeholder("PSYCHE_ID"));
+          .fields(cmdline::positional(&EchoCommune::session_uuid, "session_uuid").placeholder("SESSION_UUID"),
+                  cmdline::positional(&EchoCommune::self_id, "self_id").placeholder("SELF_ID"),
+                  cmdline::positional(&EchoCommune::psyche_id, "psyche_id").placeholder("PSYCHE_ID"));
     }
   };
 
@@ -450,6 +450,10 @@ struct Commands {
   // name fails.
   static zarn::cmdline::Result<Commands> from_matches(zarn::cmdline::Matches& matches);
 };
+
+// Each variant's fields, in declaration order, as `visit_fields(value,
+// visitor)` calls them.
+using zarn::cmdline::visit_fields;
 
 struct Cli {
   std::optional<Commands> command;

@@ -41,7 +41,8 @@ class Arg {
   constexpr Arg placeholder(std::string_view text) const { Arg a = *this; a.placeholder_ = text; return a; }
   constexpr Arg help(std::string_view text) const { Arg a = *this; a.help_ = text; return a; }
   // The value type of a positional or option. A flag is always Bool (or U64
-  // when counted).
+  // when counted). An I64 or F64 value may begin with "-": "-5" after an
+  // option that takes one is its value, not an option.
   constexpr Arg value_type(ValueType type) const { Arg a = *this; a.type_ = type; return a; }
   // Stored when the argument is absent; read through the value type like a
   // given word.
@@ -68,6 +69,24 @@ class Arg {
   // own help, a checker of its own rules); it places no constraint on the
   // command line. A command has any number of them.
   constexpr Arg group(std::string_view id) const { Arg a = *this; a.group_ = id; return a; }
+  // Where the value comes from when the command line does not give it: the
+  // environment variable of that name, when it is set and not empty. Read
+  // through the value type like a given word; help and the manual page show
+  // it. A default, if any, applies only when the variable is unset too.
+  constexpr Arg env(std::string_view variable) const { Arg a = *this; a.env_ = variable; return a; }
+  // An option or flag of this command that its subcommands accept too, at any
+  // depth below it ("tool --root /x install" and "tool install --root /x"),
+  // stored with this command's values.
+  constexpr Arg global() const { Arg a = *this; a.global_ = true; return a; }
+  // The least and greatest value an I64 (or F64) argument accepts; a value
+  // outside is refused with both bounds.
+  constexpr Arg range(std::int64_t min, std::int64_t max) const {
+    Arg a = *this; a.has_range_ = true; a.int_min_ = min; a.int_max_ = max;
+    a.float_min_ = static_cast<double>(min); a.float_max_ = static_cast<double>(max); return a;
+  }
+  constexpr Arg range(double min, double max) const {
+    Arg a = *this; a.has_range_ = true; a.float_min_ = min; a.float_max_ = max; return a;
+  }
 
   constexpr std::string_view id() const { return id_; }
   constexpr ArgKind kind() const { return kind_; }
@@ -88,6 +107,15 @@ class Arg {
   // Empty unless set.
   constexpr std::string_view group() const { return group_; }
   constexpr bool takes_value() const { return kind_ != ArgKind::Flag; }
+  // Empty unless set.
+  constexpr std::string_view env() const { return env_; }
+  constexpr bool has_env() const { return !env_.empty(); }
+  constexpr bool is_global() const { return global_; }
+  constexpr bool has_range() const { return has_range_; }
+  constexpr std::int64_t int_min() const { return int_min_; }
+  constexpr std::int64_t int_max() const { return int_max_; }
+  constexpr double float_min() const { return float_min_; }
+  constexpr double float_max() const { return float_max_; }
 
  private:
   constexpr Arg(std::string_view id, ArgKind kind, ValueType type) : id_(id), kind_(kind), type_(type) {}
@@ -98,7 +126,12 @@ class Arg {
   std::string_view help_;
   std::string_view default_;
   std::string_view group_;
+  std::string_view env_;
   std::span<const std::string_view> choices_;
+  std::int64_t int_min_ = 0;
+  std::int64_t int_max_ = 0;
+  double float_min_ = 0;
+  double float_max_ = 0;
   ArgKind kind_;
   ValueType type_;
   char short_name_ = '\0';
@@ -107,6 +140,8 @@ class Arg {
   bool many_ = false;
   bool trailing_ = false;
   bool counted_ = false;
+  bool global_ = false;
+  bool has_range_ = false;
 };
 
 }  // namespace zarn::cmdline

@@ -22,7 +22,6 @@
 #include <string_view>
 
 #include "zarn/cmdline/arg.hpp"
-#include "zarn/cmdline/detail/letter_set.hpp"
 #include "zarn/cmdline/detail/same_text.hpp"
 
 namespace zarn::cmdline {
@@ -38,7 +37,7 @@ class Command {
   // value has no room that grows. A table given to `aliases()` holds any number.
   static constexpr std::size_t kChainedAliases = 4;
 
-  constexpr explicit Command(std::string_view name) : name_(name), name_letters_(letter_set(name)) {}
+  constexpr explicit Command(std::string_view name) : name_(name) {}
 
   constexpr Command about(std::string_view text) const { Command c = *this; c.about_ = text; return c; }
   // A command with a version answers -V and --version.
@@ -84,10 +83,6 @@ class Command {
   constexpr Command help_if_bare() const { Command c = *this; c.help_if_bare_ = true; return c; }
 
   constexpr std::string_view name() const { return name_; }
-  // The characters of the name as a set (cmdline/letter_set.hpp), worked out
-  // once, so that searching for a name like a mistyped word reads no name the
-  // set already rules out.
-  constexpr std::uint32_t name_letters() const { return name_letters_; }
   constexpr std::string_view about() const { return about_; }
   // Empty unless set.
   constexpr std::string_view version() const { return version_; }
@@ -139,7 +134,6 @@ class Command {
   std::span<const std::string_view> alias_table_;
   std::span<const Arg> args_;
   std::size_t group_begin_ = 0;
-  std::uint32_t name_letters_;
   std::uint8_t chained_count_ = 0;
   CommandDefect defect_ = CommandDefect::None;
   bool args_set_ = false;

@@ -1,6 +1,7 @@
 // `Invocation`: what one run of a program brings to matching and help besides
-// its words: the name it was started by and the width of its terminal. A tree
-// holds neither, so one tree, built once, serves every call and every thread.
+// its words: the name it was started by, the width of its terminal and its
+// environment. A tree holds none of them, so one tree, built once, serves
+// every call and every thread.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,11 @@ struct Invocation {
   // The number of columns that help texts are laid out for: descriptions wrap
   // to fit.
   std::size_t help_width = kDefaultHelpWidth;
+  // Where arguments declared with an environment variable (`Arg::env`) find
+  // it: the value of the variable named, or nullptr when it is unset. Empty:
+  // the process's environment (std::getenv). Read only for such arguments,
+  // and only when the command line leaves them out.
+  const char* (*environment)(const char* name) = nullptr;
 };
 
 }  // namespace zarn::cmdline

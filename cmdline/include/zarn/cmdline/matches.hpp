@@ -2,8 +2,10 @@
 // each argument id (given on the command line, or filled in from a default or,
 // for a flag, false) and the chosen subcommand with its own `Matches`.
 //
-// Extraction consumes it: every take removes what it returns, and values are
-// moved out, never copied. Ids and subcommand names are views of the tree's
+// A program reads it with four calls: `take_subcommand`, `take_one`,
+// `take_all` and `contains`; a typed declaration (declaration.hpp) reads it
+// for you. Every take removes what it returns, and values are moved out,
+// never copied. How matching records the values is its own business. Ids and subcommand names are views of the tree's
 // static texts, which outlive the tree itself.
 //
 // The bookkeeping of a match (the value records and the match results of the
@@ -12,6 +14,7 @@
 // so that a parse needs no heap allocation beyond the texts it returns.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +35,11 @@ namespace zarn::cmdline {
 struct SubcommandMatch;
 class Matches;
 
+namespace detail {
+class MatchRecorder;
+class FieldReader;
+}  // namespace detail
+
 // Destroys a subcommand level's match result and gives its memory back to the
 // resource it came from.
 struct ReleaseLevel {
@@ -41,26 +49,6 @@ struct ReleaseLevel {
 
 class Matches {
  public:
-  // One stored value. Text and Path values keep the word; U64, U32 and Bool
-  // values keep the number (a flag: 0 or 1). Words that a list argument took
-  // one after another share one record (`is_list`), in order, so that taking
-  // the list moves them out together. A value that was taken stays in place,
-  // marked, so that a take moves nothing but the value it returns.
-  struct Value {
-    std::string_view id;
-    ValueType type = ValueType::Text;
-    bool taken = false;
-    std::string text;
-    std::uint64_t number = 0;
-    bool is_list = false;
-    std::vector<std::string> words;
-
-    Value() = default;
-    // A record holding one word, whose text is made from the word in place.
-    Value(std::string_view value_id, ValueType value_type, std::string_view word)
-        : id(value_id), type(value_type), text(word) {}
-  };
-
   Matches() = default;
   // A match result whose records, and those of its subcommand levels, come
   // from `arena`, which must outlive it.
@@ -69,57 +57,8 @@ class Matches {
   Matches& operator=(Matches&&) noexcept = default;
   ~Matches();
 
-  // Storing; used by matching, and by tests that build a match result by hand.
-  void reserve(std::size_t count) { values_.reserve(count); }
-  void add_text(std::string_view id, std::string text, ValueType type = ValueType::Text) {
-    assert(type == ValueType::Text || type == ValueType::Path);
-    new_record(id, type).text = std::move(text);
-  }
-  // Like add_text, copying the word straight into the record's own text.
-  void add_word(std::string_view id, std::string_view word, ValueType type = ValueType::Text) {
-    assert(type == ValueType::Text || type == ValueType::Path);
-    values_.emplace_back(id, type, word);
-  }
-  // Stores one word of a list argument; it joins the record of the words
-  // stored just before it under the same id. `room`: how many more words the
-  // list may take, reserved when a record is started.
-  void add_list_word(std::string_view id, std::string word, ValueType type = ValueType::Text,
-                     std::size_t room = 0) {
-    assert(type == ValueType::Text || type == ValueType::Path);
-    if (values_.empty() || !values_.back().is_list || values_.back().taken || !same_id(values_.back().id, id)) {
-      Value& list = new_record(id, type);
-      list.is_list = true;
-      list.words.reserve(room);
-    }
-    values_.back().words.push_back(std::move(word));
-  }
-  void add_number(std::string_view id, std::uint64_t number, ValueType type = ValueType::U64) {
-    assert(type == ValueType::U64 || type == ValueType::U32);
-    new_record(id, type).number = number;
-  }
-  // One more occurrence of a counted flag: its U64 record goes up by one, or
-  // starts at one.
-  void add_count(std::string_view id) {
-    for (Value& value : values_) {
-      if (!value.taken && same_id(value.id, id)) {
-        ++value.number;
-        return;
-      }
-    }
-    add_number(id, 1, ValueType::U64);
-  }
-  void add_flag(std::string_view id, bool set) {
-    new_record(id, ValueType::Bool).number = set ? 1u : 0u;
-  }
-  // Sets the chosen subcommand by its canonical name and returns its Matches,
-  // which draws on the same memory resource as this one.
-  Matches& set_subcommand(std::string_view name);
-  Matches& set_subcommand(std::string_view name, Matches matches);
-
   // Whether any value not yet taken is stored under `id`.
   bool contains(std::string_view id) const;
-  // Every value stored, in the order it was stored; taken ones are marked.
-  std::span<const Value> values() const { return values_; }
 
   // The canonical name of the chosen subcommand, without taking it; nothing
   // when no subcommand was chosen (or it was already taken).
@@ -129,8 +68,9 @@ class Matches {
 
   // Removes and returns the value stored under `id`, or nothing. T must be the
   // C++ type of the argument's value type (std::string for Text,
-  // std::filesystem::path for Path, std::uint64_t, std::uint32_t, bool): any
-  // other type is a programming defect and asserts.
+  // std::filesystem::path for Path, std::uint64_t, std::uint32_t,
+  // std::int64_t, double, bool): any other type is a programming defect and
+  // asserts.
   template <class T>
   std::optional<T> take_one(std::string_view id);
 
@@ -139,36 +79,54 @@ class Matches {
   template <class T>
   std::optional<std::vector<T>> take_all(std::string_view id);
 
-  // The same takes without an optional in between: each moves what is stored
-  // under `id` into `out` and returns true, or returns false and leaves `out`
-  // as it was when nothing is stored. `out` must be of the argument's type, as
-  // for take_one. Out of line, so that a program reading many fields shares
-  // one copy of the code.
-  bool take_into(std::string& out, std::string_view id);
-  bool take_into(std::filesystem::path& out, std::string_view id);
-  bool take_into(std::uint64_t& out, std::string_view id);
-  bool take_into(std::uint32_t& out, std::string_view id);
-  bool take_into(bool& out, std::string_view id);
-  bool take_all_into(std::vector<std::string>& out, std::string_view id);
-
  private:
+  // Matching stores values (cmdline/match_recorder.hpp); a typed declaration
+  // reads them into the fields of its struct (detail/field_reader.hpp).
+  friend class detail::MatchRecorder;
+  friend class detail::FieldReader;
+
+  // One stored value. Text and Path values keep the word; numbers and flags
+  // keep their bits in `number` (a flag: 0 or 1; I64 and F64 as the bits of
+  // their own type). Words that a list argument took one after another share
+  // one record (`is_list`), in order, so that taking the list moves them out
+  // together. A value that was taken stays in place, marked, so that a take
+  // moves nothing but the value it returns.
+  struct Record {
+    std::string_view id;
+    ValueType type = ValueType::Text;
+    bool taken = false;
+    std::string text;
+    std::uint64_t number = 0;
+    bool is_list = false;
+    std::vector<std::string> words;
+
+    Record() = default;
+    // A record holding one word, whose text is made from the word in place.
+    Record(std::string_view value_id, ValueType value_type, std::string_view word)
+        : id(value_id), type(value_type), text(word) {}
+  };
+
+  // Sets the chosen subcommand by its canonical name and returns its Matches,
+  // which draws on the same memory resource as this one.
+  Matches& set_subcommand(std::string_view name);
+
   template <class T>
-  static T convert(Value& value);
+  static T convert(Record& value);
   // The first value not yet taken under `id`, marked taken together with any
   // later record under the same id; nullptr when there is none.
-  Value* take_record(std::string_view id, ValueType type);
-  // Whether a stored record's id is `id`. Ids are usually the same static
-  // text, so the address is compared before the bytes.
+  Record* take_record(std::string_view id, ValueType type);
   // A blank record appended in place, so that storing moves nothing.
-  Value& new_record(std::string_view id, ValueType type) {
-    Value& value = values_.emplace_back();
+  Record& new_record(std::string_view id, ValueType type) {
+    Record& value = values_.emplace_back();
     value.id = id;
     value.type = type;
     return value;
   }
+  // Whether a stored record's id is `id`. Ids are usually the same static
+  // text, so the address is compared before the bytes.
   static bool same_id(std::string_view stored, std::string_view id) { return same_text(stored, id); }
 
-  std::pmr::vector<Value> values_;
+  std::pmr::vector<Record> values_;
   std::string_view subcommand_name_;
   std::unique_ptr<Matches, ReleaseLevel> subcommand_;
 };
@@ -179,7 +137,7 @@ struct SubcommandMatch {
 };
 
 template <class T>
-T Matches::convert(Value& value) {
+T Matches::convert(Record& value) {
   assert(value.type == ValueTypeOf<T>::value && "take with a type other than the argument's definition");
   value.taken = true;
   if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::filesystem::path>) {
@@ -192,6 +150,8 @@ T Matches::convert(Value& value) {
     }
   } else if constexpr (std::is_same_v<T, bool>) {
     return value.number != 0;
+  } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
+    return std::bit_cast<T>(value.number);
   } else {
     return static_cast<T>(value.number);
   }
@@ -217,8 +177,8 @@ std::optional<std::vector<T>> Matches::take_all(std::string_view id) {
                 "lists hold text or paths");
   std::size_t count = 0;
   std::size_t records = 0;
-  Value* last = nullptr;
-  for (Value& value : values_) {
+  Record* last = nullptr;
+  for (Record& value : values_) {
     if (value.taken || !same_id(value.id, id)) continue;
     count += value.is_list ? value.words.size() : 1;
     ++records;
@@ -235,7 +195,7 @@ std::optional<std::vector<T>> Matches::take_all(std::string_view id) {
   }
   std::vector<T> taken;
   taken.reserve(count);
-  for (Value& value : values_) {
+  for (Record& value : values_) {
     if (value.taken || !same_id(value.id, id)) continue;
     if (!value.is_list) {
       taken.push_back(convert<T>(value));

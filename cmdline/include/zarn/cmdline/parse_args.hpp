@@ -22,7 +22,8 @@ namespace zarn::cmdline {
 // Usage lines and the version text name the program by the last component of
 // argv[0]'s path (the root's name when that is empty); help is laid out for
 // `help_width` columns. The result owns every value it holds; nothing refers
-// to argv afterwards. Never prints, never exits, changes nothing of the tree.
+// to argv afterwards. A help or version request refers to `tree`, which must
+// outlive it. Never prints, never exits, changes nothing of the tree.
 Result<Matches> parse_args(const CommandTree& tree, int argc, const char* const* argv,
                            std::size_t help_width = kDefaultHelpWidth);
 

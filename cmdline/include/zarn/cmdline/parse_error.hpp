@@ -2,9 +2,12 @@
 // message, and the context needed to show it (the offending word, the usage
 // line of the command concerned and, for a mistyped name, a similar name that
 // exists). Help and version requests are errors too, of their own kinds, whose
-// message is the text to show.
+// message is the text to show: matching records which command's help was
+// asked for, and the text is laid out only when it is read, at the width the
+// reader wants.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +15,9 @@
 #include <utility>
 
 namespace zarn::cmdline {
+
+class CommandTree;
+struct Invocation;
 
 enum class ParseErrorKind : std::uint8_t {
   // A word where a subcommand is expected names no subcommand or alias (also a
@@ -84,6 +90,13 @@ class ParseError {
   static ParseError help_requested(std::string help_text);
   static ParseError help_on_bare_command(std::string help_text);
   static ParseError version_requested(std::string version_text);
+  // The same requests as matching makes them: the help of the command `node`
+  // of `tree`, or the tree's version, named as `invocation` says and laid out
+  // for its width when the message is first read. `tree` must outlive the
+  // error; the program's name is copied.
+  static ParseError help_requested(const CommandTree& tree, std::uint32_t node, const Invocation& invocation);
+  static ParseError help_on_bare_command(const CommandTree& tree, std::uint32_t node, const Invocation& invocation);
+  static ParseError version_requested(const CommandTree& tree, const Invocation& invocation);
   static ParseError bad_declaration(std::string message);
 
   // The same error, shown against the command whose usage line this is.
@@ -107,8 +120,18 @@ class ParseError {
   void suggest_value(std::string_view value);
 
   ParseErrorKind kind() const { return kind_; }
-  // The bare message: a diagnostic, or the help or version text.
-  const std::string& message() const { return message_; }
+  // The bare message: a diagnostic, or the help or version text. A request
+  // made by matching lays its text out on the first call and keeps it, so
+  // one error is not read from two threads at once before that.
+  const std::string& message() const {
+    if (pending_request_) lay_out_request();
+    return message_;
+  }
+  // A request's text laid out for `help_width` columns, whatever width the
+  // parse was given (help shown on another stream than the one measured);
+  // the message itself for a request made from a finished text, and for a
+  // failure.
+  std::string request_text(std::size_t help_width) const;
   // The word or argument the failure is about; may be empty.
   const std::string& offending() const { return offending_; }
   // The usage line of the command concerned; may be empty.
@@ -137,8 +160,22 @@ class ParseError {
   std::string render(Styling styling = Styling::Plain) const;
 
  private:
+  // What a request made by matching shows, until it is laid out.
+  struct RequestSource {
+    const CommandTree* tree = nullptr;
+    std::uint32_t node = 0;
+    std::size_t help_width = 0;
+    std::string program;
+  };
+  static ParseError request_from(ParseErrorKind kind, const CommandTree& tree, std::uint32_t node,
+                                 const Invocation& invocation);
+  std::string lay_out(std::size_t help_width) const;
+  void lay_out_request() const;
+
   ParseErrorKind kind_;
-  std::string message_;
+  mutable std::string message_;
+  mutable bool pending_request_ = false;
+  RequestSource source_;
   std::string offending_;
   std::string usage_;
   // The fixed words before the suggested name in a tip.

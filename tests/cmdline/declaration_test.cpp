@@ -11,13 +11,13 @@
 #include <variant>
 #include <vector>
 
-#include "zarn/cli/declaration.hpp"
+#include "zarn/cmdline/declaration.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
 
 namespace {
 
-namespace grammar = zarn::cli::grammar;
+namespace cmdline = zarn::cmdline;
 using zarn::cmdline::ArgKind;
 using zarn::cmdline::ValueType;
 
@@ -35,23 +35,23 @@ struct Sample {
   std::vector<std::string> rest;
 
   static constexpr auto declare() {
-    return grammar::command<Sample>("sample").about("A sample").alias("ex").hidden().fields(
-        grammar::positional(&Sample::word, "word"),
-        grammar::positional(&Sample::mode, "mode").default_value("fast"),
-        grammar::positional(&Sample::count, "count"),
-        grammar::option(&Sample::limit, "limit").long_name("limit"),
-        grammar::option(&Sample::file, "file").long_name("file").short_name('f'),
-        grammar::option(&Sample::label, "label").long_name("label"),
-        grammar::flag(&Sample::quiet, "quiet").long_name("quiet"),
-        grammar::option(&Sample::wait, "wait").long_name("wait").default_value("5"),
-        grammar::positional(&Sample::rest, "rest").trailing());
+    return cmdline::command<Sample>("sample").about("A sample").alias("ex").hidden().fields(
+        cmdline::positional(&Sample::word, "word"),
+        cmdline::positional(&Sample::mode, "mode").default_value("fast"),
+        cmdline::positional(&Sample::count, "count"),
+        cmdline::option(&Sample::limit, "limit").long_name("limit"),
+        cmdline::option(&Sample::file, "file").long_name("file").short_name('f'),
+        cmdline::option(&Sample::label, "label").long_name("label"),
+        cmdline::flag(&Sample::quiet, "quiet").long_name("quiet"),
+        cmdline::option(&Sample::wait, "wait").long_name("wait").default_value("5"),
+        cmdline::positional(&Sample::rest, "rest").trailing());
   }
 };
 
 // A command without fields needs no variant name: it has no group.
 struct Bare {
   bool operator==(const Bare&) const = default;
-  static constexpr auto declare() { return grammar::command<Bare>("bare").about("No fields"); }
+  static constexpr auto declare() { return cmdline::command<Bare>("bare").about("No fields"); }
 };
 
 struct Nested {
@@ -63,7 +63,7 @@ struct Outer {
   static constexpr std::string_view name = "Outer";
   Nested inner;
   static constexpr auto declare() {
-    return grammar::command<Outer>("outer").subcommand_required().fields(grammar::subcommands(&Outer::inner, "inner"));
+    return cmdline::command<Outer>("outer").subcommand_required().fields(cmdline::subcommands(&Outer::inner, "inner"));
   }
 };
 
@@ -87,7 +87,7 @@ HARNESS_CASE(arguments_take_their_type_and_requirement_from_the_member) {
       {"wait", ArgKind::Option, ValueType::U64, false},  // has a default
       {"rest", ArgKind::Positional, ValueType::Text, false},
   };
-  const auto& args = grammar::kArgs<Sample>;
+  const auto& args = cmdline::kArgs<Sample>;
   HARNESS_REQUIRE(args.size() == std::size(rows));
   for (std::size_t i = 0; i < args.size(); ++i) {
     const zarn::cmdline::Arg& arg = args[i];
@@ -99,17 +99,17 @@ HARNESS_CASE(arguments_take_their_type_and_requirement_from_the_member) {
 }
 
 HARNESS_CASE(the_command_carries_its_settings_and_a_group_only_when_it_has_fields) {
-  constexpr const zarn::cmdline::Command& sample = grammar::kCommand<Sample>;
+  constexpr const zarn::cmdline::Command& sample = cmdline::kCommand<Sample>;
   HARNESS_CHECK(std::tuple(sample.name(), sample.about(), sample.is_hidden(), sample.answers_to("ex")) ==
                 std::tuple(std::string_view("sample"), std::string_view("A sample"), true, true));
   HARNESS_CHECK(std::tuple(sample.group_id(), sample.group_members().size(), sample.arg_count()) ==
                 std::tuple(std::string_view("Sample"), std::size_t{9}, std::size_t{9}));
 
-  constexpr const zarn::cmdline::Command& bare = grammar::kCommand<Bare>;
+  constexpr const zarn::cmdline::Command& bare = cmdline::kCommand<Bare>;
   HARNESS_CHECK(std::tuple(bare.group_id(), bare.arg_count()) == std::tuple(std::string_view(), std::size_t{0}));
 
   // Nested subcommands are a field, but no argument.
-  constexpr const zarn::cmdline::Command& outer = grammar::kCommand<Outer>;
+  constexpr const zarn::cmdline::Command& outer = cmdline::kCommand<Outer>;
   HARNESS_CHECK(std::tuple(outer.group_id(), outer.arg_count(), outer.is_subcommand_required()) ==
                 std::tuple(std::string_view("Outer"), std::size_t{0}, true));
 }
@@ -121,7 +121,7 @@ HARNESS_CASE(fields_are_visited_in_declaration_order_with_their_values) {
   sample.quiet = true;
   sample.rest = {"a", "b"};
   std::vector<std::string> seen;
-  zarn::cli::visit_fields(sample, [&](std::string_view id, const auto& value) {
+  cmdline::visit_fields(sample, [&](std::string_view id, const auto& value) {
     std::string text(id);
     using T = std::decay_t<decltype(value)>;
     if constexpr (std::is_same_v<T, std::string>) text += "=" + value;
@@ -133,6 +133,6 @@ HARNESS_CASE(fields_are_visited_in_declaration_order_with_their_values) {
   HARNESS_CHECK(seen == std::vector<std::string>{"word=w", "mode=", "count=3", "limit", "file", "label", "quiet=true",
                                                  "wait", "rest=2"});
   std::vector<std::string_view> outer;
-  zarn::cli::visit_fields(Outer{}, [&](std::string_view id, const Nested&) { outer.push_back(id); });
+  cmdline::visit_fields(Outer{}, [&](std::string_view id, const Nested&) { outer.push_back(id); });
   HARNESS_CHECK(outer == std::vector<std::string_view>{"inner"});
 }

@@ -1,7 +1,8 @@
 // Help, usage and version texts of a command tree. The tree never prints: these
-// functions read it through its const getters and return owned text. They are
-// used on the error path only (help and version requests, failures), so they
-// may allocate freely.
+// functions read it through its const getters and return owned text. Matching
+// uses them on the error path only (help and version requests, failures), so
+// they may allocate freely; a program calls them to show a command's help
+// without a parse.
 //
 // Layout of a help text, every section optional but Usage and Options:
 //
@@ -16,9 +17,11 @@
 //     <TARGET>  help [default: ...]
 //
 //   Options:
-//     -m, --message <MESSAGE>  help
+//     -m, --message <MESSAGE>  help [one of: a, b] [env: NAME] [default: a]
 //         --all                help
 //     -h, --help               Print help
+//
+// A subcommand's options include the global options of the commands above it.
 //
 // Descriptions and the about text wrap to the invocation's help width; a
 // description continues on lines indented to its column. Usage lines and the

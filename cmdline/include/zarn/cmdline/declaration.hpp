@@ -1,34 +1,45 @@
-// How a zarn command is declared: once, beside the struct that receives its
-// value. A command's declaration holds its name, about text, aliases, hidden
-// state and settings, and binds each argument to the member that receives it:
+// The typed declaration: a command declared once, beside the struct that
+// receives its value. A struct's `declare()` holds the command's name, about
+// text, aliases, hidden state and settings, and binds each argument to the
+// member that receives it:
 //
-//   static constexpr auto declare() {
-//     return grammar::command<Send>("send")
-//         .about("Send a message to a target perch (fire-and-forget)")
-//         .alias("deliver")
-//         .fields(grammar::positional(&Send::target, "target").placeholder("TARGET"),
-//                 grammar::flag(&Send::deferred, "deferred").long_name("deferred").help("..."));
-//   }
+//   struct Install {
+//     std::string package;
+//     bool dry_run = false;
+//     static constexpr auto declare() {
+//       return zarn::cmdline::command<Install>("install")
+//           .about("Install a package")
+//           .fields(zarn::cmdline::positional(&Install::package, "package").placeholder("PACKAGE"),
+//                   zarn::cmdline::flag(&Install::dry_run, "dry_run").long_name("dry-run").help("..."));
+//     }
+//   };
 //
 // Everything else derives from it at compile time: the argument table and the
-// command of the parser's tree (`kCommand<Send>`), the field visitor of
-// rendering (`visit_fields`), extraction and the name of each variant in its
-// union. The member's type says how its argument is read:
+// command of a tree (`kCommand<Install>`, typed_tree.hpp), reading a parse
+// back into the struct (extract.hpp, parse.hpp), and `visit_fields`, which
+// walks a value's fields in declaration order. No string id appears in the
+// program's own code after the declaration. The member's type says how its
+// argument is read:
 //
-//   member type                           value type   when the command line gives nothing
-//   std::string, std::uint64_t,           text, u64,   required, unless the argument has a
-//   std::uint32_t                         u32          default (then the default)
-//   bool (a flag)                         flag         false
-//   std::optional<std::string>,           text, u64,   nothing
-//   std::optional<std::uint64_t>,         path
-//   std::optional<std::filesystem::path>
-//   std::vector<std::string> (a list)     text         an empty list
+//   member type                                  value type          when the command line gives nothing
+//   std::string, std::filesystem::path,          text, path, u64,    required, unless the argument has a
+//   std::uint64_t, std::uint32_t,                u32, i64, f64       default or an environment variable
+//   std::int64_t, double                                             (then that)
+//   bool (flag)                                  flag                false
+//   std::uint64_t (count)                        counted flag        0
+//   std::optional<T> of the types above          as T                nothing
+//   std::vector<std::string> or                  text or path        an empty list
+//   std::vector<std::filesystem::path>
+//     as a positional: the remaining words; as an option: every time it is given
 //
-// A member holding a nested union of commands is bound with `subcommands`: its
-// commands become the subcommands of this one, in the union's order.
+// A member holding the commands below this one is bound with `subcommands`:
+// either a `std::variant` of command structs, or a struct holding one as
+// `Variant value` (with `using Variant = std::variant<...>`). Its commands
+// become the subcommands of this one, in the variant's order.
 //
-// The group of a command with fields is named after its variant (`Send::name`);
-// a command without fields has none. Every text is a static literal.
+// A struct that names itself (`static constexpr std::string_view name`) has
+// its fields gathered into an argument group of that name; one that does not
+// has no group. Every text is a static literal.
 #pragma once
 
 #include <array>
@@ -43,13 +54,14 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "zarn/cmdline/arg.hpp"
 #include "zarn/cmdline/command.hpp"
 #include "zarn/cmdline/value_type.hpp"
 
-namespace zarn::cli::grammar {
+namespace zarn::cmdline {
 
 // How a field is read, by the type of its member.
 enum class FieldShape : std::uint8_t {
@@ -61,60 +73,92 @@ enum class FieldShape : std::uint8_t {
 // The member types a field can have; any other type does not compile.
 template <class Member>
 struct FieldTraits;
-template <class Member, FieldShape kShape>
+template <class Value, FieldShape kShape>
 struct FieldTraitsOf {
   static constexpr FieldShape shape = kShape;
-  static constexpr zarn::cmdline::ValueType type = zarn::cmdline::ValueTypeOf<Member>::value;
+  static constexpr ValueType type = ValueTypeOf<Value>::value;
 };
 template <> struct FieldTraits<std::string> : FieldTraitsOf<std::string, FieldShape::Plain> {};
+template <> struct FieldTraits<std::filesystem::path> : FieldTraitsOf<std::filesystem::path, FieldShape::Plain> {};
 template <> struct FieldTraits<std::uint64_t> : FieldTraitsOf<std::uint64_t, FieldShape::Plain> {};
 template <> struct FieldTraits<std::uint32_t> : FieldTraitsOf<std::uint32_t, FieldShape::Plain> {};
+template <> struct FieldTraits<std::int64_t> : FieldTraitsOf<std::int64_t, FieldShape::Plain> {};
+template <> struct FieldTraits<double> : FieldTraitsOf<double, FieldShape::Plain> {};
 template <> struct FieldTraits<bool> : FieldTraitsOf<bool, FieldShape::Plain> {};
-template <> struct FieldTraits<std::optional<std::string>> : FieldTraitsOf<std::string, FieldShape::Optional> {};
-template <> struct FieldTraits<std::optional<std::uint64_t>> : FieldTraitsOf<std::uint64_t, FieldShape::Optional> {};
-template <>
-struct FieldTraits<std::optional<std::filesystem::path>>
-    : FieldTraitsOf<std::filesystem::path, FieldShape::Optional> {};
+template <class T>
+struct FieldTraits<std::optional<T>> : FieldTraitsOf<T, FieldShape::Optional> {
+  static_assert(!std::is_same_v<T, bool>, "a flag is a bool, never absent");
+};
 template <> struct FieldTraits<std::vector<std::string>> : FieldTraitsOf<std::string, FieldShape::List> {};
+template <>
+struct FieldTraits<std::vector<std::filesystem::path>> : FieldTraitsOf<std::filesystem::path, FieldShape::List> {};
 
 // One argument bound to the member of `Value` that receives it. The setters
-// are those of `zarn::cmdline::Arg`; the value type and whether the argument is
-// required come from the member's type.
+// are those of `Arg` (arg.hpp); the value type, and whether the argument is
+// required or a list, come from the member's type.
 template <class Value, class Member>
 class Field {
  public:
   using Traits = FieldTraits<Member>;
 
-  constexpr Field(Member Value::*member, zarn::cmdline::Arg arg) : member_(member), arg_(arg) {}
+  constexpr Field(Member Value::*member, Arg arg) : member_(member), arg_(arg) {}
 
   constexpr Field long_name(std::string_view name) const { return {member_, arg_.long_name(name)}; }
   constexpr Field short_name(char name) const { return {member_, arg_.short_name(name)}; }
   constexpr Field placeholder(std::string_view text) const { return {member_, arg_.placeholder(text)}; }
   constexpr Field help(std::string_view text) const { return {member_, arg_.help(text)}; }
+  // The value (for a list: the one word) the member gets when the command
+  // line and the environment give nothing; an optional member has none.
   constexpr Field default_value(std::string_view text) const {
-    assert(Traits::shape == FieldShape::Plain && "only a field that always holds a value takes a default");
+    assert(Traits::shape != FieldShape::Optional && "an optional member is empty when nothing is given");
     return {member_, arg_.default_value(text)};
   }
+  // A list positional that must take at least one word.
+  constexpr Field required() const {
+    assert(Traits::shape == FieldShape::List && "a plain member is required by its type already");
+    return {member_, arg_.required()};
+  }
+  constexpr Field choices(std::span<const std::string_view> table) const { return {member_, arg_.choices(table)}; }
+  constexpr Field env(std::string_view variable) const { return {member_, arg_.env(variable)}; }
+  constexpr Field global() const { return {member_, arg_.global()}; }
+  constexpr Field range(std::int64_t min, std::int64_t max) const { return {member_, arg_.range(min, max)}; }
+  constexpr Field range(double min, double max) const { return {member_, arg_.range(min, max)}; }
+  constexpr Field group(std::string_view id) const { return {member_, arg_.group(id)}; }
   // A list that takes every later word of the command line once it has begun.
   constexpr Field trailing() const { return {member_, arg_.trailing()}; }
 
   constexpr std::string_view id() const { return arg_.id(); }
   constexpr Member Value::*member() const { return member_; }
-  // The argument as the parser's tree holds it: a plain value without a
-  // default must be given, since nothing else could fill its member.
-  constexpr zarn::cmdline::Arg arg() const {
+  // The argument as a tree holds it: a plain value without a default or an
+  // environment variable must be given, since nothing else could fill its
+  // member.
+  constexpr Arg arg() const {
     assert((Traits::shape == FieldShape::List) == arg_.is_many() && "a list member takes a list argument");
-    if (Traits::shape == FieldShape::Plain && arg_.takes_value() && !arg_.has_default()) return arg_.required();
+    if (Traits::shape == FieldShape::Plain && arg_.takes_value() && !arg_.has_default() && !arg_.has_env()) {
+      return arg_.required();
+    }
     return arg_;
   }
 
  private:
   Member Value::*member_;
-  zarn::cmdline::Arg arg_;
+  Arg arg_;
 };
 
-// A member holding a nested union of commands, whose commands are the
-// subcommands of the command declared.
+// The variant a member of subcommands holds, and how to reach it: a
+// `std::variant` itself, or a struct holding one as `value`.
+template <class Union>
+struct UnionTraits {
+  using Variant = typename Union::Variant;
+  static Variant& variant(Union& u) { return u.value; }
+};
+template <class... Values>
+struct UnionTraits<std::variant<Values...>> {
+  using Variant = std::variant<Values...>;
+  static Variant& variant(Variant& v) { return v; }
+};
+
+// A member holding the commands below the one declared.
 template <class Value, class Union>
 class Subcommands {
  public:
@@ -131,33 +175,41 @@ class Subcommands {
 namespace detail {
 
 template <class Member>
-constexpr zarn::cmdline::Arg typed(zarn::cmdline::Arg arg) {
-  constexpr zarn::cmdline::ValueType type = FieldTraits<Member>::type;
-  return type == zarn::cmdline::ValueType::Text ? arg : arg.value_type(type);
+constexpr Arg typed(Arg arg) {
+  constexpr ValueType type = FieldTraits<Member>::type;
+  return type == ValueType::Text ? arg : arg.value_type(type);
 }
 
 }  // namespace detail
 
-// A word in its place among the command's positionals.
+// A word in its place among the command's positionals; a list member takes
+// every remaining positional word (one or more when required).
 template <class Value, class Member>
 constexpr Field<Value, Member> positional(Member Value::*member, std::string_view id) {
   static_assert(!std::is_same_v<Member, bool>, "a bool member is a flag");
-  return {member, detail::typed<Member>(zarn::cmdline::Arg::positional(id))};
+  const Arg arg = detail::typed<Member>(Arg::positional(id));
+  return {member, FieldTraits<Member>::shape == FieldShape::List ? arg.many() : arg};
 }
 
-// `--name value` (and the short forms when the field has a short name).
+// `--name value` (and the short forms when the field has a short name); a
+// list member takes the value of every occurrence, in order.
 template <class Value, class Member>
 constexpr Field<Value, Member> option(Member Value::*member, std::string_view id) {
   static_assert(!std::is_same_v<Member, bool>, "a bool member is a flag");
-  static_assert(FieldTraits<Member>::shape != FieldShape::List, "a list is a positional");
-  return {member, detail::typed<Member>(zarn::cmdline::Arg::option(id))};
+  const Arg arg = detail::typed<Member>(Arg::option(id));
+  return {member, FieldTraits<Member>::shape == FieldShape::List ? arg.repeatable() : arg};
 }
 
 // `--name`, no value: true when given, false otherwise.
-template <class Value, class Member>
-constexpr Field<Value, Member> flag(Member Value::*member, std::string_view id) {
-  static_assert(std::is_same_v<Member, bool>, "a flag's member is a bool");
-  return {member, zarn::cmdline::Arg::flag(id)};
+template <class Value>
+constexpr Field<Value, bool> flag(bool Value::*member, std::string_view id) {
+  return {member, Arg::flag(id)};
+}
+
+// `-v -v`, `-vv`: how many times the flag was given, 0 when never.
+template <class Value>
+constexpr Field<Value, std::uint64_t> count(std::uint64_t Value::*member, std::string_view id) {
+  return {member, Arg::flag(id).counted()};
 }
 
 template <class Value, class Union>
@@ -166,15 +218,18 @@ constexpr Subcommands<Value, Union> subcommands(Union Value::*member, std::strin
 }
 
 // A command and its fields, in declaration order (which is also the order of
-// extraction and rendering). `Command` holds the name, about text, aliases and
-// settings; the group and the argument table are added by `kCommand`.
+// extraction and of `visit_fields`). `Command` holds the name, about text,
+// aliases and settings; the group and the argument table are added by
+// `kCommand`.
 template <class Value, class... Bindings>
 class Declaration {
  public:
-  constexpr Declaration(zarn::cmdline::Command command, std::tuple<Bindings...> bindings)
+  constexpr Declaration(Command command, std::tuple<Bindings...> bindings)
       : command_(command), bindings_(bindings) {}
 
   constexpr Declaration about(std::string_view text) const { return {command_.about(text), bindings_}; }
+  // A command with a version answers -V and --version.
+  constexpr Declaration version(std::string_view text) const { return {command_.version(text), bindings_}; }
   // A hidden alias: accepted where the name is, never shown in help.
   constexpr Declaration alias(std::string_view name) const { return {command_.alias(name), bindings_}; }
   // Parses like a shown command; left out of help listings.
@@ -190,17 +245,17 @@ class Declaration {
     return {command_, std::tuple<Fields...>(declared...)};
   }
 
-  constexpr const zarn::cmdline::Command& command() const { return command_; }
+  constexpr const Command& command() const { return command_; }
   constexpr const std::tuple<Bindings...>& bindings() const { return bindings_; }
 
  private:
-  zarn::cmdline::Command command_;
+  Command command_;
   std::tuple<Bindings...> bindings_;
 };
 
 template <class Value>
 constexpr Declaration<Value> command(std::string_view name) {
-  return {zarn::cmdline::Command(name), {}};
+  return {Command(name), {}};
 }
 
 // ---- What derives from a declaration -----------------------------------------
@@ -246,34 +301,33 @@ inline constexpr auto kArgumentPositions = argument_positions<Value>();
 template <class Value>
 constexpr auto argument_table() {
   return []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<zarn::cmdline::Arg, sizeof...(I)>{
-        std::get<kArgumentPositions<Value>[I]>(kDeclaration<Value>.bindings()).arg()...};
+    return std::array<Arg, sizeof...(I)>{std::get<kArgumentPositions<Value>[I]>(kDeclaration<Value>.bindings()).arg()...};
   }(std::make_index_sequence<kArgumentPositions<Value>.size()>{});
 }
 
 }  // namespace detail
 
-// The arguments of `Value`'s command, in declaration order, as the parser's
-// tree refers to them.
+// The arguments of `Value`'s command, in declaration order, as a tree refers
+// to them.
 template <class Value>
 inline constexpr auto kArgs = detail::argument_table<Value>();
 
 namespace detail {
 
 template <class Value>
-constexpr zarn::cmdline::Command finished_command() {
-  zarn::cmdline::Command command = kDeclaration<Value>.command();
-  if constexpr (kFieldCount<Value> > 0) command = command.group(Value::name);
+constexpr Command finished_command() {
+  Command command = kDeclaration<Value>.command();
+  if constexpr (kFieldCount<Value> > 0 && requires { Value::name; }) command = command.group(Value::name);
   if constexpr (kArgs<Value>.size() > 0) command = command.args(kArgs<Value>);
   return command;
 }
 
 }  // namespace detail
 
-// `Value`'s command as the parser's tree takes it: the declaration with its
-// group and its argument table.
+// `Value`'s command as a tree takes it: the declaration with its group and
+// its argument table.
 template <class Value>
-inline constexpr zarn::cmdline::Command kCommand = detail::finished_command<Value>();
+inline constexpr Command kCommand = detail::finished_command<Value>();
 
 namespace detail {
 
@@ -289,7 +343,7 @@ void visit_field(const Value& value, Visitor& visit) {
 }  // namespace detail
 
 // Calls `visit(id, value.*member)` for every field of `value`, in declaration
-// order; the id is the field's name.
+// order; the id is the field's id as declared.
 template <class Value, class Visitor>
 void visit_fields(const Value& value, Visitor&& visit) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -297,10 +351,4 @@ void visit_fields(const Value& value, Visitor&& visit) {
   }(std::make_index_sequence<kFieldCount<Value>>{});
 }
 
-}  // namespace zarn::cli::grammar
-
-namespace zarn::cli {
-
-using grammar::visit_fields;
-
-}  // namespace zarn::cli
+}  // namespace zarn::cmdline

@@ -40,14 +40,22 @@ namespace zarn::cmdline {
 //   ("-vofile", "-vo=file") or, when nothing follows it, the next word.
 // - A flag or single-valued option given twice in one command is refused; a
 //   repeatable option collects its values in order, a counted flag counts.
-// - A value of an argument with choices must be one of them.
+// - A value of an argument with choices must be one of them; an i64 or f64
+//   value must read as one and lie in the argument's range, if it has one.
+//   After an option that takes such a value, a word like "-5" is its value;
+//   where such a positional is due, likewise, unless "-5" names a short option.
+// - An option or flag declared global on a command is accepted by every
+//   command below it, its value stored with the command that declared it.
 // - "-h"/"--help" on every command, "-V"/"--version" on a command with a
 //   version, and the `help` subcommand end matching as soon as they are read.
 // - When a level's words are done (before descending into its subcommand, or
 //   at the end), a command that answers a bare command line with help and got
-//   no word fails first; then the first absent required argument fails; then
-//   absent flags are stored as false and absent arguments with a default get
-//   the default, read through the argument's value type.
+//   no word fails first; then each absent argument with an environment
+//   variable that is set and not empty gets its value; then the first absent
+//   required argument fails; then absent flags are stored as false and absent
+//   arguments with a default get the default, each read through the
+//   argument's value type. Global arguments get theirs when matching ends.
+// Help and version requests refer to `tree`, which must outlive them.
 Result<Matches> match_words(const CommandTree& tree, std::span<const std::string_view> words,
                             const Invocation& invocation = {},
                             std::pmr::memory_resource* arena = std::pmr::get_default_resource());
