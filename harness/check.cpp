@@ -1,6 +1,7 @@
 // Failed checks: the message, then a record (HARNESS_CHECK) or a failure
 // raised at once (HARNESS_REQUIRE).
 #include "zarn/harness/check.hpp"
+#include "zarn/harness/matchers.hpp"
 
 #include <cstring>
 #include <exception>
@@ -126,6 +127,14 @@ void check_contains(Strength strength, std::string_view text, std::string_view p
   record_or_raise(strength,
                   opening(strength, "CONTAINS", expression) + ") failed: " + quoted(text) +
                       " does not contain " + quoted(part),
+                  where);
+}
+
+void that_failed(Strength strength, const char* expression, std::string expected,
+                 std::string found, SourceLocation where) {
+  record_or_raise(strength,
+                  opening(strength, "THAT", expression) + ") failed\n  expected: " + expected +
+                      "\n  found: " + found,
                   where);
 }
 

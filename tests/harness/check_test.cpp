@@ -15,6 +15,7 @@
 
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
+#include "zarn/harness/matchers.hpp"
 #include "harness/run/case_runner.hpp"
 #include "tests/harness/run_body.hpp"
 
@@ -267,6 +268,15 @@ HARNESS_IGNORED(passing_checks_allocate_nothing, "allocations are not counted un
   HARNESS_CHECK_CONTAINS(long_text, "xx");
   HARNESS_CHECK_NEAR(1.0, 1.0, 0.0);
   HARNESS_CHECK_NOTHROW(numbers.at(2));
+  {
+    using namespace zarn::harness::matchers;
+    HARNESS_CHECK_THAT(long_text, all_of(starts_with("xx"), ends_with("x"), not_(is_empty())));
+    HARNESS_CHECK_THAT(numbers, any_of(size_is(3), contains(2)));
+    HARNESS_CHECK_THAT(numbers, elements_are(1, 2, 3));
+    HARNESS_CHECK_THAT(numbers, unordered_elements_are(3, 1, 2));
+    HARNESS_CHECK_THAT(numbers, each(not_(0)));
+    HARNESS_CHECK_THAT(1.5, near(1.5, 0.0));
+  }
   std::size_t after = tl_allocations;
   HARNESS_CHECK(after - before == 0u);
 }
