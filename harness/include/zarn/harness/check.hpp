@@ -7,7 +7,9 @@
 // they show the expression and the values of both operands, through
 // `zarn::harness::text_of` (harness/text.hpp). A case whose CHECKs failed fails when
 // it ends, with every failed check listed, so a loop over a table shows all
-// bad rows. A passing check formats nothing and allocates nothing.
+// bad rows. A passing check formats nothing and allocates nothing. Two texts
+// that differ under ==, when either has a line break or is longer than a line,
+// also show a line diff (zarn/harness/detail/line_diff.hpp); so does check_eq.
 //
 //   HARNESS_CHECK_THROWS_AS(parse("x"), ParseError);            // the type
 //   HARNESS_CHECK_THROWS_AS(parse("x"), ParseError, "bad word"); // and its what()
@@ -27,6 +29,7 @@
 #include <utility>
 
 #include "zarn/harness/context.hpp"
+#include "zarn/harness/detail/line_diff.hpp"
 #include "zarn/harness/failure.hpp"
 #include "zarn/harness/source_location.hpp"
 #include "zarn/harness/text.hpp"
@@ -61,6 +64,18 @@ constexpr const char* relation_text(Relation relation) {
 template <class T>
 using Held = std::conditional_t<std::is_scalar_v<T>, std::remove_cv_t<T>, const T&>;
 
+template <class T>
+concept TextLike = std::is_convertible_v<const T&, std::string_view>;
+
+// Text for a line diff; a null character pointer reads as no text.
+template <class T>
+std::string_view text_view(const T& value) {
+  if constexpr (std::is_pointer_v<T>) {
+    if (value == nullptr) return {};
+  }
+  return std::string_view(value);
+}
+
 // The failure paths are made once per operand types and never inlined into a
 // check, so that a file of many checks compiles about as fast as plain code.
 template <Relation relation, class L, class R>
@@ -71,6 +86,10 @@ template <Relation relation, class L, class R>
   values += relation_text(relation);
   values += ' ';
   values += text_of(right);
+  // Two texts that are not equal: long or multi-line ones get a line diff.
+  if constexpr (relation == Relation::Equal && TextLike<L> && TextLike<R>) {
+    values += line_diff(text_view(left), text_view(right), "left", "right");
+  }
   check_failed(site, std::move(values));
 }
 
@@ -242,6 +261,9 @@ void check_eq(const A& actual, const E& expected, std::string_view context = {},
     message += ": ";
   }
   message += "values differ\n  actual: " + text_of(actual) + "\nexpected: " + text_of(expected);
+  if constexpr (detail::TextLike<A> && detail::TextLike<E>) {
+    message += detail::line_diff(detail::text_view(actual), detail::text_view(expected), "actual", "expected");
+  }
   fail(std::move(message), where);
 }
 

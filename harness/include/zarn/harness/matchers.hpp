@@ -73,9 +73,6 @@ void check_that(Strength strength, const T& value, const M& matcher, const char*
   that_failed_of(strength, value, matcher, expression, where);
 }
 
-template <class T>
-concept TextLike = std::is_convertible_v<const T&, std::string_view>;
-
 }  // namespace detail
 
 namespace matchers {
