@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zarn/harness/declare.hpp"
+#include "zarn/harness/values.hpp"
 
 namespace zarn::harness {
 
@@ -114,6 +115,24 @@ void register_row(std::string_view table, std::string_view label, RowFn function
   TestDescriptor& test = register_named(table, label, where);
   test.row_function = function;
   test.row = row;
+}
+
+void register_values(std::string_view name, const std::vector<std::string>& labels,
+                     const std::vector<const void*>& values, RowFn function, SourceLocation where) {
+  // A label will do when it is short, printable, without spaces, and its own.
+  constexpr std::size_t kLongest = 32;
+  bool by_label = true;
+  for (std::size_t i = 0; i < labels.size() && by_label; ++i) {
+    const std::string& label = labels[i];
+    by_label = !label.empty() && label.size() <= kLongest;
+    for (char c : label) by_label = by_label && c > ' ' && c < 0x7f;
+    for (std::size_t j = 0; j < i && by_label; ++j) by_label = labels[j] != label;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    TestDescriptor& test = register_named(name, by_label ? labels[i] : std::to_string(i), where);
+    test.row_function = function;
+    test.row = values[i];
+  }
 }
 
 void register_typed(std::string_view name, std::string_view types, std::span<const TestFn> functions,

@@ -1,6 +1,7 @@
 // Failed checks: the message, then a record (HARNESS_CHECK) or a failure
 // raised at once (HARNESS_REQUIRE).
 #include "zarn/harness/check.hpp"
+#include "zarn/harness/death.hpp"
 #include "zarn/harness/matchers.hpp"
 
 #include <cstring>
@@ -136,6 +137,11 @@ void that_failed(Strength strength, const char* expression, std::string expected
                   opening(strength, "THAT", expression) + ") failed\n  expected: " + expected +
                       "\n  found: " + found,
                   where);
+}
+
+void death_failed(Strength strength, const char* family, const char* expression, std::string what,
+                  SourceLocation where) {
+  record_or_raise(strength, opening(strength, family, expression) + ") failed: " + what, where);
 }
 
 void near_failed(Strength strength, const char* expression, const std::string& a,

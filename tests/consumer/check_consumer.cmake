@@ -62,13 +62,14 @@ run("Listing the consumer's tests" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}
 foreach(name IN ITEMS consumer.parses_a_send consumer.never_runs cases.parses_a_poll
                       cases.refuses_an_unknown_command cases.waits_for_a_reason
                       cases.counts_in_any_type/int cases.counts_in_any_type/long
-                      cases.parses_each_command_in_its_own_section)
+                      cases.parses_each_command_in_its_own_section cases.matches_the_commands
+                      cases.shows_a_line_diff cases.exits_apart cases.counts/1 cases.counts/2)
   string(REPLACE "." "\\." pattern "${name}")
   if(NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "the consumer's case ${name} did not reach CTest:\n${output}")
   endif()
 endforeach()
-if(NOT output MATCHES "Total Tests: 8")
+if(NOT output MATCHES "Total Tests: 13")
   message(FATAL_ERROR "the consumer's cases did not reach CTest one by one:\n${output}")
 endif()
 run("Testing the consumer" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure)

@@ -118,7 +118,7 @@ auto as_matcher(const M& given) {
   if constexpr (MatcherLike<M>) {
     return given;
   } else {
-    return matchers::Equals<std::decay_t<M>>{given};
+    return matchers::Equals<std::decay_t<const M&>>{given};
   }
 }
 
