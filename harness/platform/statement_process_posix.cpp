@@ -16,6 +16,16 @@
 // written its report, just before it ends the process.
 extern "C" [[gnu::weak]] void __sanitizer_set_death_callback(void (*callback)());
 
+namespace {
+bool g_in_statement_process = false;
+}  // namespace
+
+// Asked by the leak checker of a sanitizer's runtime before it looks for
+// leaks at the end of a process. A statement's process holds only the
+// forking thread: what the other threads held looks leaked there, so the
+// check would fail every statement that calls exit.
+extern "C" [[gnu::visibility("default")]] int __lsan_is_turned_off() { return g_in_statement_process ? 1 : 0; }
+
 namespace zarn::harness::platform {
 
 namespace {
@@ -45,6 +55,7 @@ extern "C" void on_sanitizer_end() { write_all_bytes(g_status_pipe, &kSanitizerE
   ::dup2(output, STDERR_FILENO);
   if (output != STDOUT_FILENO && output != STDERR_FILENO) ::close(output);
   g_status_pipe = status;
+  g_in_statement_process = true;
   if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(&on_sanitizer_end);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::string message(1, kReturned);
