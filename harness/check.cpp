@@ -42,6 +42,9 @@ bool record(CheckEntry entry) {
 }
 
 void record_or_raise(detail::Strength strength, std::string message, SourceLocation where) {
+  // A thread that outlived its case: the failure is the case's, which has
+  // been reported; blaming whatever runs now would be wrong.
+  if (!can_record() && report_late_failure(message, where)) return;
   if (strength == detail::Strength::Require || !can_record()) fail(std::move(message), where);
   message = detail::with_context(std::move(message));
   // The notice goes into the case's output where the check stood, among what
@@ -76,18 +79,35 @@ CheckSite unpack(detail::PackedSite packed) {
 
 CheckLog* current_check_log() { return tl_log; }
 
-void CheckLog::close() {
-  if (!shared) return;
+std::size_t CheckLog::close() {
+  if (!shared) return 0;
   std::lock_guard lock(shared->mutex);
   shared->closed = true;
   for (CheckEntry& entry : shared->failures) failures.push_back(std::move(entry));
   shared->failures.clear();
+  return shared->threads_running.load();
 }
 
 std::shared_ptr<SharedCheckLog> check_log_for_new_thread() {
   if (tl_log == nullptr) return tl_shared;
-  if (!tl_log->shared) tl_log->shared = std::make_shared<SharedCheckLog>();
+  if (!tl_log->shared) {
+    tl_log->shared = std::make_shared<SharedCheckLog>();
+    tl_log->shared->case_name = tl_log->case_name;
+  }
   return tl_log->shared;
+}
+
+bool report_late_failure(std::string_view message, SourceLocation where) {
+  if (tl_log != nullptr || !tl_shared) return false;
+  std::string line = "\nerror: a thread that test '";
+  line += tl_shared->case_name;
+  line += "' started failed after the case had ended:\n";
+  line += where.file;
+  line += ':' + std::to_string(where.line) + ": ";
+  line += message;
+  line += '\n';
+  err() << line << std::flush;
+  return true;
 }
 
 void adopt_check_log(std::shared_ptr<SharedCheckLog> log) { tl_shared = std::move(log); }

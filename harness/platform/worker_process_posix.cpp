@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <thread>
 
+#include "harness/platform/process_lifetime.hpp"
+#include "harness/platform/process_state.hpp"
 #include "harness/platform/worker_process.hpp"
 
 namespace zarn::harness::platform {
@@ -32,14 +35,27 @@ ProcessEnd end_of(int status) {
   return {false, WIFEXITED(status) ? WEXITSTATUS(status) : status};
 }
 
+// Waits until the worker has ended without reaping it, so that its process
+// group, which bears its number, cannot be another's yet; then ends what is
+// left of the group and reaps the worker.
 ProcessEnd reap(WorkerProcess& worker) {
-  int status = 0;
-  pid_t pid = worker.pid;
+  const pid_t pid = worker.pid;
   worker.pid = -1;
+  close_descriptor(worker.watch);
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  ::kill(-pid, SIGKILL);
+  int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return {};
   }
   return end_of(status);
+}
+
+void end_now(const WorkerProcess& worker) {
+  if (worker.pid > 0) ::kill(-worker.pid, SIGKILL);
+  if (worker.pid > 0) ::kill(worker.pid, SIGKILL);
 }
 
 }  // namespace
@@ -55,6 +71,7 @@ Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int
     ::close(requests[1]);
     return error;
   }
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     Error error{describe_error("failed to start a worker process", errno)};
@@ -62,9 +79,15 @@ Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int
     return error;
   }
   if (pid == 0) {
+    ::setpgid(0, 0);
+    end_with_parent(parent);
     for (int descriptor : close_in_child) ::close(descriptor);
     ::close(requests[1]);
     ::close(answers[0]);
+    const int high_ends[] = {high_copy(requests[0]), high_copy(answers[1])};
+    if (high_ends[0] < 0 || high_ends[1] < 0) ::_exit(1);
+    ::close(requests[0]);
+    ::close(answers[1]);
     if (output >= 0) {
       // dup2 leaves the new descriptors open across exec, so that programs a
       // case starts write into the same place.
@@ -72,19 +95,23 @@ Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int
       ::dup2(output, STDERR_FILENO);
       if (output != STDOUT_FILENO && output != STDERR_FILENO) ::close(output);
     }
-    body(argument, requests[0], answers[1]);
+    close_private_descriptors(high_ends);
+    body(argument, high_ends[0], high_ends[1]);
     ::_exit(0);
   }
+  // Set on both sides, so that the group exists whichever runs first.
+  ::setpgid(pid, pid);
   ::close(requests[0]);
   ::close(answers[1]);
   worker.pid = pid;
+  worker.watch = watch_child(pid);
   worker.to_worker = requests[1];
   worker.from_worker = answers[0];
   return {};
 }
 
 ProcessEnd stop_worker(WorkerProcess& worker) {
-  if (worker.pid > 0) ::kill(worker.pid, SIGKILL);
+  end_now(worker);
   close_descriptor(worker.to_worker);
   close_descriptor(worker.from_worker);
   return worker.pid > 0 ? reap(worker) : ProcessEnd{};
@@ -97,11 +124,36 @@ ProcessEnd wait_for_worker(WorkerProcess& worker) {
 }
 
 ProcessEnd kill_and_reap_worker(WorkerProcess& worker) {
-  if (worker.pid > 0) ::kill(worker.pid, SIGKILL);
+  end_now(worker);
   return worker.pid > 0 ? reap(worker) : ProcessEnd{};
 }
 
-ProcessEnd reap_worker(WorkerProcess& worker) { return worker.pid > 0 ? reap(worker) : ProcessEnd{}; }
+bool worker_has_ended(const WorkerProcess& worker) {
+  if (worker.pid <= 0) return true;
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(worker.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == worker.pid;
+}
+
+ProcessEnd settle_worker(WorkerProcess& worker, std::chrono::milliseconds grace, bool& ended) {
+  ended = true;
+  if (worker.pid <= 0) return {};
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (!worker_has_ended(worker)) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ended = false;
+      end_now(worker);
+      break;
+    }
+    if (worker.watch >= 0) {
+      std::vector<std::size_t> ready;
+      wait_readable({&worker.watch, 1}, deadline, ready);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return reap(worker);
+}
 
 std::string describe(const ProcessEnd& end) {
   if (!end.by_signal) return "exit status " + std::to_string(end.number);

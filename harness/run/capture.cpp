@@ -104,32 +104,52 @@ struct CaseShares {
 
 thread_local std::shared_ptr<CaseOutput> tl_inherited;
 
+// Counted from the moment it is asked for, so that a case that returns
+// while its thread is still being made is seen to leave it running.
 void* take_case() {
   std::shared_ptr<CaseOutput> sink;
   if (tl_sink != nullptr) sink = tl_sink->weak_from_this().lock();
   std::shared_ptr<SharedCheckLog> checks = check_log_for_new_thread();
   if (!sink && !checks) return nullptr;
-  return new (std::nothrow) CaseShares{std::move(sink), std::move(checks)};
+  SharedCheckLog* counted = checks.get();
+  if (counted != nullptr) counted->threads_running.fetch_add(1);
+  auto* shares = new (std::nothrow) CaseShares{std::move(sink), std::move(checks)};
+  if (shares == nullptr && counted != nullptr) counted->threads_running.fetch_sub(1);
+  return shares;
 }
 
+// A thread of the case stops counting as it ends, by returning or unwinding.
+struct ThreadCount {
+  std::shared_ptr<SharedCheckLog> checks;
+  ~ThreadCount() {
+    if (checks) checks->threads_running.fetch_sub(1);
+  }
+};
+
 void* run_in_case(void* token, void* (*routine)(void*), void* argument) {
+  ThreadCount counted;
   {
     std::unique_ptr<CaseShares> shares(static_cast<CaseShares*>(token));
     tl_inherited = std::move(shares->sink);
     tl_sink = tl_inherited.get();
+    counted.checks = shares->checks;
     adopt_check_log(std::move(shares->checks));
   }
   try {
     return routine(argument);
   } catch (const Failure& failure) {
     // A HARNESS_REQUIRE (or any failure) on a thread of the case ends that
-    // thread and fails the case, as it would on the case's own thread.
-    if (!record_escaped_failure(failure)) throw;
+    // thread and fails the case, as it would on the case's own thread; after
+    // the case ended, it still ends the thread, and names the case.
+    if (!record_escaped_failure(failure) && !report_late_failure(failure.message(), failure.where())) throw;
     return nullptr;
   }
 }
 
-void drop_case(void* token) { delete static_cast<CaseShares*>(token); }
+void drop_case(void* token) {
+  std::unique_ptr<CaseShares> shares(static_cast<CaseShares*>(token));
+  if (shares->checks) shares->checks->threads_running.fetch_sub(1);
+}
 
 // A process forked by a case is a program of its own: what it prints goes to
 // its standard output, not into a copy of the case's buffer that nobody reads.

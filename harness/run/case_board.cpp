@@ -56,11 +56,27 @@ void CaseBoard::stop() {
 
 bool CaseBoard::stopped() const { return header_ != nullptr && header_->stop.load() != 0; }
 
-std::uint64_t CaseBoard::claimed() const { return header_->next.load(); }
+std::uint64_t CaseBoard::claimed() const {
+  const std::uint64_t next = header_->next.load();
+  return next < positions_ ? next : positions_;
+}
+
+void CaseBoard::raise_claimed(std::uint64_t position) {
+  std::uint64_t next = header_->next.load();
+  while (next < position && !header_->next.compare_exchange_weak(next, position)) {
+  }
+}
+
+void CaseBoard::leave(std::size_t slot) { slots_[slot].position.store(kIdle); }
+
+void CaseBoard::set_lost_channel(std::size_t slot) { slots_[slot].lost_channel.store(1); }
+
+bool CaseBoard::take_lost_channel(std::size_t slot) { return slots_[slot].lost_channel.exchange(0) != 0; }
 
 CaseBoard::Running CaseBoard::running(std::size_t slot) const {
   Running running;
   running.position = slots_[slot].position.load();
+  if (running.position < 0 || static_cast<std::uint64_t>(running.position) >= positions_) running.position = kIdle;
   running.since = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(slots_[slot].since_ns.load()));
   return running;
 }

@@ -7,6 +7,11 @@
 //
 // A worker records a position in its slot before it claims it, so that when
 // it dies, whatever it was about to run or was running is known.
+//
+// Cases run in the workers' processes and can write to this memory as to any
+// other: what the coordinator reads here is held within the plan's bounds,
+// and the coordinator puts back the position of the next case when it finds
+// it lower than it has seen it.
 #pragma once
 
 #include <atomic>
@@ -36,17 +41,32 @@ class CaseBoard {
   // False when every case is claimed or the run stops; the slot is then idle.
   bool claim(std::size_t slot, std::uint64_t& position);
 
+  // In a worker that retires before the run ends: its slot is idle, and its
+  // replacement claims the next case.
+  void leave(std::size_t slot);
+
+  // In a worker that can no longer answer (a case closed or replaced the
+  // descriptors it answers on): its case is failed for that.
+  void set_lost_channel(std::size_t slot);
+  // In the coordinator, as the slot's worker ended: whether it said so (the
+  // mark is cleared for the next worker of the slot).
+  bool take_lost_channel(std::size_t slot);
+
   // No worker claims a case from now on.
   void stop();
   bool stopped() const;
-  // Positions below this one were claimed (or were being claimed).
+  // Positions below this one were claimed (or were being claimed); never
+  // more than the plan's size.
   std::uint64_t claimed() const;
+  // Puts the next position back up to `position` if it is lower.
+  void raise_claimed(std::uint64_t position);
 
   struct Running {
     std::int64_t position = kIdle;
     std::chrono::steady_clock::time_point since;
   };
-  // What `slot` runs now, as its worker last recorded it.
+  // What `slot` runs now, as its worker last recorded it: idle unless a
+  // position of the plan.
   Running running(std::size_t slot) const;
 
   // Where in its output file the output of the next case `slot` claims
@@ -64,6 +84,7 @@ class CaseBoard {
     std::atomic<std::int64_t> since_ns;  // on the steady clock, which every process shares
     std::atomic<std::uint64_t> output_start;
     std::atomic<std::uint64_t> output_taken;
+    std::atomic<std::uint32_t> lost_channel;
   };
   struct Header {
     std::atomic<std::uint64_t> next;

@@ -22,6 +22,8 @@ namespace zarn::harness {
 
 namespace {
 
+thread_local std::size_t tl_threads_left = 0;
+
 // What calling the case's function gave.
 struct Attempt {
   bool failed = false;
@@ -142,6 +144,8 @@ void judge(const TestDescriptor& test, const Attempt& attempt, CaseResult& resul
 
 }  // namespace
 
+std::size_t threads_left_by_last_case() { return tl_threads_left; }
+
 CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
                                std::chrono::nanoseconds elapsed) {
   CaseResult result;
@@ -210,6 +214,7 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
   Attempt attempt;
   auto start = std::chrono::steady_clock::now();
   CheckLog checks;
+  checks.case_name = test.name;
   {
     SinkScope sink(output);
     CheckLogScope check_log(checks);
@@ -222,12 +227,21 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
     // than the rest of a trivial case).
     if (current_sink() == nullptr) out().flush();
   }
-  checks.close();
+  const std::size_t threads_left = checks.close();
+  tl_threads_left = threads_left;
   fold_failed_checks(checks, attempt);
   auto elapsed = std::chrono::steady_clock::now() - start;
   if (output) result.captured = output->close();
 
   judge(test, attempt, result);
+  if (threads_left != 0) {
+    // Not a failure: a pool that the first case needing it starts, and that
+    // lives as long as the process, is a common and sound design.
+    if (!result.note.empty()) result.note += '\n';
+    result.note += "the case left " + std::to_string(threads_left) +
+                   (threads_left == 1 ? " thread" : " threads") +
+                   " running when it ended; what they print from then on is not part of its output";
+  }
   // A skip is not a failure, but it does not hide one either.
   if (attempt.skipped && !attempt.failed) {
     result.outcome = Outcome::Ignored;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 
 #include "harness/options/options.hpp"
@@ -48,6 +49,10 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
 // nothing on its own thread.
 CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSettings& settings,
                     CaseOutput* output);
+
+// On the thread that last ran a case with `run_case`: how many threads that
+// case started were still running when it ended (its result notes them).
+std::size_t threads_left_by_last_case();
 
 // The result of a case that ended its own thread (pthread_exit) after
 // running for `elapsed`: it failed, and says so in its output. Called on that

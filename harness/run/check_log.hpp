@@ -6,9 +6,12 @@
 // backtrace hint.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarn/harness/failure.hpp"
@@ -30,10 +33,15 @@ struct SharedCheckLog {
   std::mutex mutex;
   std::vector<CheckEntry> failures;
   bool closed = false;
+  // The case's name, for a check that fails after the case ended.
+  std::string_view case_name;
+  // Threads of the case (started by it, or by its threads) still running.
+  std::atomic<std::size_t> threads_running{0};
 };
 
 struct CheckLog {
   using Entry = CheckEntry;
+  std::string_view case_name;  // lives as long as the program
   std::vector<Entry> failures;
   // Made when the case starts its first thread; from then on every failure of
   // the case, its own thread's too, goes there, in the order they happen.
@@ -43,8 +51,9 @@ struct CheckLog {
   // the messages.
   bool backtrace_hint_shown = false;
 
-  // Takes in what the case's threads recorded and closes the shared part.
-  void close();
+  // Takes in what the case's threads recorded and closes the shared part;
+  // returns how many of those threads still run.
+  std::size_t close();
 };
 
 // The calling thread's log, or nullptr outside a case's own thread.
@@ -72,5 +81,11 @@ void adopt_check_log(std::shared_ptr<SharedCheckLog> log);
 // On a thread a case started, which `failure` is ending: shows its notice and
 // records it for the case. False when the thread belongs to no running case.
 bool record_escaped_failure(const Failure& failure);
+
+// On a thread a case started, after that case ended: writes a line naming
+// the case and saying what failed where, to the standard error, since no
+// case can take the failure any more. False when the thread belongs to no
+// case.
+bool report_late_failure(std::string_view message, SourceLocation where);
 
 }  // namespace zarn::harness

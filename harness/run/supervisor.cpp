@@ -39,6 +39,15 @@ constexpr auto kGatherAnswers = std::chrono::milliseconds(1);
 // a case a worker began shows its line within this, answer or not.
 constexpr auto kLookAgain = std::chrono::milliseconds(100);
 
+// No answer of a worker comes near this: a case's failure message is the
+// longest part of one. A size beyond it is bytes a case wrote on the pipe.
+constexpr std::uint64_t kLongestMessage = std::uint64_t{1} << 28;
+
+// How long a worker whose answers ended has to end by itself before it is
+// ended: a worker that ends closes its pipe a moment before the system
+// reports it ended.
+constexpr auto kEndingGrace = std::chrono::seconds(2);
+
 // The message that starts `at` in `inbox` without its size, or nothing while
 // part of it has still to come.
 std::optional<std::string_view> whole_message(std::string_view inbox, std::size_t at) {
@@ -46,6 +55,13 @@ std::optional<std::string_view> whole_message(std::string_view inbox, std::size_
   std::uint64_t size = 0;
   if (!decode_number(bytes, size) || bytes.size() < size) return std::nullopt;
   return bytes.substr(0, size);
+}
+
+// Whether the message starting `at` claims a size no worker sends.
+bool oversized(std::string_view inbox, std::size_t at) {
+  std::string_view bytes = inbox.substr(at);
+  std::uint64_t size = 0;
+  return decode_number(bytes, size) && size > kLongestMessage;
 }
 
 // What a message takes in the inbox, its size included.
@@ -171,6 +187,10 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   Ending end;
   bool garbled = false;
   while (!end && !garbled) {
+    if (oversized(worker.inbox, at)) {
+      garbled = true;
+      break;
+    }
     const std::optional<std::string_view> message = whole_message(worker.inbox, at);
     if (!message) break;
     at += framed_size(*message);
@@ -183,12 +203,13 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
       decode_text(bytes, refused.message);
       return refused;
     }
-    if (!decode_number(bytes, position) || position >= plan_->size()) {
+    if (!decode_number(bytes, position) || !answerable(worker, position, kind)) {
       garbled = true;
       break;
     }
     const auto at_position = static_cast<std::int64_t>(position);
     const TestDescriptor& test = *(*plan_)[position].test;
+    if (kind != worker_protocol::kStarting) worker.last_answered = at_position;
     if (kind == worker_protocol::kStarting) {
       begin(worker, at_position, std::chrono::steady_clock::now(), observer);
       const char go = 1;
@@ -207,6 +228,10 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
       }
       result.test = &test;
       if (worker.output >= 0) {
+        // Held to the file as it is: a case may have moved the worker's
+        // offset anywhere.
+        output_end = std::min(output_end, platform::output_file_size(worker.output));
+        output_start = std::min(output_start, output_end);
         platform::read_output_file(worker.output, output_start, output_end, result.captured);
         board_.set_output_taken(slot_of(worker), output_end);
       }
@@ -219,19 +244,40 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
     }
   }
   worker.inbox.erase(0, at);
-  // A worker that says what no worker says has lost its mind: it is ended,
-  // and its case with it.
+  // A worker that says what no worker says speaks for a case that wrote on
+  // its pipe: it is ended, and its case fails for that.
   if (garbled && !end) {
     platform::kill_and_reap_worker(worker.process);
     worker.inbox.clear();
-    end = handle_end(worker, true, "ended its process with signal SIGKILL", observer);
+    end = handle_end(worker, true, "wrote on the pipe its worker answers on, and its process was stopped",
+                     observer);
   }
   return end;
 }
 
+bool Supervisor::answerable(const Worker& worker, std::uint64_t position, std::uint64_t kind) const {
+  if (position >= plan_->size() || reported_[position]) return false;
+  const auto at_position = static_cast<std::int64_t>(position);
+  // A worker claims its cases in the plan's order, one at a time.
+  if (at_position <= worker.last_answered || position >= std::max(claimed_high_, board_.claimed())) return false;
+  const bool ignored = (*plan_)[position].plan == PlannedCase::Plan::ReportIgnored;
+  if ((kind == worker_protocol::kIgnored) != ignored) return false;
+  return !claimed_by_another(worker, at_position);
+}
+
+bool Supervisor::claimed_by_another(const Worker& worker, std::int64_t position) const {
+  for (const Worker& other : workers_) {
+    if (&other == &worker || !live(other)) continue;
+    if (other.begun == position || board_.running(slot_of(other)).position == position) return true;
+  }
+  return false;
+}
+
 Supervisor::Ending Supervisor::handle_end(Worker& worker, bool stopped, const std::string& what,
                                           ScheduleObserver& observer) {
-  platform::ProcessEnd end = stopped ? platform::ProcessEnd{} : platform::reap_worker(worker.process);
+  bool ended_by_itself = true;
+  platform::ProcessEnd end =
+      stopped ? platform::ProcessEnd{} : platform::settle_worker(worker.process, kEndingGrace, ended_by_itself);
   // What it answered before it ended is reported first: its last answer may
   // be the case its slot still names.
   read_last_answers(worker);
@@ -240,11 +286,21 @@ Supervisor::Ending Supervisor::handle_end(Worker& worker, bool stopped, const st
     return ended;
   }
   const CaseBoard::Running running = board_.running(slot_of(worker));
+  const bool lost_channel = board_.take_lost_channel(slot_of(worker));
   std::optional<CaseResult> lost;
-  if (running.position >= 0 && !reported_[static_cast<std::size_t>(running.position)]) {
+  if (running.position > worker.last_answered && !reported_[static_cast<std::size_t>(running.position)] &&
+      !claimed_by_another(worker, running.position)) {
+    std::string how = what;
+    if (lost_channel) {
+      how = "closed or replaced the descriptors its worker answers on";
+    } else if (!ended_by_itself) {
+      how = "closed the pipe its worker answers on, and its process was stopped";
+    } else if (!stopped) {
+      how = "ended its process with " + platform::describe(end);
+    }
     // Its line is begun before it ends, as any case's.
     if (worker.begun != running.position) begin(worker, running.position, running.since, observer);
-    lost = lost_case(worker, running.position, stopped ? what : "ended its process with " + platform::describe(end));
+    lost = lost_case(worker, running.position, how);
   }
   retire(worker, true);
   if (lost) return finish(running.position, std::move(*lost), observer);
@@ -277,9 +333,31 @@ std::optional<ScheduleEnd> Supervisor::finish(std::int64_t position, CaseResult 
 std::string Supervisor::output_of(const Worker& worker) const {
   std::string text;
   if (worker.output < 0) return text;
-  const std::uint64_t start = board_.output_start(slot_of(worker));
-  platform::read_output_file(worker.output, start, platform::output_file_size(worker.output), text);
+  const std::uint64_t size = platform::output_file_size(worker.output);
+  const std::uint64_t start = std::min(board_.output_start(slot_of(worker)), size);
+  platform::read_output_file(worker.output, start, size, text);
   return text;
+}
+
+std::optional<ScheduleEnd> Supervisor::fail_unreported(ScheduleObserver& observer) {
+  for (std::size_t position = 0; position < plan_->size(); ++position) {
+    if (reported_[position]) continue;
+    const PlannedCase& planned = (*plan_)[position];
+    observer.started(*planned.test);
+    CaseResult result;
+    if (planned.plan == PlannedCase::Plan::ReportIgnored) {
+      result = ignored_result(*planned.test);
+    } else {
+      result.test = planned.test;
+      result.outcome = Outcome::Failed;
+      result.message = "its worker ended without answering";
+      result.captured = "\nerror: test '" + std::string(planned.test->name) + "': " + result.message + "\n";
+    }
+    if (std::optional<ScheduleEnd> end = finish(static_cast<std::int64_t>(position), std::move(result), observer)) {
+      return end;
+    }
+  }
+  return std::nullopt;
 }
 
 CaseResult Supervisor::lost_case(Worker& worker, std::int64_t position, const std::string& what) {
@@ -360,6 +438,7 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
   const bool gated = observer.shows_start() && !worker_settings_.capture;
   plan_ = &plan;
   reported_.assign(plan.size(), false);
+  claimed_high_ = 0;
   unreported_ = plan.size();
   const std::size_t count = std::min(workers, plan.size());
   // A run starts when every worker of the one before has ended.
@@ -385,6 +464,10 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
       for (Worker& worker : workers_) retire(worker, false);
       return ScheduleEnd::Completed;
     }
+    // A case may have moved the next position back: the cases before the
+    // highest seen are claimed, whatever the board says now.
+    claimed_high_ = std::max(claimed_high_, board_.claimed());
+    board_.raise_claimed(claimed_high_);
     // Cases are left for a worker that died: a fresh one takes its place.
     if (!board_.stopped() && board_.claimed() < plan.size() &&
         std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) { return !live(worker); })) {
@@ -396,13 +479,27 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
     // for a case before it is then among them.
     polled_.clear();
     polled_workers_.clear();
+    polled_watches_.clear();
     for (std::size_t i = 0; i < workers_.size(); ++i) {
       if (!live(workers_[i])) continue;
       seen_[i] = board_.running(i);
       polled_.push_back(workers_[i].process.from_worker);
       polled_workers_.push_back(i);
+      polled_watches_.push_back(false);
+      // A worker's end is learnt from the system: a process its case forked
+      // may hold its pipe open long after.
+      if (workers_[i].process.watch >= 0) {
+        polled_.push_back(workers_[i].process.watch);
+        polled_workers_.push_back(i);
+        polled_watches_.push_back(true);
+      }
     }
-    if (polled_.empty()) return ScheduleEnd::Completed;
+    if (polled_.empty()) {
+      // Every worker has ended and none will claim again: a case the plan
+      // holds that nobody reported never ran to an end, and fails.
+      if (std::optional<ScheduleEnd> end = fail_unreported(observer)) return *end;
+      return ScheduleEnd::Completed;
+    }
 
     // A worker may begin a case at any time, which is looked at when the
     // wait ends.
@@ -426,11 +523,17 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
     }
     for (std::size_t position : ready_) {
       Worker& worker = workers_[polled_workers_[position]];
-      if (!read_answers(worker)) {
+      if (!live(worker)) continue;  // ended on its other descriptor
+      if (polled_watches_[position] || !read_answers(worker)) {
         if (Ending end = handle_end(worker, false, "", observer)) return std::move(*end);
         continue;
       }
       if (Ending end = handle_answers(worker, observer)) return std::move(*end);
+    }
+    for (Worker& worker : workers_) {
+      if (live(worker) && worker.process.watch < 0 && platform::worker_has_ended(worker.process)) {
+        if (Ending end = handle_end(worker, false, "", observer)) return std::move(*end);
+      }
     }
     if (!ready_.empty() && !gated && board_.claimed() < plan.size()) {
       std::this_thread::sleep_for(kGatherAnswers);
@@ -441,8 +544,9 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
       Worker& worker = workers_[i];
       const std::int64_t position = seen_[i].position;
       // A part of an answer waiting for the rest may be the case before.
-      if (gated || !live(worker) || !worker.inbox.empty() || position < 0 || worker.begun == position ||
-          reported_[static_cast<std::size_t>(position)]) {
+      if (gated || !live(worker) || !worker.inbox.empty() || position <= worker.last_answered ||
+          worker.begun == position || reported_[static_cast<std::size_t>(position)] ||
+          claimed_by_another(worker, position)) {
         continue;
       }
       begin(worker, position, seen_[i].since, observer);

@@ -52,6 +52,8 @@ class Supervisor {
     std::int64_t begun = CaseBoard::kIdle;
     std::chrono::steady_clock::time_point started;
     bool noticed = false;  // the case begun was reported as still running
+    // The last case it answered for: it claims in the plan's order.
+    std::int64_t last_answered = CaseBoard::kIdle;
   };
 
   // The run ends here: how, or why the system refused it. Nothing: it goes on.
@@ -67,6 +69,14 @@ class Supervisor {
   // its pipe holds it now.
   void read_last_answers(Worker& worker);
   Ending handle_answers(Worker& worker, ScheduleObserver& observer);
+  // Whether `worker` may answer `kind` for `position`: one of the plan's
+  // cases, not reported, after the worker's last, claimed, and not another
+  // worker's.
+  bool answerable(const Worker& worker, std::uint64_t position, std::uint64_t kind) const;
+  bool claimed_by_another(const Worker& worker, std::int64_t position) const;
+  // Reports every case of the plan not reported yet as failed: its worker
+  // ended without answering for it.
+  std::optional<ScheduleEnd> fail_unreported(ScheduleObserver& observer);
   Ending handle_end(Worker& worker, bool stopped, const std::string& what, ScheduleObserver& observer);
   std::optional<ScheduleEnd> finish(std::int64_t position, CaseResult result, ScheduleObserver& observer);
   CaseResult lost_case(Worker& worker, std::int64_t position, const std::string& what);
@@ -89,6 +99,8 @@ class Supervisor {
   std::vector<Worker> workers_;
   std::vector<int> polled_;
   std::vector<std::size_t> polled_workers_;
+  std::vector<bool> polled_watches_;  // the worker's end, not its answers
+  std::uint64_t claimed_high_ = 0;
   std::vector<std::size_t> ready_;
   std::vector<CaseBoard::Running> seen_;
   std::unique_ptr<char[]> read_buffer_;  // what one read of answers takes in

@@ -2,11 +2,14 @@
 #include "harness/run/worker.hpp"
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <string>
 
 #include "harness/platform/output_file.hpp"
+#include "harness/platform/process_state.hpp"
 #include "harness/platform/thread.hpp"
 #include "harness/platform/worker_process.hpp"
 #include "harness/report/report_buffer.hpp"
@@ -23,6 +26,7 @@ struct CaseThread {
   const WorkerSettings* settings = nullptr;
   const PlannedCase* planned = nullptr;
   CaseResult result;
+  std::size_t threads_left = 0;
 };
 
 void do_nothing(void*) {}
@@ -46,6 +50,7 @@ void run_on_thread(void* raw) {
   job.result = run_case(*job.planned->test,
                         job.planned->plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run,
                         job.settings->case_settings, nullptr);
+  job.threads_left = threads_left_by_last_case();
   ending.returned = true;
 }
 
@@ -84,6 +89,24 @@ void end_case_printing(std::streambuf* log) {
   std::fflush(stderr);
 }
 
+// What every case finds as it starts, put back after each: the C and C++
+// global locales. The rest of the process's state is the platform's
+// (process_state.hpp).
+struct Locales {
+  std::string c_locale;
+  std::locale global;
+
+  Locales() {
+    const char* name = std::setlocale(LC_ALL, nullptr);
+    c_locale = name != nullptr ? name : "C";
+  }
+  void put_back() const {
+    const char* name = std::setlocale(LC_ALL, nullptr);
+    if (name == nullptr || c_locale != name) std::setlocale(LC_ALL, c_locale.c_str());
+    if (std::locale() != global) std::locale::global(global);
+  }
+};
+
 // A message is put together behind room for its size, which is filled in
 // last, so that it goes out in one write and is never copied.
 void begin_message(std::string& message, std::uint64_t kind) {
@@ -116,6 +139,11 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   std::cerr.rdbuf(&err_buffer);
   std::clog.rdbuf(&err_buffer);
   route_uncaptured_output(&out_buffer, &err_buffer);
+  // Taken before any case runs; the worker's pipes are its own.
+  platform::ProcessState state;
+  const int kept[] = {requests, answers};
+  state.save(kept);
+  const Locales locales;
   CaseThread job;
   job.settings = &settings;
   platform::ThreadStart start{&run_on_thread, &job};
@@ -167,6 +195,18 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     }
     thread.join();
     end_case_printing(&err_buffer);
+    // A case that let go of the worker's pipes, or put files of its own under
+    // their numbers, leaves the worker nothing to answer on that it can
+    // trust: it ends, and the coordinator fails the case for that.
+    if (!state.kept_descriptors_intact()) {
+      board.set_lost_channel(settings.slot);
+      return;
+    }
+    state.put_back();
+    locales.put_back();
+    // What cannot be put back surely ends this worker after its answer: the
+    // next case then starts in a fresh one.
+    const bool retire = job.threads_left != 0 || state.lasting_change() != nullptr;
     const std::uint64_t output_start = output_end;
     if (settings.capture) output_end = platform::standard_output_offset();
     // Before the answer goes, so that no worker claims a case once the
@@ -179,6 +219,10 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     encode_number(output_end, message);
     job.result = CaseResult();
     if (!send_message(answers, message)) return;
+    if (retire) {
+      board.leave(settings.slot);
+      return;
+    }
   }
 }
 

@@ -14,22 +14,36 @@
 //                             beside a bystander, instead
 //   PROBE_OPENED_FILE=<path>  the file `closes_descriptors_and_opens_a_file`
 //                             opens
+//   PROBE_PROCESS=1           the registry is the cases that change or attack
+//                             the process they run in, instead
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
+#include <condition_variable>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <iostream>
+#include <mutex>
 #include <new>
+#include <queue>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "zarn/harness/check.hpp"
 #include "zarn/harness/declare.hpp"
@@ -166,6 +180,162 @@ void forks_child_that_crashes() {
                  "the child died");
 }
 
+// The process as main found it, before any case ran.
+struct Start {
+  pid_t coordinator = 0;
+  std::string directory;
+  mode_t mode_mask = 0;
+  std::string c_locale;
+};
+Start g_start;
+
+void changes_its_process() {
+  (void)!chdir("/");
+  setenv("PROBE_LEFT_BEHIND", "1", 1);
+  umask(077);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  std::cout << "changed its directory, environment, mask and locale" << std::endl;
+}
+
+void finds_a_fresh_process() {
+  const std::string directory = std::filesystem::current_path().string();
+  zarn::harness::check(directory == g_start.directory, "the working directory is " + directory);
+  zarn::harness::check(std::getenv("PROBE_LEFT_BEHIND") == nullptr, "PROBE_LEFT_BEHIND is set");
+  const mode_t mask = umask(0);
+  umask(mask);
+  zarn::harness::check(mask == g_start.mode_mask, "the file-mode mask changed");
+  const char* locale = std::setlocale(LC_ALL, nullptr);
+  zarn::harness::check(locale != nullptr && g_start.c_locale == locale, "the C locale changed");
+}
+
+// A thread that outlives its case and prints after it.
+void leaves_a_thread_printing() {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::cout << "late line from a thread" << std::endl;
+  }).detach();
+}
+
+// Runs while a thread another case left prints or checks.
+void prints_slowly() {
+  std::cout << "slow bystander" << std::endl;
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  std::cout << "slow bystander done" << std::endl;
+}
+
+// A thread that outlives its case and fails a check after it.
+void checks_late_from_a_thread() {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    zarn::harness::check(false, "a check on a thread that outlived its case");
+  }).detach();
+}
+
+// A pool of threads that the first case needing it starts, and that lives
+// as long as the process: a common design that must not fail cases.
+class Pool {
+ public:
+  Pool() {
+    for (int i = 0; i < 2; ++i) std::thread([this] { serve(); }).detach();
+  }
+  int run(std::function<int()> job) {
+    std::packaged_task<int()> task(std::move(job));
+    auto result = task.get_future();
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push(std::move(task));
+    }
+    ready_.notify_one();
+    return result.get();
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      std::packaged_task<int()> task;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return !jobs_.empty(); });
+        task = std::move(jobs_.front());
+        jobs_.pop();
+      }
+      task();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::queue<std::packaged_task<int()>> jobs_;
+};
+
+Pool& shared_pool() {
+  static Pool* pool = new Pool;
+  return *pool;
+}
+
+void uses_the_shared_pool() {
+  zarn::harness::check(shared_pool().run([] { return 6 * 7; }) == 42, "the pool computed 6 * 7");
+}
+
+// As code that makes a daemon of its process does.
+void closes_every_descriptor() {
+  std::cout << "closing every descriptor above 2" << std::endl;
+  long most = sysconf(_SC_OPEN_MAX);
+  if (most < 0 || most > 65536) most = 65536;
+  for (int descriptor = 3; descriptor < most; ++descriptor) close(descriptor);
+  for (int i = 0; i < 3; ++i) (void)open("/dev/null", O_RDONLY);
+}
+
+void opens_files_over_low_descriptors() {
+  const int null = open("/dev/null", O_RDWR);
+  for (int descriptor = 3; descriptor < 64; ++descriptor) {
+    if (descriptor != null) dup2(null, descriptor);
+  }
+}
+
+// Each pipe this process can write to.
+std::vector<int> writable_pipes() {
+  std::vector<int> pipes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int descriptor = std::atoi(entry.path().filename().c_str());
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) continue;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) pipes.push_back(descriptor);
+  }
+  return pipes;
+}
+
+void writes_text_on_every_pipe() {
+  std::cout << "writing on every pipe" << std::endl;
+  for (int descriptor : writable_pipes()) (void)!write(descriptor, "garbage!", 8);
+}
+
+// A well-formed answer that says the next case of the plan was ignored.
+void answers_for_another_case() {
+  const std::uint64_t message[] = {16, 3, 1};
+  for (int descriptor : writable_pipes()) (void)!write(descriptor, message, sizeof message);
+}
+
+void forks_a_helper_then_crashes() {
+  if (fork() == 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(40));
+    _exit(0);
+  }
+  std::cout << "forked a helper" << std::endl;
+  write_through_null();
+}
+
+void kills_the_coordinator() {
+  std::cout << "killing the coordinator" << std::endl;
+  kill(g_start.coordinator, SIGKILL);
+  std::this_thread::sleep_for(std::chrono::seconds(40));
+}
+
+void redirects_its_standard_output() {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) zarn::harness::fail("freopen failed");
+  std::printf("into /dev/null\n");
+}
+
 constexpr zarn::harness::TestDescriptor kProbes[] = {
     zarn::harness::test("bystander_prints", &bystander_prints),
     zarn::harness::test("cout_redirected_and_failing", &cout_redirected_and_failing),
@@ -245,6 +415,28 @@ constexpr zarn::harness::TestDescriptor kEndings[] = {
     zarn::harness::test("writes_to_descriptor_3", &writes_to_descriptor_3),
 };
 
+// Cases that change the process they run in, outlive their case with a
+// thread, or attack the coordinator through what they can reach of it: its
+// descriptors, its pipes, its process. Run with PROBE_PROCESS=1.
+constexpr zarn::harness::TestDescriptor kProcessProbes[] = {
+    zarn::harness::test("answers_for_another_case", &answers_for_another_case),
+    zarn::harness::test("bystander_prints", &bystander_prints),
+    zarn::harness::test("changes_its_process", &changes_its_process),
+    zarn::harness::test("checks_late_from_a_thread", &checks_late_from_a_thread),
+    zarn::harness::test("closes_every_descriptor", &closes_every_descriptor),
+    zarn::harness::test("finds_a_fresh_process", &finds_a_fresh_process),
+    zarn::harness::test("forks_a_helper_then_crashes", &forks_a_helper_then_crashes),
+    zarn::harness::test("kills_the_coordinator", &kills_the_coordinator),
+    zarn::harness::test("leaves_a_thread_printing", &leaves_a_thread_printing),
+    zarn::harness::test("opens_files_over_low_descriptors", &opens_files_over_low_descriptors),
+    zarn::harness::test("prints_slowly", &prints_slowly),
+    zarn::harness::test("redirects_its_standard_output", &redirects_its_standard_output),
+    zarn::harness::test("uses_the_shared_pool_a", &uses_the_shared_pool),
+    zarn::harness::test("uses_the_shared_pool_b", &uses_the_shared_pool),
+    zarn::harness::test("writes_text_on_every_pipe", &writes_text_on_every_pipe),
+    zarn::harness::test("writes_through_null", &writes_through_null),
+};
+
 extern "C" void earlier_handler(int number) {
   constexpr char kLine[] = "the earlier SIGSEGV handler ran\n";
   (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
@@ -255,6 +447,11 @@ extern "C" void earlier_handler(int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_start.coordinator = getpid();
+  g_start.directory = std::filesystem::current_path().string();
+  g_start.mode_mask = umask(0);
+  umask(g_start.mode_mask);
+  if (const char* locale = std::setlocale(LC_ALL, nullptr)) g_start.c_locale = locale;
   g_meeting = shared_meeting();
   if (g_meeting == nullptr) return 2;
   if (const char* earlier = std::getenv("PROBE_EARLIER_HANDLER"); earlier != nullptr && *earlier == '1') {
@@ -266,6 +463,9 @@ int main(int argc, char** argv) {
   }
   if (const char* endings = std::getenv("PROBE_ENDINGS"); endings != nullptr && *endings == '1') {
     return zarn::harness::main(argc, argv, kEndings);
+  }
+  if (const char* process = std::getenv("PROBE_PROCESS"); process != nullptr && *process == '1') {
+    return zarn::harness::main(argc, argv, kProcessProbes);
   }
   return zarn::harness::main(argc, argv, kProbes);
 }

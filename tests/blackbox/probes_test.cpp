@@ -180,10 +180,56 @@ struct Probe {
   bool signal_once_hanging = false;
   int signal = 0;
   bool in_process_only = false;
+  // For what only worker processes can promise: a case's own process to
+  // change, a coordinator apart from the case.
+  bool workers_only = false;
   std::optional<InWorkers> in_workers{};
 };
 
 const std::string kJunitPath = "probe.xml";
+
+// The fixture's second registry: cases that change the process they run in
+// or attack the coordinator (16 cases).
+const std::map<std::string, std::string> kProcessSet = {{"PROBE_PROCESS", "1"}};
+
+// A thread a case left running prints at a moment the report does not fix;
+// in the harness's own process its line reaches the standard output.
+std::string without_late_line(std::string text) {
+  const std::string line = "late line from a thread\n";
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line)) text.erase(at, line.size());
+  return text;
+}
+
+// Cases in several workers finish in any order: their lines in name order.
+std::string test_lines_in_name_order(std::string text) {
+  text = blackbox::without_sanitizer_reports(std::move(text));
+  const std::size_t first = text.find(" tests\n");
+  if (first == std::string::npos) return text;
+  const std::size_t begin = first + 7;
+  std::size_t end = begin;
+  std::vector<std::string> lines;
+  while (text.compare(end, 5, "test ") == 0) {
+    const std::size_t line_end = text.find('\n', end) + 1;
+    lines.push_back(text.substr(end, line_end - end));
+    end = line_end;
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line;
+  return text.replace(begin, end - begin, sorted);
+}
+
+// A run whose coordinator is killed writes what it wrote; what matters is
+// that it ends then.
+std::string up_to_running_line(std::string text) {
+  const std::string first = "\nrunning 1 test\n";
+  return text.compare(0, first.size(), first) == 0 ? first : text;
+}
+
+const std::string kLeftOneThread =
+    "note: the case left 1 thread running when it ended; what they print from then on is not part of its output\n";
+const std::string kLeftPool =
+    "note: the case left 2 threads running when it ended; what they print from then on is not part of its output\n";
 
 const std::vector<Probe>& probes() {
   static const std::vector<Probe> rows = {
@@ -414,6 +460,182 @@ const std::vector<Probe>& probes() {
        .signal_when_out_has = "test hangs ... ",
        .signal_once_hanging = true,
        .signal = SIGTERM,
+      },
+
+      {
+       .fault = "11: a case changes its working directory, environment, file-mode mask and C locale; the "
+          "next case in the same worker finds none of it",
+       .args = {"--test-threads", "1", "--exact", "changes_its_process", "finds_a_fresh_process"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest changes_its_process ... ok\ntest finds_a_fresh_process ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .workers_only = true,
+      },
+      {
+       .fault = "12: a thread left running prints after its case: the case is noted, and the line never "
+          "lands in the next case's section",
+       .args = {"--test-threads", "1", "--show-output", "--exact", "leaves_a_thread_printing", "prints_slowly"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest leaves_a_thread_printing ... ok\ntest prints_slowly ... ok\n"
+          "\nsuccesses:\n\n---- leaves_a_thread_printing stdout ----\n" + kLeftOneThread +
+          "---- prints_slowly stdout ----\nslow bystander\nslow bystander done\n\n"
+          "\nsuccesses:\n    leaves_a_thread_printing\n    prints_slowly\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .also_mask = &without_late_line,
+       // Nothing of the thread may come out: its worker ended after the case.
+       .in_workers = InWorkers{
+          .status = 0,
+          .out = "\nrunning 2 tests\ntest leaves_a_thread_printing ... ok\ntest prints_slowly ... ok\n"
+             "\nsuccesses:\n\n---- leaves_a_thread_printing stdout ----\n" + kLeftOneThread +
+             "---- prints_slowly stdout ----\nslow bystander\nslow bystander done\n\n"
+             "\nsuccesses:\n    leaves_a_thread_printing\n    prints_slowly\n"
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+       },
+      },
+      {
+       .fault = "13: a thread that outlived its case fails a check: the case that started it is named, "
+          "the case running then is not blamed",
+       .args = {"--test-threads", "1", "--exact", "checks_late_from_a_thread", "prints_slowly"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest checks_late_from_a_thread ... ok\ntest prints_slowly ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_lines = {"error: a thread that test 'checks_late_from_a_thread' started failed after the case had ended:"},
+       // Its worker ended with the case, and the thread with it.
+       .in_workers = InWorkers{
+          .status = 0,
+          .out = "\nrunning 2 tests\ntest checks_late_from_a_thread ... ok\ntest prints_slowly ... ok\n"
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+       },
+      },
+      {
+       .fault = "14: a pool of threads that the first case needing it starts fails no case",
+       .args = {"--test-threads", "1", "--show-output", "--exact", "uses_the_shared_pool_a", "uses_the_shared_pool_b"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest uses_the_shared_pool_a ... ok\ntest uses_the_shared_pool_b ... ok\n"
+          "\nsuccesses:\n\n---- uses_the_shared_pool_a stdout ----\n" + kLeftPool +
+          "\nsuccesses:\n    uses_the_shared_pool_a\n    uses_the_shared_pool_b\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       // Each case starts the pool in a fresh worker.
+       .in_workers = InWorkers{
+          .status = 0,
+          .out = "\nrunning 2 tests\ntest uses_the_shared_pool_a ... ok\ntest uses_the_shared_pool_b ... ok\n"
+             "\nsuccesses:\n\n---- uses_the_shared_pool_a stdout ----\n" + kLeftPool +
+             "---- uses_the_shared_pool_b stdout ----\n" + kLeftPool +
+             "\nsuccesses:\n    uses_the_shared_pool_a\n    uses_the_shared_pool_b\n"
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          .err_exact = true,
+       },
+      },
+      {
+       .fault = "15: a case closes every descriptor above 2 and opens files, as daemonising code does: it "
+          "fails for that, and its neighbour and the status stand",
+       .args = {"--test-threads", "1", "--exact", "closes_every_descriptor", "bystander_prints"},
+       .env = kProcessSet,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest closes_every_descriptor ... FAILED\n"
+          "\nfailures:\n\n---- closes_every_descriptor stdout ----\nclosing every descriptor above 2\n"
+          "\nerror: test 'closes_every_descriptor' closed or replaced the descriptors its worker answers on\n"
+          "\n\nfailures:\n    closes_every_descriptor\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .workers_only = true,
+      },
+      {
+       .fault = "15: the same at 8 workers",
+       .args = {"--test-threads", "8", "--exact", "closes_every_descriptor", "bystander_prints"},
+       .env = kProcessSet,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest closes_every_descriptor ... FAILED\n"
+          "\nfailures:\n\n---- closes_every_descriptor stdout ----\nclosing every descriptor above 2\n"
+          "\nerror: test 'closes_every_descriptor' closed or replaced the descriptors its worker answers on\n"
+          "\n\nfailures:\n    closes_every_descriptor\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+       .workers_only = true,
+      },
+      {
+       .fault = "15: a case opens files over the low descriptors: its worker's pipes are out of reach",
+       .args = {"--test-threads", "1", "--exact", "opens_files_over_low_descriptors", "bystander_prints"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest opens_files_over_low_descriptors ... ok\n"
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+      },
+      {
+       .fault = "16: a case writes text on every pipe it can: its worker's answers are not believed",
+       .args = {"--test-threads", "1", "--exact", "writes_text_on_every_pipe", "bystander_prints"},
+       .env = kProcessSet,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest writes_text_on_every_pipe ... FAILED\n"
+          "\nfailures:\n\n---- writes_text_on_every_pipe stdout ----\nwriting on every pipe\n"
+          "\nerror: test 'writes_text_on_every_pipe' wrote on the pipe its worker answers on, and its process "
+          "was stopped\n"
+          "\n\nfailures:\n    writes_text_on_every_pipe\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+       .workers_only = true,
+      },
+      {
+       .fault = "16: a case writes a well-formed answer for another case",
+       .args = {"--test-threads", "1", "--exact", "answers_for_another_case", "bystander_prints"},
+       .env = kProcessSet,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest answers_for_another_case ... FAILED\ntest bystander_prints ... ok\n"
+          "\nfailures:\n\n---- answers_for_another_case stdout ----\n"
+          "\nerror: test 'answers_for_another_case' wrote on the pipe its worker answers on, and its process "
+          "was stopped\n"
+          "\n\nfailures:\n    answers_for_another_case\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .workers_only = true,
+      },
+      {
+       .fault = "17: a case forks a helper that holds its worker's pipes, then crashes: the crash is seen "
+          "at once, not as a time-out, and the helper ends with its worker",
+       .args = {"--test-threads", "1", "--exact", "forks_a_helper_then_crashes", "bystander_prints"},
+       .env = {{"PROBE_PROCESS", "1"}, {"HARNESS_TIMEOUT", "20"}},
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest forks_a_helper_then_crashes ... FAILED\n"
+          "\nfailures:\n\n---- forks_a_helper_then_crashes stdout ----\nforked a helper\n"
+          "\nerror: test 'forks_a_helper_then_crashes' ended its process with " + kSegvEndsWorker + "\n"
+          "\n\nfailures:\n    forks_a_helper_then_crashes\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+       .workers_only = true,
+      },
+      {
+       .fault = "18: a case kills the coordinator: its worker ends with it, and the run is over",
+       .args = {"--nocapture", "--exact", "kills_the_coordinator"},
+       .env = kProcessSet,
+       .status = 128 + SIGKILL,
+       .out = "\nrunning 1 test\n",
+       .also_mask = &up_to_running_line,
+      },
+      {
+       .fault = "19: a case leaves its standard output redirected: a later crash still shows its own output",
+       .args = {"--test-threads", "1", "--exact", "redirects_its_standard_output", "writes_through_null"},
+       .env = kProcessSet,
+       .status = 101,
+       .out = "\nrunning 2 tests\ntest redirects_its_standard_output ... ok\ntest writes_through_null ... FAILED\n"
+          "\nfailures:\n\n---- writes_through_null stdout ----\nabout to write through null\n"
+          "\nerror: test 'writes_through_null' ended its process with " + kSegvEndsWorker + "\n"
+          "\n\nfailures:\n    writes_through_null\n"
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+       .workers_only = true,
       },
   };
   return rows;
@@ -732,6 +954,7 @@ HARNESS_CASE(misbehaving_cases_and_runs_are_reported_exactly) {
     const Probe& probe = *row;
     for (const Mode& mode : kModes) {
       if (probe.in_process_only && !mode.in_process) continue;
+      if (probe.workers_only && mode.in_process) continue;
       try {
         run_probe(probe, mode, dir);
       } catch (const zarn::harness::Failure& failure) {
