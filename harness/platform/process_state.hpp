@@ -44,6 +44,7 @@ class ProcessState {
   static bool same_file(const Identity& a, const Identity& b);
 
   std::string directory_;
+  int directory_handle_ = -1;
   std::vector<std::string> environment_;
   std::vector<char*> environment_pointers_;  // the environment as put in place
   unsigned mode_mask_ = 0;
@@ -58,7 +59,7 @@ class ProcessState {
     void* handler = nullptr;
     int flags = 0;
   };
-  std::vector<Handling> handlings_;  // by signal number
+  std::vector<Handling> handlings_;  // of the signals watched, in their order
 };
 
 }  // namespace zarn::harness::platform

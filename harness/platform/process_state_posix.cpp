@@ -25,10 +25,12 @@ int lowest_free(int any_open) {
   return probe;
 }
 
-// Signals whose handling a case may change: the numbered ones up to the
-// real-time range, but those nobody can catch.
-bool watched(int number) { return number != SIGKILL && number != SIGSTOP; }
-constexpr int kLastWatched = 31;
+// Signals whose handling a case plausibly changes and a later case would
+// feel: those of a crash, of a broken pipe, of a child's end, of a timer, of
+// an interruption, and those left to programs. Each costs a call to the
+// system after every case, so the list is short.
+constexpr int kWatched[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE,
+                            SIGCHLD, SIGALRM, SIGINT, SIGTERM, SIGUSR1, SIGUSR2};
 
 void* handler_of(const struct sigaction& action) {
   if ((action.sa_flags & SA_SIGINFO) != 0) return reinterpret_cast<void*>(action.sa_sigaction);
@@ -57,6 +59,10 @@ bool ProcessState::same_file(const Identity& a, const Identity& b) {
 void ProcessState::save(std::span<const int> kept) {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) != nullptr) directory_ = buffer;
+  if (const int opened = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); opened >= 0) {
+    directory_handle_ = high_copy(opened);
+    ::close(opened);
+  }
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) environment_.emplace_back(*entry);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) environment_pointers_.push_back(*entry);
   const mode_t mask = ::umask(0);
@@ -69,17 +75,20 @@ void ProcessState::save(std::span<const int> kept) {
   kept_.assign(kept.begin(), kept.end());
   for (int descriptor : kept_) kept_identities_.push_back(identity_of(descriptor));
   lowest_free_ = lowest_free(saved_output_ >= 0 ? saved_output_ : kept_.empty() ? 0 : kept_.front());
-  handlings_.assign(kLastWatched + 1, Handling{});
-  for (int number = 1; number <= kLastWatched; ++number) {
+  handlings_.clear();
+  for (int number : kWatched) {
     struct sigaction action {};
-    if (watched(number) && ::sigaction(number, nullptr, &action) == 0) {
-      handlings_[number] = {handler_of(action), action.sa_flags};
-    }
+    ::sigaction(number, nullptr, &action);
+    handlings_.push_back({handler_of(action), action.sa_flags});
   }
 }
 
 void ProcessState::put_back() {
-  if (!directory_.empty()) (void)!::chdir(directory_.c_str());
+  // By handle, which costs no walk along the path; by name if a case closed
+  // the handle.
+  if (directory_handle_ < 0 || ::fchdir(directory_handle_) != 0) {
+    if (!directory_.empty()) (void)!::chdir(directory_.c_str());
+  }
   ::umask(static_cast<mode_t>(mode_mask_));
   bool same = true;
   std::size_t count = 0;
@@ -119,10 +128,10 @@ const char* ProcessState::lasting_change() const {
   if (lowest_free(saved_output_ >= 0 ? saved_output_ : kept_.empty() ? 0 : kept_.front()) != lowest_free_) {
     return "opened descriptors and left them open, or closed one it was given";
   }
-  for (int number = 1; number <= kLastWatched; ++number) {
+  for (std::size_t i = 0; i < handlings_.size(); ++i) {
     struct sigaction action {};
-    if (!watched(number) || ::sigaction(number, nullptr, &action) != 0) continue;
-    if (handler_of(action) != handlings_[number].handler || action.sa_flags != handlings_[number].flags) {
+    if (::sigaction(kWatched[i], nullptr, &action) != 0) continue;
+    if (handler_of(action) != handlings_[i].handler || action.sa_flags != handlings_[i].flags) {
       return "changed how a signal is handled";
     }
   }

@@ -39,33 +39,10 @@ constexpr auto kGatherAnswers = std::chrono::milliseconds(1);
 // a case a worker began shows its line within this, answer or not.
 constexpr auto kLookAgain = std::chrono::milliseconds(100);
 
-// No answer of a worker comes near this: a case's failure message is the
-// longest part of one. A size beyond it is bytes a case wrote on the pipe.
-constexpr std::uint64_t kLongestMessage = std::uint64_t{1} << 28;
-
 // How long a worker whose answers ended has to end by itself before it is
 // ended: a worker that ends closes its pipe a moment before the system
 // reports it ended.
 constexpr auto kEndingGrace = std::chrono::seconds(2);
-
-// The message that starts `at` in `inbox` without its size, or nothing while
-// part of it has still to come.
-std::optional<std::string_view> whole_message(std::string_view inbox, std::size_t at) {
-  std::string_view bytes = inbox.substr(at);
-  std::uint64_t size = 0;
-  if (!decode_number(bytes, size) || bytes.size() < size) return std::nullopt;
-  return bytes.substr(0, size);
-}
-
-// Whether the message starting `at` claims a size no worker sends.
-bool oversized(std::string_view inbox, std::size_t at) {
-  std::string_view bytes = inbox.substr(at);
-  std::uint64_t size = 0;
-  return decode_number(bytes, size) && size > kLongestMessage;
-}
-
-// What a message takes in the inbox, its size included.
-std::size_t framed_size(std::string_view message) { return sizeof(std::uint64_t) + message.size(); }
 
 }  // namespace
 
@@ -108,6 +85,8 @@ Result<void> Supervisor::start_workers(std::size_t count) {
     std::fflush(stdout);
     std::fflush(stderr);
     worker_settings_.slot = slot;
+    worker.mark = draw_mark_();
+    worker_settings_.mark = worker.mark;
     if (Result<void> started_one = platform::start_worker(worker.process, worker.output, others, &serve,
                                                           &worker_settings_);
         !started_one) {
@@ -124,18 +103,22 @@ Result<void> Supervisor::start_workers(std::size_t count) {
 }
 
 Result<void> Supervisor::await_ready(Worker& worker) {
-  while (!whole_message(worker.inbox, 0) && read_answers(worker)) {
+  // No case has run in it yet: its first bytes are its own.
+  using Kind = worker_protocol::Framed::Kind;
+  worker_protocol::Framed framed = worker_protocol::next_message(worker.inbox, worker.mark);
+  while (framed.kind == Kind::Partial && read_answers(worker)) {
+    framed = worker_protocol::next_message(worker.inbox, worker.mark);
   }
-  const std::optional<std::string_view> message = whole_message(worker.inbox, 0);
-  std::string_view bytes = message.value_or(std::string_view());
+  const bool whole = framed.kind == Kind::Whole;
+  std::string_view bytes = framed.body;
   std::uint64_t kind = worker_protocol::kThreadRefused;
-  if (message) decode_number(bytes, kind);
-  if (message && kind == worker_protocol::kReady) {
-    worker.inbox.erase(0, framed_size(*message));
+  if (whole) decode_number(bytes, kind);
+  if (whole && kind == worker_protocol::kReady) {
+    worker.inbox.erase(0, framed.length);
     return {};
   }
   Error refused;
-  if (!message || kind != worker_protocol::kThreadRefused || !decode_text(bytes, refused.message)) {
+  if (!whole || kind != worker_protocol::kThreadRefused || !decode_text(bytes, refused.message)) {
     refused.message = "a worker process ended as it started";
   }
   retire(worker, true);
@@ -186,15 +169,22 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   std::size_t at = 0;
   Ending end;
   bool garbled = false;
+  using Kind = worker_protocol::Framed::Kind;
   while (!end && !garbled) {
-    if (oversized(worker.inbox, at)) {
+    const worker_protocol::Framed framed =
+        worker_protocol::next_message(std::string_view(worker.inbox).substr(at), worker.mark);
+    if (framed.kind == Kind::Partial) break;
+    if (framed.kind == Kind::Oversized) {
       garbled = true;
       break;
     }
-    const std::optional<std::string_view> message = whole_message(worker.inbox, at);
-    if (!message) break;
-    at += framed_size(*message);
-    std::string_view bytes = *message;
+    at += framed.length;
+    if (framed.kind == Kind::Foreign) {
+      // Written by the case the worker runs, which its next result names.
+      worker.case_wrote_on_pipe = true;
+      continue;
+    }
+    std::string_view bytes = framed.body;
     std::uint64_t kind = 0;
     std::uint64_t position = 0;
     decode_number(bytes, kind);
@@ -234,6 +224,15 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
         output_start = std::min(output_start, output_end);
         platform::read_output_file(worker.output, output_start, output_end, result.captured);
         board_.set_output_taken(slot_of(worker), output_end);
+      }
+      if (worker.case_wrote_on_pipe) {
+        worker.case_wrote_on_pipe = false;
+        const std::string what = "wrote on the pipe its worker answers on";
+        if (!is_failure(result.outcome)) {
+          result.outcome = Outcome::Failed;
+          result.message = "the case " + what;
+        }
+        result.captured += "\nerror: test '" + std::string(test.name) + "' " + what + "\n";
       }
       // Too short to have been seen running: its line is begun now.
       if (worker.begun != at_position) begin(worker, at_position, std::chrono::steady_clock::now(), observer);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ class Supervisor {
     bool noticed = false;  // the case begun was reported as still running
     // The last case it answered for: it claims in the plan's order.
     std::int64_t last_answered = CaseBoard::kIdle;
+    std::uint64_t mark = 0;  // begins each of its messages
+    // Bytes it did not write came on its pipe: its next result's case wrote them.
+    bool case_wrote_on_pipe = false;
   };
 
   // The run ends here: how, or why the system refused it. Nothing: it goes on.
@@ -101,6 +105,9 @@ class Supervisor {
   std::vector<std::size_t> polled_workers_;
   std::vector<bool> polled_watches_;  // the worker's end, not its answers
   std::uint64_t claimed_high_ = 0;
+  // Marks for workers' messages: drawn at random, so that no case prints one
+  // by chance.
+  std::mt19937_64 draw_mark_{std::random_device{}()};
   std::vector<std::size_t> ready_;
   std::vector<CaseBoard::Running> seen_;
   std::unique_ptr<char[]> read_buffer_;  // what one read of answers takes in

@@ -107,17 +107,8 @@ struct Locales {
   }
 };
 
-// A message is put together behind room for its size, which is filled in
-// last, so that it goes out in one write and is never copied.
-void begin_message(std::string& message, std::uint64_t kind) {
-  message.clear();
-  encode_number(0, message);
-  encode_number(kind, message);
-}
-
 bool send_message(int answers, std::string& message) {
-  const std::uint64_t size = message.size() - sizeof size;
-  message.replace(0, sizeof size, reinterpret_cast<const char*>(&size), sizeof size);
+  worker_protocol::seal(message);
   return platform::write_all(answers, message.data(), message.size());
 }
 
@@ -155,13 +146,13 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     // them, so that a refusal ends the run before any case's line is begun.
     const platform::ThreadStart nothing{&do_nothing, nullptr};
     if (Result<void> started = platform::start_thread(thread, nothing, settings.stack_size); !started) {
-      begin_message(message, worker_protocol::kThreadRefused);
+      worker_protocol::begin_message(message, settings.mark, worker_protocol::kThreadRefused);
       encode_text(started.error(), message);
       send_message(answers, message);
       return;
     }
     thread.join();
-    begin_message(message, worker_protocol::kReady);
+    worker_protocol::begin_message(message, settings.mark, worker_protocol::kReady);
     if (!send_message(answers, message)) return;
   }
   CaseBoard& board = *settings.board;
@@ -176,19 +167,19 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     if (!board.claim(settings.slot, position)) return;
     job.planned = &(*settings.plan)[position];
     if (job.planned->plan == PlannedCase::Plan::ReportIgnored) {
-      begin_message(message, worker_protocol::kIgnored);
+      worker_protocol::begin_message(message, settings.mark, worker_protocol::kIgnored);
       encode_number(position, message);
       if (!send_message(answers, message)) return;
       continue;
     }
     if (settings.gated) {
-      begin_message(message, worker_protocol::kStarting);
+      worker_protocol::begin_message(message, settings.mark, worker_protocol::kStarting);
       encode_number(position, message);
       char go = 0;
       if (!send_message(answers, message) || !platform::read_all(requests, &go, 1)) return;
     }
     if (Result<void> started = platform::start_thread(thread, start, settings.stack_size); !started) {
-      begin_message(message, worker_protocol::kThreadRefused);
+      worker_protocol::begin_message(message, settings.mark, worker_protocol::kThreadRefused);
       encode_text(started.error(), message);
       send_message(answers, message);
       return;
@@ -212,7 +203,7 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     // Before the answer goes, so that no worker claims a case once the
     // coordinator could know of the failure.
     if (settings.fail_fast && is_failure(job.result.outcome)) board.stop();
-    begin_message(message, worker_protocol::kResult);
+    worker_protocol::begin_message(message, settings.mark, worker_protocol::kResult);
     encode_number(position, message);
     encode_result(job.result, message);
     encode_number(output_start, message);

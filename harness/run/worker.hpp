@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "harness/run/case_board.hpp"
@@ -27,6 +28,7 @@ struct WorkerSettings {
   const std::vector<PlannedCase>* plan = nullptr;
   CaseBoard* board = nullptr;
   std::size_t slot = 0;
+  std::uint64_t mark = 0;  // begins each of its messages (worker_protocol.hpp)
 };
 
 // Claims and runs cases until none is left or the run stops, answering on

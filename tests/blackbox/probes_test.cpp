@@ -572,14 +572,14 @@ const std::vector<Probe>& probes() {
        .err_exact = true,
       },
       {
-       .fault = "16: a case writes text on every pipe it can: its worker's answers are not believed",
+       .fault = "16: a case writes text on every pipe it can: its worker's answers are not believed, and the "
+          "case fails for it",
        .args = {"--test-threads", "1", "--exact", "writes_text_on_every_pipe", "bystander_prints"},
        .env = kProcessSet,
        .status = 101,
        .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest writes_text_on_every_pipe ... FAILED\n"
           "\nfailures:\n\n---- writes_text_on_every_pipe stdout ----\nwriting on every pipe\n"
-          "\nerror: test 'writes_text_on_every_pipe' wrote on the pipe its worker answers on, and its process "
-          "was stopped\n"
+          "\nerror: test 'writes_text_on_every_pipe' wrote on the pipe its worker answers on\n"
           "\n\nfailures:\n    writes_text_on_every_pipe\n"
           "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
        .err_exact = true,
@@ -587,14 +587,13 @@ const std::vector<Probe>& probes() {
        .workers_only = true,
       },
       {
-       .fault = "16: a case writes a well-formed answer for another case",
+       .fault = "16: a case writes a well-formed answer, without its worker's mark, for another case",
        .args = {"--test-threads", "1", "--exact", "answers_for_another_case", "bystander_prints"},
        .env = kProcessSet,
        .status = 101,
        .out = "\nrunning 2 tests\ntest answers_for_another_case ... FAILED\ntest bystander_prints ... ok\n"
           "\nfailures:\n\n---- answers_for_another_case stdout ----\n"
-          "\nerror: test 'answers_for_another_case' wrote on the pipe its worker answers on, and its process "
-          "was stopped\n"
+          "\nerror: test 'answers_for_another_case' wrote on the pipe its worker answers on\n"
           "\n\nfailures:\n    answers_for_another_case\n"
           "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
        .err_exact = true,
