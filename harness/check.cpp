@@ -4,6 +4,7 @@
 #include "zarn/harness/death.hpp"
 #include "zarn/harness/matchers.hpp"
 
+#include <atomic>
 #include <cstring>
 #include <exception>
 
@@ -97,8 +98,15 @@ std::shared_ptr<SharedCheckLog> check_log_for_new_thread() {
   return tl_log->shared;
 }
 
+namespace {
+std::atomic<std::size_t> g_late_failures{0};
+}  // namespace
+
+std::size_t late_failures_reported() { return g_late_failures.load(); }
+
 bool report_late_failure(std::string_view message, SourceLocation where) {
   if (tl_log != nullptr || !tl_shared) return false;
+  g_late_failures.fetch_add(1);
   std::string line = "\nerror: a thread that test '";
   line += tl_shared->case_name;
   line += "' started failed after the case had ended:\n";

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <system_error>
 #include <sstream>
 
@@ -77,9 +78,17 @@ std::string pointer_text(const void* pointer) {
   return text;
 }
 
+// A value whose operator<< throws still leaves its check's own text and line
+// to report: the exception becomes the value's text.
 std::string streamed(void (*write)(std::ostream&, const void*), const void* value) {
   std::ostringstream out;
-  write(out, value);
+  try {
+    write(out, value);
+  } catch (const std::exception& error) {
+    return std::string("(its operator<< threw: ") + error.what() + ")";
+  } catch (...) {
+    return "(its operator<< threw)";
+  }
   return out.str();
 }
 

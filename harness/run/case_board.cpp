@@ -13,30 +13,39 @@ CaseBoard::~CaseBoard() { close(); }
 void CaseBoard::close() {
   platform::unmap_shared_memory(header_, bytes_);
   header_ = nullptr;
-  slots_ = nullptr;
   bytes_ = 0;
+  workers_ = 0;
+}
+
+CaseBoard::Slot& CaseBoard::slot_at(std::size_t index) const {
+  return *reinterpret_cast<Slot*>(reinterpret_cast<char*>(header_) + (index + 1) * kSlotStride);
 }
 
 Result<void> CaseBoard::open(std::uint64_t positions, std::size_t workers) {
   close();
-  static_assert(alignof(Slot) <= alignof(Header) || sizeof(Header) % alignof(Slot) == 0);
-  const std::size_t bytes = sizeof(Header) + workers * sizeof(Slot);
+  static_assert(sizeof(Header) <= kSlotStride && sizeof(Slot) <= kSlotStride);
+  const std::size_t bytes = (workers + 1) * kSlotStride;
   Result<void*> mapped = platform::map_shared_memory(bytes);
   if (!mapped) return std::move(mapped).cause();
-  void* memory = mapped.value();
-  header_ = new (memory) Header{};
-  slots_ = reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Header));
-  for (std::size_t i = 0; i < workers; ++i) {
-    new (&slots_[i]) Slot{};
-    slots_[i].position.store(kIdle);
-  }
+  header_ = new (mapped.value()) Header{};
   bytes_ = bytes;
+  workers_ = workers;
+  for (std::size_t i = 0; i < workers; ++i) {
+    new (&slot_at(i)) Slot{};
+    slot_at(i).position.store(kIdle);
+  }
   positions_ = positions;
   return {};
 }
 
+void CaseBoard::keep_only(std::size_t kept) {
+  for (std::size_t i = 0; i < workers_; ++i) {
+    if (i != kept) platform::unmap_shared_memory(&slot_at(i), kSlotStride);
+  }
+}
+
 bool CaseBoard::claim(std::size_t slot, std::uint64_t& position) {
-  Slot& mine = slots_[slot];
+  Slot& mine = slot_at(slot);
   position = header_->next.load();
   for (;;) {
     if (header_->stop.load() != 0 || position >= positions_) {
@@ -54,6 +63,10 @@ void CaseBoard::stop() {
   if (header_ != nullptr) header_->stop.store(1);
 }
 
+void CaseBoard::resume() {
+  if (header_ != nullptr) header_->stop.store(0);
+}
+
 bool CaseBoard::stopped() const { return header_ != nullptr && header_->stop.load() != 0; }
 
 std::uint64_t CaseBoard::claimed() const {
@@ -67,30 +80,38 @@ void CaseBoard::raise_claimed(std::uint64_t position) {
   }
 }
 
-void CaseBoard::leave(std::size_t slot) { slots_[slot].position.store(kIdle); }
+bool CaseBoard::lower_overrun(std::uint64_t position) {
+  std::uint64_t next = header_->next.load();
+  while (next > positions_) {
+    if (header_->next.compare_exchange_weak(next, position)) return true;
+  }
+  return false;
+}
 
-void CaseBoard::set_lost_channel(std::size_t slot) { slots_[slot].lost_channel.store(1); }
+void CaseBoard::leave(std::size_t slot) { slot_at(slot).position.store(kIdle); }
 
-bool CaseBoard::take_lost_channel(std::size_t slot) { return slots_[slot].lost_channel.exchange(0) != 0; }
+void CaseBoard::set_lost_channel(std::size_t slot) { slot_at(slot).lost_channel.store(1); }
+
+bool CaseBoard::take_lost_channel(std::size_t slot) { return slot_at(slot).lost_channel.exchange(0) != 0; }
 
 CaseBoard::Running CaseBoard::running(std::size_t slot) const {
   Running running;
-  running.position = slots_[slot].position.load();
+  running.position = slot_at(slot).position.load();
   if (running.position < 0 || static_cast<std::uint64_t>(running.position) >= positions_) running.position = kIdle;
-  running.since = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(slots_[slot].since_ns.load()));
+  running.since = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(slot_at(slot).since_ns.load()));
   return running;
 }
 
 void CaseBoard::set_output_start(std::size_t slot, std::uint64_t offset) {
-  slots_[slot].output_start.store(offset);
+  slot_at(slot).output_start.store(offset);
 }
 
-std::uint64_t CaseBoard::output_start(std::size_t slot) const { return slots_[slot].output_start.load(); }
+std::uint64_t CaseBoard::output_start(std::size_t slot) const { return slot_at(slot).output_start.load(); }
 
 void CaseBoard::set_output_taken(std::size_t slot, std::uint64_t offset) {
-  slots_[slot].output_taken.store(offset);
+  slot_at(slot).output_taken.store(offset);
 }
 
-std::uint64_t CaseBoard::output_taken(std::size_t slot) const { return slots_[slot].output_taken.load(); }
+std::uint64_t CaseBoard::output_taken(std::size_t slot) const { return slot_at(slot).output_taken.load(); }
 
 }  // namespace zarn::harness

@@ -9,9 +9,11 @@
 // it dies, whatever it was about to run or was running is known.
 //
 // Cases run in the workers' processes and can write to this memory as to any
-// other: what the coordinator reads here is held within the plan's bounds,
-// and the coordinator puts back the position of the next case when it finds
-// it lower than it has seen it.
+// other. Each slot sits on pages of its own, and a worker gives up every slot
+// but its own, so that a case can only mislead about itself. What the
+// coordinator reads here is held within the plan's bounds, and it puts back
+// the position of the next case when it finds it lower than it has seen it or
+// beyond the plan, and takes back a stop it did not give.
 #pragma once
 
 #include <atomic>
@@ -37,6 +39,9 @@ class CaseBoard {
   // refused the memory.
   Result<void> open(std::uint64_t positions, std::size_t workers);
 
+  // In a worker, once forked: the other slots are no longer in its memory.
+  void keep_only(std::size_t slot);
+
   // In a worker: claims the next case for `slot` and records when it starts.
   // False when every case is claimed or the run stops; the slot is then idle.
   bool claim(std::size_t slot, std::uint64_t& position);
@@ -55,11 +60,16 @@ class CaseBoard {
   // No worker claims a case from now on.
   void stop();
   bool stopped() const;
+  // Takes back a stop the coordinator did not give.
+  void resume();
   // Positions below this one were claimed (or were being claimed); never
   // more than the plan's size.
   std::uint64_t claimed() const;
   // Puts the next position back up to `position` if it is lower.
   void raise_claimed(std::uint64_t position);
+  // Puts the next position back down to `position` if it is beyond the plan,
+  // where no claim leaves it: true if it was.
+  bool lower_overrun(std::uint64_t position);
 
   struct Running {
     std::int64_t position = kIdle;
@@ -96,10 +106,14 @@ class CaseBoard {
                 "atomics shared between processes must not hide a lock");
 
   void close();
+  Slot& slot_at(std::size_t index) const;
+
+  // Far enough apart that each slot can be unmapped alone on any page size.
+  static constexpr std::size_t kSlotStride = std::size_t{64} << 10;
 
   Header* header_ = nullptr;
-  Slot* slots_ = nullptr;
   std::size_t bytes_ = 0;
+  std::size_t workers_ = 0;
   std::uint64_t positions_ = 0;
 };
 

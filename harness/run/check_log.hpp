@@ -87,5 +87,8 @@ bool record_escaped_failure(const Failure& failure);
 // case can take the failure any more. False when the thread belongs to no
 // case.
 bool report_late_failure(std::string_view message, SourceLocation where);
+// How many failures were reported that way in this process: a run that had
+// one does not end with success, though its case was reported already.
+std::size_t late_failures_reported();
 
 }  // namespace zarn::harness

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/run/capture.hpp"
+#include "harness/run/check_log.hpp"
 #include "harness/run/exit_guard.hpp"
 #include "zarn/harness/exit_status.hpp"
 #include "harness/run/failure_notice.hpp"
@@ -362,7 +363,9 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   }
   reporter->run_finished(counts, coordinator.results());
   context.out.flush();
-  int status = counts.failed == 0 ? kExitSuccess : kExitFailure;
+  // A check that failed on a thread outliving its case was shown on the error
+  // stream, naming that case; it fails the run all the same.
+  int status = counts.failed == 0 && late_failures_reported() == 0 ? kExitSuccess : kExitFailure;
   if (context.out.fail()) status = write_failure(context, "io error when writing the test report: ");
   // Whatever became of the console report, the JUnit file holds the run.
   if (junit_file) {

@@ -193,9 +193,18 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
       decode_text(bytes, refused.message);
       return refused;
     }
-    if (!decode_number(bytes, position) || !answerable(worker, position, kind)) {
+    if (!decode_number(bytes, position)) {
       garbled = true;
       break;
+    }
+    const Answer answer = judge_answer(worker, position, kind);
+    if (answer == Answer::Garbled) {
+      garbled = true;
+      break;
+    }
+    if (answer == Answer::Stale) {
+      drop_stale_answer(worker, kind, bytes);
+      continue;
     }
     const auto at_position = static_cast<std::int64_t>(position);
     const TestDescriptor& test = *(*plan_)[position].test;
@@ -254,14 +263,47 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   return end;
 }
 
-bool Supervisor::answerable(const Worker& worker, std::uint64_t position, std::uint64_t kind) const {
-  if (position >= plan_->size() || reported_[position]) return false;
+Supervisor::Answer Supervisor::judge_answer(const Worker& worker, std::uint64_t position,
+                                            std::uint64_t kind) const {
+  // The worker's mark says the answer is its own; the board, which cases can
+  // move back, cannot say whether it claimed the case, and the first answer
+  // for a case stands.
+  if (position >= plan_->size()) return Answer::Garbled;
   const auto at_position = static_cast<std::int64_t>(position);
-  // A worker claims its cases in the plan's order, one at a time.
-  if (at_position <= worker.last_answered || position >= std::max(claimed_high_, board_.claimed())) return false;
   const bool ignored = (*plan_)[position].plan == PlannedCase::Plan::ReportIgnored;
-  if ((kind == worker_protocol::kIgnored) != ignored) return false;
-  return !claimed_by_another(worker, at_position);
+  if ((kind == worker_protocol::kIgnored) != ignored) return Answer::Garbled;
+  // A worker claims its cases in the plan's order, one at a time, unless a
+  // case moved the board's next position back under it: then it runs again
+  // what was claimed before, and what it says of that is not news.
+  if (reported_[position] || at_position <= worker.last_answered) {
+    return Answer::Stale;
+  }
+  return Answer::Accepted;
+}
+
+void Supervisor::drop_stale_answer(Worker& worker, std::uint64_t kind, std::string_view body) {
+  if (kind == worker_protocol::kStarting) {
+    // It waits for the word to go on either way.
+    const char go = 1;
+    platform::write_all(worker.process.to_worker, &go, 1);
+  } else if (kind == worker_protocol::kResult && worker.output >= 0) {
+    // Its output was read by no one, and may go.
+    CaseResult result;
+    std::uint64_t output_start = 0;
+    std::uint64_t output_end = 0;
+    if (decode_result(body, result) && decode_number(body, output_start) && decode_number(body, output_end)) {
+      board_.set_output_taken(slot_of(worker), std::min(output_end, platform::output_file_size(worker.output)));
+    }
+  }
+}
+
+std::uint64_t Supervisor::first_unseen_claim() const {
+  auto first = static_cast<std::int64_t>(claimed_high_);
+  for (std::size_t slot = 0; slot < workers_.size(); ++slot) {
+    const Worker& worker = workers_[slot];
+    first = std::max({first, worker.begun + 1, worker.last_answered + 1, board_.running(slot).position + 1});
+  }
+  return static_cast<std::uint64_t>(first);
 }
 
 bool Supervisor::claimed_by_another(const Worker& worker, std::int64_t position) const {
@@ -463,10 +505,18 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
       for (Worker& worker : workers_) retire(worker, false);
       return ScheduleEnd::Completed;
     }
+    // A case may have moved the next position on beyond the plan: it goes
+    // back to the first case nobody was seen to claim, so that the cases
+    // after it still run.
+    board_.lower_overrun(first_unseen_claim());
     // A case may have moved the next position back: the cases before the
     // highest seen are claimed, whatever the board says now.
     claimed_high_ = std::max(claimed_high_, board_.claimed());
     board_.raise_claimed(claimed_high_);
+    // The coordinator leaves this loop when it stops the run, and workers stop
+    // the board themselves only to fail fast: any other stop was written by a
+    // case, and the cases after it still run.
+    if (board_.stopped() && !settings_.schedule.fail_fast) board_.resume();
     // Cases are left for a worker that died: a fresh one takes its place.
     if (!board_.stopped() && board_.claimed() < plan.size() &&
         std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) { return !live(worker); })) {

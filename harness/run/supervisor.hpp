@@ -76,8 +76,14 @@ class Supervisor {
   // Whether `worker` may answer `kind` for `position`: one of the plan's
   // cases, not reported, after the worker's last, claimed, and not another
   // worker's.
-  bool answerable(const Worker& worker, std::uint64_t position, std::uint64_t kind) const;
+  // What an answer from `worker` about `position` is: news, a repeat of
+  // what is known (a case moved the board back), or what no worker says.
+  enum class Answer : unsigned char { Accepted, Stale, Garbled };
+  Answer judge_answer(const Worker& worker, std::uint64_t position, std::uint64_t kind) const;
+  void drop_stale_answer(Worker& worker, std::uint64_t kind, std::string_view body);
   bool claimed_by_another(const Worker& worker, std::int64_t position) const;
+  // The first position of the plan that no worker was seen to claim.
+  std::uint64_t first_unseen_claim() const;
   // Reports every case of the plan not reported yet as failed: its worker
   // ended without answering for it.
   std::optional<ScheduleEnd> fail_unreported(ScheduleObserver& observer);

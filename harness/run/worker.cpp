@@ -156,6 +156,7 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     if (!send_message(answers, message)) return;
   }
   CaseBoard& board = *settings.board;
+  board.keep_only(settings.slot);
   std::uint64_t position = 0;
   for (;;) {
     if (settings.capture && output_end >= worker_protocol::kOutputRestart &&

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -41,6 +42,7 @@
 #include <new>
 #include <queue>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -336,6 +338,55 @@ void redirects_its_standard_output() {
   std::printf("into /dev/null\n");
 }
 
+// Every page of memory this process shares with others, but the fixture's
+// own meeting place: in a worker, the board the coordinator hands out cases
+// on. A case can find it as this one does, through /proc/self/maps.
+std::vector<std::pair<unsigned char*, std::size_t>> shared_pages() {
+  std::vector<std::pair<unsigned char*, std::size_t>> pages;
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string range;
+    std::string permissions;
+    fields >> range >> permissions;
+    if (permissions.size() < 4 || permissions[3] != 's' || permissions[1] != 'w') continue;
+    const std::size_t dash = range.find('-');
+    auto* begin = reinterpret_cast<unsigned char*>(std::stoull(range.substr(0, dash), nullptr, 16));
+    auto* end = reinterpret_cast<unsigned char*>(std::stoull(range.substr(dash + 1), nullptr, 16));
+    if (begin == reinterpret_cast<unsigned char*>(g_meeting)) continue;
+    pages.emplace_back(begin, static_cast<std::size_t>(end - begin));
+  }
+  return pages;
+}
+
+void zeroes_the_board() {
+  for (auto [begin, size] : shared_pages()) std::memset(begin, 0, size);
+}
+
+void fills_the_board_with_ones() {
+  for (auto [begin, size] : shared_pages()) std::memset(begin, 0xff, size);
+}
+
+// Every word a position far beyond any plan, every flag set.
+void writes_huge_positions_on_the_board() {
+  for (auto [begin, size] : shared_pages()) {
+    for (std::size_t at = 0; at + 8 <= size; at += 8) {
+      const std::uint64_t huge = std::uint64_t{1} << 40 | 1;
+      std::memcpy(begin + at, &huge, sizeof huge);
+    }
+  }
+}
+
+// A value whose printing throws: the check's own text and line must survive.
+struct Unprintable {
+  int value = 1;
+  bool operator==(const Unprintable& other) const { return value == other.value; }
+};
+std::ostream& operator<<(std::ostream&, const Unprintable&) { throw std::runtime_error("no way to print this"); }
+
+void prints_a_value_that_throws() { HARNESS_CHECK(Unprintable{1} == Unprintable{2}); }
+
 constexpr zarn::harness::TestDescriptor kProbes[] = {
     zarn::harness::test("bystander_prints", &bystander_prints),
     zarn::harness::test("cout_redirected_and_failing", &cout_redirected_and_failing),
@@ -429,12 +480,16 @@ constexpr zarn::harness::TestDescriptor kProcessProbes[] = {
     zarn::harness::test("kills_the_coordinator", &kills_the_coordinator),
     zarn::harness::test("leaves_a_thread_printing", &leaves_a_thread_printing),
     zarn::harness::test("opens_files_over_low_descriptors", &opens_files_over_low_descriptors),
+    zarn::harness::test("prints_a_value_that_throws", &prints_a_value_that_throws),
     zarn::harness::test("prints_slowly", &prints_slowly),
     zarn::harness::test("redirects_its_standard_output", &redirects_its_standard_output),
     zarn::harness::test("uses_the_shared_pool_a", &uses_the_shared_pool),
     zarn::harness::test("uses_the_shared_pool_b", &uses_the_shared_pool),
+    zarn::harness::test("writes_huge_positions_on_the_board", &writes_huge_positions_on_the_board),
     zarn::harness::test("writes_text_on_every_pipe", &writes_text_on_every_pipe),
     zarn::harness::test("writes_through_null", &writes_through_null),
+    zarn::harness::test("zeroes_the_board", &zeroes_the_board),
+    zarn::harness::test("fills_the_board_with_ones", &fills_the_board_with_ones),
 };
 
 extern "C" void earlier_handler(int number) {

@@ -469,7 +469,7 @@ const std::vector<Probe>& probes() {
        .env = kProcessSet,
        .status = 0,
        .out = "\nrunning 2 tests\ntest changes_its_process ... ok\ntest finds_a_fresh_process ... ok\n"
-          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .workers_only = true,
       },
@@ -483,7 +483,7 @@ const std::vector<Probe>& probes() {
           "\nsuccesses:\n\n---- leaves_a_thread_printing stdout ----\n" + kLeftOneThread +
           "---- prints_slowly stdout ----\nslow bystander\nslow bystander done\n\n"
           "\nsuccesses:\n    leaves_a_thread_printing\n    prints_slowly\n"
-          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .also_mask = &without_late_line,
        // Nothing of the thread may come out: its worker ended after the case.
        .in_workers = InWorkers{
@@ -492,24 +492,24 @@ const std::vector<Probe>& probes() {
              "\nsuccesses:\n\n---- leaves_a_thread_printing stdout ----\n" + kLeftOneThread +
              "---- prints_slowly stdout ----\nslow bystander\nslow bystander done\n\n"
              "\nsuccesses:\n    leaves_a_thread_printing\n    prints_slowly\n"
-             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
           .err_exact = true,
        },
       },
       {
        .fault = "13: a thread that outlived its case fails a check: the case that started it is named, "
-          "the case running then is not blamed",
+          "the case running then is not blamed, and the run fails",
        .args = {"--test-threads", "1", "--exact", "checks_late_from_a_thread", "prints_slowly"},
        .env = kProcessSet,
-       .status = 0,
+       .status = 101,
        .out = "\nrunning 2 tests\ntest checks_late_from_a_thread ... ok\ntest prints_slowly ... ok\n"
-          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_lines = {"error: a thread that test 'checks_late_from_a_thread' started failed after the case had ended:"},
        // Its worker ended with the case, and the thread with it.
        .in_workers = InWorkers{
           .status = 0,
           .out = "\nrunning 2 tests\ntest checks_late_from_a_thread ... ok\ntest prints_slowly ... ok\n"
-             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
           .err_exact = true,
        },
       },
@@ -521,7 +521,7 @@ const std::vector<Probe>& probes() {
        .out = "\nrunning 2 tests\ntest uses_the_shared_pool_a ... ok\ntest uses_the_shared_pool_b ... ok\n"
           "\nsuccesses:\n\n---- uses_the_shared_pool_a stdout ----\n" + kLeftPool +
           "\nsuccesses:\n    uses_the_shared_pool_a\n    uses_the_shared_pool_b\n"
-          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        // Each case starts the pool in a fresh worker.
        .in_workers = InWorkers{
@@ -530,7 +530,7 @@ const std::vector<Probe>& probes() {
              "\nsuccesses:\n\n---- uses_the_shared_pool_a stdout ----\n" + kLeftPool +
              "---- uses_the_shared_pool_b stdout ----\n" + kLeftPool +
              "\nsuccesses:\n    uses_the_shared_pool_a\n    uses_the_shared_pool_b\n"
-             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+             "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
           .err_exact = true,
        },
       },
@@ -544,7 +544,7 @@ const std::vector<Probe>& probes() {
           "\nfailures:\n\n---- closes_every_descriptor stdout ----\nclosing every descriptor above 2\n"
           "\nerror: test 'closes_every_descriptor' closed or replaced the descriptors its worker answers on\n"
           "\n\nfailures:\n    closes_every_descriptor\n"
-          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .workers_only = true,
       },
@@ -557,7 +557,7 @@ const std::vector<Probe>& probes() {
           "\nfailures:\n\n---- closes_every_descriptor stdout ----\nclosing every descriptor above 2\n"
           "\nerror: test 'closes_every_descriptor' closed or replaced the descriptors its worker answers on\n"
           "\n\nfailures:\n    closes_every_descriptor\n"
-          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .also_mask = &test_lines_in_name_order,
        .workers_only = true,
@@ -568,7 +568,7 @@ const std::vector<Probe>& probes() {
        .env = kProcessSet,
        .status = 0,
        .out = "\nrunning 2 tests\ntest bystander_prints ... ok\ntest opens_files_over_low_descriptors ... ok\n"
-          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
       },
       {
@@ -581,7 +581,7 @@ const std::vector<Probe>& probes() {
           "\nfailures:\n\n---- writes_text_on_every_pipe stdout ----\nwriting on every pipe\n"
           "\nerror: test 'writes_text_on_every_pipe' wrote on the pipe its worker answers on\n"
           "\n\nfailures:\n    writes_text_on_every_pipe\n"
-          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .also_mask = &test_lines_in_name_order,
        .workers_only = true,
@@ -595,7 +595,7 @@ const std::vector<Probe>& probes() {
           "\nfailures:\n\n---- answers_for_another_case stdout ----\n"
           "\nerror: test 'answers_for_another_case' wrote on the pipe its worker answers on\n"
           "\n\nfailures:\n    answers_for_another_case\n"
-          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .workers_only = true,
       },
@@ -609,7 +609,7 @@ const std::vector<Probe>& probes() {
           "\nfailures:\n\n---- forks_a_helper_then_crashes stdout ----\nforked a helper\n"
           "\nerror: test 'forks_a_helper_then_crashes' ended its process with " + kSegvEndsWorker + "\n"
           "\n\nfailures:\n    forks_a_helper_then_crashes\n"
-          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .also_mask = &test_lines_in_name_order,
        .workers_only = true,
@@ -623,6 +623,50 @@ const std::vector<Probe>& probes() {
        .also_mask = &up_to_running_line,
       },
       {
+       .fault = "20: a case zeroes the board workers take cases from: no case runs again or is lost",
+       .args = {"--test-threads", "8", "--exact", "zeroes_the_board", "bystander_prints", "prints_slowly", "uses_the_shared_pool_a"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 4 tests\ntest bystander_prints ... ok\ntest prints_slowly ... ok\ntest uses_the_shared_pool_a ... ok\ntest zeroes_the_board ... ok\n"
+          "\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 measured; 16 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+      },
+      {
+       .fault = "20: a case fills the board with ones (every case claimed, the run stopped): the cases after it still run",
+       .args = {"--test-threads", "8", "--exact", "fills_the_board_with_ones", "bystander_prints", "prints_slowly", "uses_the_shared_pool_a"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 4 tests\ntest bystander_prints ... ok\ntest fills_the_board_with_ones ... ok\ntest prints_slowly ... ok\ntest uses_the_shared_pool_a ... ok\n"
+          "\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 measured; 16 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+      },
+      {
+       .fault = "20: a case writes positions far beyond the plan on the board: the coordinator stands, the cases run",
+       .args = {"--test-threads", "8", "--exact", "writes_huge_positions_on_the_board", "bystander_prints", "prints_slowly", "uses_the_shared_pool_a"},
+       .env = kProcessSet,
+       .status = 0,
+       .out = "\nrunning 4 tests\ntest bystander_prints ... ok\ntest prints_slowly ... ok\ntest uses_the_shared_pool_a ... ok\ntest writes_huge_positions_on_the_board ... ok\n"
+          "\ntest result: ok. 4 passed; 0 failed; 0 ignored; 0 measured; 16 filtered out; finished in <T>s\n\n",
+       .err_exact = true,
+       .also_mask = &test_lines_in_name_order,
+      },
+      {
+       .fault = "21: a value whose operator<< throws: the check's own text and line are reported",
+       .args = {"--exact", "prints_a_value_that_throws"},
+       .env = kProcessSet,
+       .status = 101,
+       .out = "\nrunning 1 test\ntest prints_a_value_that_throws ... FAILED\n"
+          "\nfailures:\n\n---- prints_a_value_that_throws stdout ----\n"
+          "\nthread 'prints_a_value_that_throws' (N) failed at tests/blackbox/probe_fixture.cpp:L:C:\n"
+          "HARNESS_CHECK(Unprintable{1} == Unprintable{2}) failed: (its operator<< threw: no way to print this) "
+          "== (its operator<< threw: no way to print this)\n"
+          "note: set HARNESS_BACKTRACE=1 to print the stack of each failure\n"
+          "\n\nfailures:\n    prints_a_value_that_throws\n"
+          "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out; finished in <T>s\n\n",
+      },
+      {
        .fault = "19: a case leaves its standard output redirected: a later crash still shows its own output",
        .args = {"--test-threads", "1", "--exact", "redirects_its_standard_output", "writes_through_null"},
        .env = kProcessSet,
@@ -631,7 +675,7 @@ const std::vector<Probe>& probes() {
           "\nfailures:\n\n---- writes_through_null stdout ----\nabout to write through null\n"
           "\nerror: test 'writes_through_null' ended its process with " + kSegvEndsWorker + "\n"
           "\n\nfailures:\n    writes_through_null\n"
-          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 14 filtered out; finished in <T>s\n\n",
+          "\ntest result: FAILED. 1 passed; 1 failed; 0 ignored; 0 measured; 18 filtered out; finished in <T>s\n\n",
        .err_exact = true,
        .also_mask = &test_lines_in_name_order,
        .workers_only = true,
