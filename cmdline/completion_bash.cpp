@@ -15,14 +15,36 @@ using completion::Level;
 using completion::Model;
 using completion::sh_quote;
 
+// What the walk does when it meets an option: an option that takes a value
+// makes the next word that value (its choices are what that word offers),
+// and an option given once at most is noted so that it is not offered again.
+std::string on_option(const completion::OptionWord& option) {
+  std::string out;
+  if (option.takes_value) {
+    out += "value_next=1; value_files=";
+    out += option.completes_files ? "1" : "0";
+    if (!option.choices.empty()) {
+      out += "; value_words=(";
+      for (std::string_view choice : option.choices) out += " " + sh_quote(choice);
+      out += " )";
+    }
+  }
+  if (!option.once_key.empty()) {
+    if (!out.empty()) out += "; ";
+    out += "given+='" + option.once_key + " '";
+  }
+  return out;
+}
+
 void write_walk(std::string& out, const Model& model) {
-  out += "    local state=0 value_next=0 value_files=0 i word\n";
+  out += "    local state=0 value_next=0 value_files=0 given=' ' i word\n";
+  out += "    local -a value_words=()\n";
   out += "    for ((i = 1; i < COMP_CWORD; i++)); do\n";
   out += "        word=${COMP_WORDS[i]}\n";
   // bash splits "--option=value" at the "=" (it is in COMP_WORDBREAKS): the
   // value is then the word after a word "=".
   out += "        if ((value_next)); then\n";
-  out += "            [[ $word == = ]] || { value_next=0; value_files=0; }\n";
+  out += "            [[ $word == = ]] || { value_next=0; value_files=0; value_words=(); }\n";
   out += "            continue\n";
   out += "        fi\n";
   out += "        case $state in\n";
@@ -34,9 +56,8 @@ void write_walk(std::string& out, const Model& model) {
       out += "                    " + sh_quote(step.word) + ") state=" + std::to_string(step.to) + " ;;\n";
     }
     for (const completion::OptionWord& option : level.options) {
-      if (!option.takes_value) continue;
-      out += "                    " + sh_quote(option.spelling) + ") value_next=1; value_files=" +
-             (option.completes_files ? "1" : "0") + " ;;\n";
+      const std::string action = on_option(option);
+      if (!action.empty()) out += "                    " + sh_quote(option.spelling) + ") " + action + " ;;\n";
     }
     out += "                esac ;;\n";
   }
@@ -49,6 +70,7 @@ void write_candidates(std::string& out, const Model& model) {
   out += "    local files=0\n";
   out += "    if ((value_next)); then\n";
   out += "        files=$value_files\n";
+  out += "        candidates=(\"${value_words[@]}\")\n";
   out += "    else\n";
   out += "        case $state in\n";
   for (std::size_t at = 0; at < model.levels.size(); ++at) {
@@ -56,8 +78,15 @@ void write_candidates(std::string& out, const Model& model) {
     out += "            " + std::to_string(at) + ")\n";
     out += "                if [[ $cur == -* ]]; then\n";
     out += "                    candidates=(";
-    for (const completion::OptionWord& option : level.options) out += " " + sh_quote(option.spelling);
+    for (const completion::OptionWord& option : level.options) {
+      if (option.once_key.empty()) out += " " + sh_quote(option.spelling);
+    }
     out += " )\n";
+    for (const completion::OnceGroup& group : completion::once_groups(level)) {
+      out += "                    [[ $given == *' " + std::string(group.key) + " '* ]] || candidates+=(";
+      for (const completion::OptionWord* option : group.spellings) out += " " + sh_quote(option->spelling);
+      out += " )\n";
+    }
     out += "                else\n";
     out += "                    candidates=(";
     for (const completion::Offer& offer : level.subcommands) out += " " + sh_quote(offer.name);

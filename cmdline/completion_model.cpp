@@ -1,6 +1,10 @@
 // Walking a command tree into the levels that completion scripts switch on.
 #include "completion_model.hpp"
 
+#include <span>
+#include <string>
+#include <utility>
+
 namespace zarn::cmdline::completion {
 
 namespace {
@@ -9,25 +13,51 @@ constexpr std::string_view kHelpText = "Print help";
 constexpr std::string_view kVersionText = "Print version";
 constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
 
+// The spellings of the option or flag at `place` among `owner`'s arguments.
+void add_option(const Arg& def, NodeId owner, std::size_t place, Level& level) {
+  OptionWord word;
+  word.help = def.help();
+  word.takes_value = def.takes_value();
+  word.completes_files = def.takes_value() && def.value_type() == ValueType::Path;
+  word.choices = def.choices();
+  if (!def.is_counted() && !def.is_many()) word.once_key = "n" + std::to_string(owner) + "a" + std::to_string(place);
+  if (def.short_name() != '\0') {
+    word.spelling = std::string{'-', def.short_name()};
+    level.options.push_back(word);
+  }
+  if (!def.long_name().empty()) {
+    word.spelling = "--" + std::string(def.long_name());
+    level.options.push_back(word);
+  }
+}
+
 void add_options(const CommandTree& tree, NodeId cmd, Level& level) {
-  for (const Arg& def : tree.args(cmd)) {
-    if (def.kind() == ArgKind::Positional) {
-      level.positionals_are_files |= def.value_type() == ValueType::Path;
-      continue;
-    }
-    const bool files = def.takes_value() && def.value_type() == ValueType::Path;
-    if (def.short_name() != '\0') {
-      level.options.push_back({std::string{'-', def.short_name()}, def.help(), def.takes_value(), files});
-    }
-    if (!def.long_name().empty()) {
-      level.options.push_back({"--" + std::string(def.long_name()), def.help(), def.takes_value(), files});
+  const std::span<const Arg> args = tree.args(cmd);
+  for (std::size_t place = 0; place < args.size(); ++place) {
+    if (args[place].kind() == ArgKind::Positional) {
+      level.positionals_are_files |= args[place].value_type() == ValueType::Path;
+    } else {
+      add_option(args[place], cmd, place, level);
     }
   }
-  level.options.push_back({"-h", kHelpText});
-  level.options.push_back({"--help", kHelpText});
+  // Matching accepts the global options of every command above.
+  for (NodeId above = tree.parent(cmd); above != kNoNode; above = tree.parent(above)) {
+    const std::span<const Arg> theirs = tree.args(above);
+    for (std::size_t place = 0; place < theirs.size(); ++place) {
+      if (theirs[place].is_global()) add_option(theirs[place], above, place, level);
+    }
+  }
+  const auto automatic = [&level](std::string_view spelling, std::string_view help) {
+    OptionWord word;
+    word.spelling = spelling;
+    word.help = help;
+    level.options.push_back(std::move(word));
+  };
+  automatic("-h", kHelpText);
+  automatic("--help", kHelpText);
   if (tree.command(cmd).has_version()) {
-    level.options.push_back({"-V", kVersionText});
-    level.options.push_back({"--version", kVersionText});
+    automatic("-V", kVersionText);
+    automatic("--version", kVersionText);
   }
 }
 
@@ -88,6 +118,16 @@ Model build_model(const CommandTree& tree) {
   std::size_t nothing = kNoLevel;
   add_level(tree, tree.root_id(), nothing, model);
   return model;
+}
+
+std::vector<OnceGroup> once_groups(const Level& level) {
+  std::vector<OnceGroup> groups;
+  for (const OptionWord& option : level.options) {
+    if (option.once_key.empty()) continue;
+    if (groups.empty() || groups.back().key != option.once_key) groups.push_back({option.once_key, {}});
+    groups.back().spellings.push_back(&option);
+  }
+  return groups;
 }
 
 std::string one_line(std::string_view text) {

@@ -5,6 +5,7 @@
 // each level offers.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,13 @@ struct OptionWord {
   std::string_view help;
   bool takes_value = false;
   bool completes_files = false;  // its value is a path
+  // The values it accepts, offered as its value; empty: any.
+  std::span<const std::string_view> choices;
+  // For an option that a command line gives once at most: a name for the
+  // argument shared by its spellings ("n3a1", node and place in its command),
+  // so that once either spelling is typed neither is offered again. Empty for
+  // counted flags, repeatable options and the automatic help and version.
+  std::string once_key;
 };
 
 struct Level {
@@ -41,6 +49,7 @@ struct Level {
   NodeId cmd = kNoNode;
   std::vector<Step> steps;
   std::vector<Offer> subcommands;
+  // The level's own options, then the global options of the commands above.
   std::vector<OptionWord> options;
   // Plain words at this level are paths (a path positional).
   bool positionals_are_files = false;
@@ -56,6 +65,15 @@ struct Model {
 // below its parent, and each level on that path offers the subcommands of the
 // command named last.
 Model build_model(const CommandTree& tree);
+
+// The options of a level that a command line gives once at most, grouped by
+// argument: each group's spellings, in the level's order. Options that may
+// come again are left out.
+struct OnceGroup {
+  std::string_view key;
+  std::vector<const OptionWord*> spellings;
+};
+std::vector<OnceGroup> once_groups(const Level& level);
 
 // The text shown for a subcommand or option in a one-line listing: line ends
 // and other control characters become blanks.

@@ -31,11 +31,36 @@ std::string describe_entry(std::string_view name, std::string_view description) 
   return sh_quote(entry);
 }
 
+// An option's choices as quoted words.
+std::string choice_words(const completion::OptionWord& option) {
+  std::string out;
+  for (std::string_view choice : option.choices) out += " " + sh_quote(choice);
+  return out;
+}
+
+// What the walk does when it meets an option: an option that takes a value
+// makes the next word that value (its choices are what that word offers),
+// and an option given once at most is noted so that it is not offered again.
+std::string on_option(const completion::OptionWord& option) {
+  std::string out;
+  if (option.takes_value) {
+    out += "value_next=1; value_files=";
+    out += option.completes_files ? "1" : "0";
+    if (!option.choices.empty()) out += "; value_words=(" + choice_words(option) + " )";
+  }
+  if (!option.once_key.empty()) {
+    if (!out.empty()) out += "; ";
+    out += "given+=('" + option.once_key + "')";
+  }
+  return out;
+}
+
 void write_walk(std::string& out, const Model& model) {
   out += "    local state=0 value_next=0 value_files=0 i word\n";
+  out += "    local -a value_words given\n";
   out += "    for ((i = 2; i < CURRENT; i++)); do\n";
   out += "        word=${words[i]}\n";
-  out += "        if ((value_next)); then value_next=0; value_files=0; continue; fi\n";
+  out += "        if ((value_next)); then value_next=0; value_files=0; value_words=(); continue; fi\n";
   out += "        case $state in\n";
   for (std::size_t at = 0; at < model.levels.size(); ++at) {
     const Level& level = model.levels[at];
@@ -45,9 +70,8 @@ void write_walk(std::string& out, const Model& model) {
       out += "                    (" + sh_quote(step.word) + ") state=" + std::to_string(step.to) + " ;;\n";
     }
     for (const completion::OptionWord& option : level.options) {
-      if (!option.takes_value) continue;
-      out += "                    (" + sh_quote(option.spelling) + ") value_next=1; value_files=" +
-             (option.completes_files ? "1" : "0") + " ;;\n";
+      const std::string action = on_option(option);
+      if (!action.empty()) out += "                    (" + sh_quote(option.spelling) + ") " + action + " ;;\n";
     }
     out += "                esac ;;\n";
   }
@@ -68,8 +92,12 @@ void write_attached_values(std::string& out, const Level& level) {
   out += "            if [[ $PREFIX == --*=* ]]; then\n";
   out += "                case ${PREFIX%%=*} in\n";
   for (const completion::OptionWord* option : with_value) {
-    if (!option->completes_files) continue;
-    out += "                    (" + sh_quote(option->spelling) + ") compset -P 1 '*='; _files ;;\n";
+    if (option->completes_files) {
+      out += "                    (" + sh_quote(option->spelling) + ") compset -P 1 '*='; _files ;;\n";
+    } else if (!option->choices.empty()) {
+      out += "                    (" + sh_quote(option->spelling) + ") compset -P 1 '*='; compadd --" +
+             choice_words(*option) + " ;;\n";
+    }
   }
   out += "                esac\n";
   out += "                return\n";
@@ -79,6 +107,7 @@ void write_attached_values(std::string& out, const Level& level) {
 void write_offers(std::string& out, const Model& model) {
   out += "    if ((value_next)); then\n";
   out += "        ((value_files)) && _files\n";
+  out += "        ((${#value_words})) && compadd -- \"${value_words[@]}\"\n";
   out += "        return\n";
   out += "    fi\n";
   out += "    local -a entries\n";
@@ -91,9 +120,16 @@ void write_offers(std::string& out, const Model& model) {
     out += "            if [[ $PREFIX == -* ]]; then\n";
     out += "                entries=(";
     for (const completion::OptionWord& option : level.options) {
-      out += " " + describe_entry(option.spelling, option.help);
+      if (option.once_key.empty()) out += " " + describe_entry(option.spelling, option.help);
     }
     out += " )\n";
+    for (const completion::OnceGroup& group : completion::once_groups(level)) {
+      out += "                ((${given[(Ie)" + std::string(group.key) + "]})) || entries+=(";
+      for (const completion::OptionWord* option : group.spellings) {
+        out += " " + describe_entry(option->spelling, option->help);
+      }
+      out += " )\n";
+    }
     out += "                _describe -t options option entries\n";
     out += "            else\n";
     out += "                entries=(";

@@ -69,11 +69,14 @@ std::optional<std::string> one_arg_problem(const Arg& def, const Command& declar
     return named(def, path) + " takes " + (flag ? "no value" : "a list") +
            ", so it cannot fall back on an environment variable";
   }
-  if (def.is_global() && positional) return named(def, path) + " is a positional; only an option or flag is global";
+  if (def.is_global() && positional) return named(def, path) + " is global, which only an option or flag can be";
   if (def.has_range()) {
     const bool integer = def.value_type() == ValueType::I64;
     if (!integer && def.value_type() != ValueType::F64) {
       return named(def, path) + " has a range, which only i64 and f64 values take";
+    }
+    if (integer && !def.has_whole_range()) {
+      return named(def, path) + " takes i64 values but has a range with a fractional bound";
     }
     if (integer ? def.int_min() > def.int_max() : !(def.float_min() <= def.float_max())) {
       return named(def, path) + " has a range whose least value is above its greatest";

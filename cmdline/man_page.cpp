@@ -80,21 +80,46 @@ std::string option_spelling(const Arg& def) {
   return out;
 }
 
+// What an entry says below its help, one line each, in the order help
+// shows them: the values accepted, the environment variable read when the
+// command line leaves the argument out, and the default.
+void write_value_notes(std::string& out, const Arg& def) {
+  if (def.has_choices()) {
+    out += "[one of: ";
+    for (std::size_t i = 0; i < def.choices().size(); ++i) {
+      if (i > 0) out += ", ";
+      out += roff_text(def.choices()[i]);
+    }
+    out += "]\n";
+  }
+  if (def.has_env()) out += "[env: " + roff_text(def.env()) + "]\n";
+  if (def.has_default()) out += "[default: " + roff_text(def.default_value()) + "]\n";
+}
+
 void write_argument_entries(std::string& out, const CommandTree& tree, NodeId cmd) {
   for (const Arg& def : tree.args(cmd)) {
     if (def.kind() != ArgKind::Positional) continue;
     out += ".TP\n" + roff_text(argument_display(def), true) + "\n";
     write_paragraph(out, def.help());
-    if (def.has_default()) out += "[default: " + roff_text(def.default_value()) + "]\n";
+    write_value_notes(out, def);
   }
+}
+
+void write_option_entry(std::string& out, const Arg& def) {
+  out += ".TP\n" + option_spelling(def) + "\n";
+  write_paragraph(out, def.help());
+  write_value_notes(out, def);
 }
 
 void write_option_entries(std::string& out, const CommandTree& tree, NodeId cmd) {
   for (const Arg& def : tree.args(cmd)) {
-    if (def.kind() == ArgKind::Positional) continue;
-    out += ".TP\n" + option_spelling(def) + "\n";
-    write_paragraph(out, def.help());
-    if (def.has_default()) out += "[default: " + roff_text(def.default_value()) + "]\n";
+    if (def.kind() != ArgKind::Positional) write_option_entry(out, def);
+  }
+  // The global options of the commands above, which this one accepts too.
+  for (NodeId above = tree.parent(cmd); above != kNoNode; above = tree.parent(above)) {
+    for (const Arg& def : tree.args(above)) {
+      if (def.is_global()) write_option_entry(out, def);
+    }
   }
   out += ".TP\n" + bold("-h") + ", " + bold("--help") + "\nPrint help\n";
   if (tree.command(cmd).has_version()) out += ".TP\n" + bold("-V") + ", " + bold("--version") + "\nPrint version\n";

@@ -128,6 +128,12 @@ constexpr std::string_view kColors[] = {"red", "green"};
 constexpr Arg kDefaultNotAChoice[] = {Arg::option("color").long_name("color").choices(kColors).default_value("blue")};
 constexpr Arg kTakesHelp[] = {Arg::flag("hush").short_name('h')};
 constexpr Arg kPositional[] = {Arg::positional("file").placeholder("FILE")};
+constexpr Arg kTextRange[] = {Arg::option("name").long_name("name").range(1, 5)};
+constexpr Arg kFractionOnWhole[] = {Arg::option("n").long_name("n").value_type(ValueType::I64).range(0.5, 2)};
+constexpr Arg kSwappedRange[] = {Arg::option("r").long_name("r").value_type(ValueType::F64).range(1.5, -1.5)};
+constexpr Arg kFlagWithEnv[] = {Arg::flag("quiet").long_name("quiet").env("QUIET")};
+constexpr Arg kListWithEnv[] = {Arg::option("tag").long_name("tag").repeatable().env("TAGS")};
+constexpr Arg kGlobalPositional[] = {Arg::positional("file").placeholder("FILE").global()};
 
 const Refusal kRefusals[] = {
     {"two arguments with one long name",
@@ -183,6 +189,18 @@ const Refusal kRefusals[] = {
      "the option '--port <port>' of 'tool' is a list, which holds text or paths, not u32"},
     {"a default outside the choices", [](CommandTree& t) { t.root(Command("tool").args(kDefaultNotAChoice)); },
      "the option '--color <color>' of 'tool' defaults to 'blue', which is not one of its choices"},
+    {"a range on text", [](CommandTree& t) { t.root(Command("tool").args(kTextRange)); },
+     "the option '--name <name>' of 'tool' has a range, which only i64 and f64 values take"},
+    {"a fractional range on whole numbers", [](CommandTree& t) { t.root(Command("tool").args(kFractionOnWhole)); },
+     "the option '--n <n>' of 'tool' takes i64 values but has a range with a fractional bound"},
+    {"a range upside down", [](CommandTree& t) { t.root(Command("tool").args(kSwappedRange)); },
+     "the option '--r <r>' of 'tool' has a range whose least value is above its greatest"},
+    {"a flag from the environment", [](CommandTree& t) { t.root(Command("tool").args(kFlagWithEnv)); },
+     "the flag '--quiet' of 'tool' takes no value, so it cannot fall back on an environment variable"},
+    {"a list from the environment", [](CommandTree& t) { t.root(Command("tool").args(kListWithEnv)); },
+     "the option '--tag <tag>' of 'tool' takes a list, so it cannot fall back on an environment variable"},
+    {"a global positional", [](CommandTree& t) { t.root(Command("tool").args(kGlobalPositional)); },
+     "the positional '[FILE]' of 'tool' is global, which only an option or flag can be"},
     {"a name of the automatic help", [](CommandTree& t) { t.root(Command("tool").args(kTakesHelp)); },
      "the flag '-h' of 'tool' takes a name of the automatic help (-h, --help)"},
     {"too many aliases chained",

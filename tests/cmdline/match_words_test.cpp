@@ -435,3 +435,105 @@ HARNESS_CASE(a_value_outside_the_choices_is_refused_with_them) {
     HARNESS_CHECK(tip == row.tip);
   }
 }
+
+// ---- Environment fallbacks, global options, signed and floating values --------
+
+namespace {
+
+constexpr zarn::cmdline::Arg kToolArgs[] = {
+    zarn::cmdline::Arg::option("root").long_name("root").placeholder("DIR").env("TOOL_ROOT").global(),
+    zarn::cmdline::Arg::flag("verbose").short_name('v').counted().global(),
+    zarn::cmdline::Arg::option("level").long_name("level").placeholder("N").value_type(zarn::cmdline::ValueType::I64)
+        .range(-3, 3).default_value("0"),
+    zarn::cmdline::Arg::option("ratio").long_name("ratio").placeholder("R").value_type(zarn::cmdline::ValueType::F64)
+        .range(0.0, 1.0).env("TOOL_RATIO").default_value("1"),
+};
+constexpr zarn::cmdline::Arg kToolInstallArgs[] = {
+    zarn::cmdline::Arg::positional("offset").placeholder("OFFSET").value_type(zarn::cmdline::ValueType::I64),
+    zarn::cmdline::Arg::flag("force").long_name("force"),
+};
+
+zarn::cmdline::CommandTree tool_tree() {
+  zarn::cmdline::CommandTree tree;
+  tree.root(zarn::cmdline::Command("tool").args(kToolArgs))
+      .subcommand(zarn::cmdline::Command("install").args(kToolInstallArgs));
+  return tree;
+}
+
+// The environment a row sees: "NAME=value" entries.
+std::vector<std::string_view> g_environment;
+
+const char* from_environment(const char* name) {
+  static std::string value;
+  for (std::string_view entry : g_environment) {
+    if (entry.substr(0, entry.find('=')) == name) return (value = std::string(entry.substr(entry.find('=') + 1))).c_str();
+  }
+  return nullptr;
+}
+
+struct ToolRow {
+  std::vector<std::string_view> environment;
+  std::initializer_list<std::string_view> words;
+  // The dump, or "refused, <kind>: <message>".
+  std::string_view expected;
+};
+
+void check_tool(std::initializer_list<ToolRow> rows) {
+  const zarn::cmdline::CommandTree tree = tool_tree();
+  zarn::cmdline::Invocation invocation;
+  invocation.environment = &from_environment;
+  for (const ToolRow& row : rows) {
+    g_environment = row.environment;
+    zarn::cmdline::Result<Matches> got = zarn::cmdline::match_words(
+        tree, std::span<const std::string_view>(row.words.begin(), row.words.size()), invocation);
+    HARNESS_INFO(join(row.words) + " with " + std::to_string(row.environment.size()) + " variables");
+    HARNESS_CHECK(accepted_as(got) == row.expected);
+  }
+}
+
+}  // namespace
+
+HARNESS_CASE(global_options_are_taken_below_the_command_that_declares_them) {
+  check_tool({
+      {{}, {"--root", "/r", "install", "5"}, "root=/r level=0 ratio=1 verbose=0 install{offset=5 force=false}"},
+      {{}, {"install", "--root", "/r", "-vv", "5"}, "level=0 ratio=1 root=/r verbose=2 install{offset=5 force=false}"},
+      {{}, {"-v", "install", "-v", "5"}, "verbose=2 level=0 ratio=1 install{offset=5 force=false}"},
+      // Given above and below, it is the same argument given twice.
+      {{}, {"--root", "a", "install", "--root", "b", "1"},
+       "refused, RepeatedArgument: the argument '--root <DIR>' cannot be used multiple times"},
+      // Only a global option reaches down: --level is the root's own.
+      {{}, {"install", "--level", "1", "5"}, "refused, UnexpectedArgument: unexpected argument '--level' found"},
+  });
+}
+
+HARNESS_CASE(an_absent_argument_falls_back_on_its_environment_variable) {
+  check_tool({
+      {{"TOOL_ROOT=/env", "TOOL_RATIO=0.5"}, {"install", "1"},
+       "level=0 ratio=0.5 root=/env verbose=0 install{offset=1 force=false}"},
+      // The command line wins; an empty variable counts as unset.
+      {{"TOOL_ROOT=/env"}, {"install", "--root", "/given", "1"},
+       "level=0 ratio=1 root=/given verbose=0 install{offset=1 force=false}"},
+      {{"TOOL_ROOT=", "TOOL_RATIO="}, {"install", "1"}, "level=0 ratio=1 verbose=0 install{offset=1 force=false}"},
+      // A bad value from the environment is refused naming the variable.
+      {{"TOOL_RATIO=lots"}, {"install", "1"},
+       "refused, BadValue: invalid value 'lots' for '$TOOL_RATIO': invalid float literal"},
+      {{"TOOL_RATIO=2"}, {"install", "1"},
+       "refused, BadValue: invalid value '2' for '$TOOL_RATIO': value is not in 0..=1"},
+  });
+}
+
+HARNESS_CASE(signed_and_floating_values_are_read_and_held_to_their_range) {
+  check_tool({
+      {{}, {"--level", "-3", "--ratio", "0.25", "install", "-7"},
+       "level=-3 ratio=0.25 verbose=0 install{offset=-7 force=false}"},
+      {{}, {"--level=+3", "--ratio=1e-1", "install", "0"}, "level=3 ratio=0.1 verbose=0 install{offset=0 force=false}"},
+      {{}, {"--level", "4", "install", "1"}, "refused, BadValue: invalid value '4' for '--level <N>': value is not in -3..=3"},
+      {{}, {"--level", "2.5", "install", "1"}, "refused, BadValue: invalid value '2.5' for '--level <N>': invalid digit found in string"},
+      {{}, {"--ratio", "-0.5", "install", "1"}, "refused, BadValue: invalid value '-0.5' for '--ratio <R>': value is not in 0..=1"},
+      {{}, {"--ratio", "nan", "install", "1"}, "refused, BadValue: invalid value 'nan' for '--ratio <R>': invalid float literal"},
+      {{}, {"--ratio", "1e999", "install", "1"},
+       "refused, BadValue: invalid value '1e999' for '--ratio <R>': number too large to fit in target type"},
+      {{}, {"install", "9223372036854775808"},
+       "refused, BadValue: invalid value '9223372036854775808' for '[OFFSET]': number too large to fit in target type"},
+  });
+}

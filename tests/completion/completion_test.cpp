@@ -60,6 +60,8 @@ const std::vector<Row>& rows() {
       {"zarn help live stop ", {}},
       {"zarn poll myid --", {"--help", "--live", "--psyche", "--pulse-interval", "--session-id", "--setup", "--timeout"}},
       {"zarn live stop --", {"--all", "--help"}},
+      // A flag already given is not offered again.
+      {"zarn live stop --all --", {"--help"}},
       {"zarn -", {"--help", "--version", "-V", "-h"}},
       // An alias leads to its command's options.
       {"zarn deliver x --", {"--deferred", "--help", "--reply-to"}},
@@ -155,20 +157,29 @@ void expect_offers(const Row& row, const ChildResult& result, std::string_view s
   HARNESS_CHECK(sorted_lines(result.out) == expected);
 }
 
-}  // namespace
 
-HARNESS_CASE(bash_offers_what_each_level_has) {
-  for (const Row& row : rows()) {
+// Where a program's scripts are and what its completion functions are called.
+struct Scripts {
+  std::string bash, bash_function, zsh_folder, fish;
+};
+
+const Scripts& zarn_scripts() {
+  static const Scripts scripts = {ZARN_DOCS "/bash/zarn", "_zarn_complete", ZARN_DOCS "/zsh", ZARN_DOCS "/fish/zarn.fish"};
+  return scripts;
+}
+
+void bash_offers(const Scripts& scripts, const std::vector<Row>& table) {
+  for (const Row& row : table) {
     std::vector<std::string> args = {"bash", "--norc", "--noprofile", ZARN_COMPLETION_TESTS "/bash_complete.sh",
-                                     ZARN_DOCS "/bash/zarn", "_zarn_complete"};
+                                     scripts.bash, scripts.bash_function};
     for (std::string& word : words_of(row.line)) args.push_back(word);
     expect_offers(row, in_work_folder(args), "bash");
   }
 }
 
-HARNESS_CASE(zsh_offers_what_each_level_has) {
-  std::vector<std::string> args = {"zsh", "-f", ZARN_COMPLETION_TESTS "/zsh_complete.zsh", ZARN_DOCS "/zsh"};
-  for (const Row& row : rows()) args.push_back(row.line);
+void zsh_offers(const Scripts& scripts, const std::vector<Row>& table) {
+  std::vector<std::string> args = {"zsh", "-f", ZARN_COMPLETION_TESTS "/zsh_complete.zsh", scripts.zsh_folder};
+  for (const Row& row : table) args.push_back(row.line);
   const ChildResult result = in_work_folder(args);
   HARNESS_REQUIRE(status_of(result) == kSucceeded);
   // One block of matches per row, each closed by a line "--".
@@ -183,16 +194,16 @@ HARNESS_CASE(zsh_offers_what_each_level_has) {
     }
   }
   // One block per row.
-  HARNESS_REQUIRE(blocks.size() == rows().size() + 1);
-  for (std::size_t i = 0; i < rows().size(); ++i) {
-    expect_offers(rows()[i], ChildResult{0, blocks[i], {}}, "zsh");
+  HARNESS_REQUIRE(blocks.size() == table.size() + 1);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    expect_offers(table[i], ChildResult{0, blocks[i], {}}, "zsh");
   }
 }
 
-HARNESS_CASE(fish_offers_what_each_level_has) {
-  for (const Row& row : rows()) {
+void fish_offers(const Scripts& scripts, const std::vector<Row>& table) {
+  for (const Row& row : table) {
     ChildResult result = in_work_folder({"fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
-                                         ZARN_DOCS "/fish/zarn.fish", row.line});
+                                         scripts.fish, row.line});
     // fish lists a value typed after "--option=" with the option in front;
     // the other shells list the value alone.
     const std::string word = row.line.substr(row.line.rfind(' ') + 1);
@@ -206,6 +217,95 @@ HARNESS_CASE(fish_offers_what_each_level_has) {
     }
     expect_offers(row, result, "fish");
   }
+}
+
+}  // namespace
+
+HARNESS_CASE(bash_offers_what_each_level_has) { bash_offers(zarn_scripts(), rows()); }
+
+HARNESS_CASE(zsh_offers_what_each_level_has) { zsh_offers(zarn_scripts(), rows()); }
+
+HARNESS_CASE(fish_offers_what_each_level_has) { fish_offers(zarn_scripts(), rows()); }
+
+// ---- Choices, options given once, global options ------------------------------
+
+namespace {
+
+// The example package tool's scripts, as it prints them.
+const Scripts& pkgtool_scripts() {
+  static const ScratchFolder folder("zarn-pkgtool-scripts-");
+  static const Scripts scripts = [] {
+    const Scripts paths = {(folder.path / "pkgtool.bash").string(), "_pkgtool_complete",
+                           (folder.path / "zsh").string(), (folder.path / "pkgtool.fish").string()};
+    fs::create_directories(paths.zsh_folder);
+    const std::pair<std::string_view, std::string> documents[] = {
+        {"bash", paths.bash}, {"zsh", paths.zsh_folder + "/_pkgtool"}, {"fish", paths.fish}};
+    for (const auto& [shell, path] : documents) {
+      ChildRun run;
+      run.program = ZARN_PKGTOOL;
+      run.args = {"generate", std::string(shell)};
+      const ChildResult printed = test_support::run_child(run);
+      if (printed.exit_status != 0) zarn::harness::fail("pkgtool generate " + std::string(shell) + ": " + printed.err);
+      std::ofstream(path, std::ios::binary) << printed.out;
+    }
+    return paths;
+  }();
+  return scripts;
+}
+
+const std::vector<Row>& pkgtool_rows() {
+  static const std::vector<Row> table = {
+      // An option's choices are what its value offers, however it is spelt.
+      {"pkgtool install --target ", {"aarch64", "riscv64", "x86_64"}},
+      {"pkgtool install -t ", {"aarch64", "riscv64", "x86_64"}},
+      {"pkgtool install --target a", {"aarch64"}},
+      {"pkgtool install --target=r", {"riscv64"}},
+      {"pkgtool --timeout ", {}},
+      {"pkgtool --", {"--help", "--root", "--timeout", "--verbose", "--version"}},
+      // An option given once is not offered again under either spelling; a
+      // counted flag is. Global options are offered below their command.
+      {"pkgtool install --", {"--dry-run", "--force", "--help", "--priority", "--root", "--target", "--verbose"}},
+      {"pkgtool install --force --target x86_64 --", {"--dry-run", "--help", "--priority", "--root", "--verbose"}},
+      {"pkgtool install -f -n --", {"--help", "--priority", "--root", "--target", "--verbose"}},
+      {"pkgtool -v --root /srv remove --verbose --", {"--help", "--purge", "--verbose"}},
+      // Hidden commands and aliases are not offered.
+      {"pkgtool ", {"help", "install", "list", "remove"}},
+  };
+  return table;
+}
+
+}  // namespace
+
+HARNESS_CASE(bash_offers_choices_once_only_options_and_globals) { bash_offers(pkgtool_scripts(), pkgtool_rows()); }
+
+HARNESS_CASE(zsh_offers_choices_once_only_options_and_globals) { zsh_offers(pkgtool_scripts(), pkgtool_rows()); }
+
+HARNESS_CASE(fish_offers_choices_once_only_options_and_globals) { fish_offers(pkgtool_scripts(), pkgtool_rows()); }
+
+HARNESS_CASE(the_manual_page_shows_choices_environment_and_global_options) {
+  ChildRun run;
+  run.program = ZARN_PKGTOOL;
+  run.args = {"generate", "man"};
+  const ChildResult printed = test_support::run_child(run);
+  HARNESS_REQUIRE(printed.exit_status == 0);
+  const ScratchFolder scratch("zarn-pkgtool-man-");
+  std::ofstream(scratch.path / "pkgtool.1", std::ios::binary) << printed.out;
+  const ChildResult groff = in_work_folder({"groff", "-man", "-ww", "-z", (scratch.path / "pkgtool.1").string()});
+  HARNESS_CHECK(groff.exit_status == 0);
+  HARNESS_CHECK(groff.err == "");
+  // The root's global --root shows again among the options of each command.
+  const std::string root_entry = "\\fB\\-\\-root\\fR <\\fIDIR\\fR>\nWhere packages are installed\n[env: PKGTOOL_ROOT]\n";
+  HARNESS_CHECK_CONTAINS(printed.out, ".SS \"pkgtool install\"");
+  HARNESS_CHECK_CONTAINS(printed.out, "Lower runs first\n[default: 0]\n");
+  HARNESS_CHECK_CONTAINS(printed.out,
+                         "The machine to install for\n[one of: x86_64, aarch64, riscv64]\n[default: x86_64]\n");
+  std::size_t entries = 0;
+  for (std::size_t at = printed.out.find(root_entry); at != std::string::npos;
+       at = printed.out.find(root_entry, at + 1)) {
+    ++entries;
+  }
+  HARNESS_CHECK(entries == 4u);  // pkgtool, install, remove, list
+  HARNESS_CHECK(printed.out.find("generate") == std::string::npos);
 }
 
 HARNESS_CASE(the_manual_page_renders_without_warnings) {

@@ -54,7 +54,26 @@ else()
 endif()
 
 run("Configuring the consumer" "${CMAKE_COMMAND}" ${configure_args})
-run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --target consumer_test consumer_cases)
+run("Building the consumer" "${CMAKE_COMMAND}" --build "${build}" --target consumer_test consumer_cases pkgtool)
+
+# pkgtool parses into its structs, and prints help, completion scripts and a
+# manual page that show its choices and its environment fallback.
+function(expect_pkgtool what pattern)
+  run("pkgtool ${what}" "${CMAKE_COMMAND}" -E env PKGTOOL_ROOT=/from/env "${build}/pkgtool" ${ARGN})
+  if(NOT output MATCHES "${pattern}")
+    message(FATAL_ERROR "pkgtool ${what}: expected a match of\n${pattern}\nin:\n${output}")
+  endif()
+endfunction()
+expect_pkgtool("parses" "^verbosity 2, timeout 30s\nroot /from/env\ninstall hello for aarch64, priority -5, dry run, forced\n$"
+               -v install -nft aarch64 --priority -5 hello -v)
+expect_pkgtool("help" "-t, --target <TARGET> +The machine to install for \\[one of: x86_64, aarch64,\n +riscv64\\] \\[default: x86_64\\]\n.*--root <DIR> +Where packages are installed \\[env: PKGTOOL_ROOT\\]"
+               install --help)
+foreach(shell IN ITEMS bash zsh)
+  expect_pkgtool("${shell} completion" "value_words=\\( 'x86_64' 'aarch64' 'riscv64' \\)" generate ${shell})
+endforeach()
+expect_pkgtool("fish completion" "-l target -x -a '\\\\'x86_64\\\\' \\\\'aarch64\\\\' \\\\'riscv64\\\\''" generate fish)
+expect_pkgtool("manual page" "The machine to install for\n\\[one of: x86_64, aarch64, riscv64\\]\n\\[default: x86_64\\]\n.*Where packages are installed\n\\[env: PKGTOOL_ROOT\\]\n"
+               generate man)
 
 # Each case is a test of its own, from either way of declaring cases; the
 # ignored ones are listed and not run.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "zarn/cmdline/value_type.hpp"
 
@@ -79,13 +80,21 @@ class Arg {
   // stored with this command's values.
   constexpr Arg global() const { Arg a = *this; a.global_ = true; return a; }
   // The least and greatest value an I64 (or F64) argument accepts; a value
-  // outside is refused with both bounds.
-  constexpr Arg range(std::int64_t min, std::int64_t max) const {
-    Arg a = *this; a.has_range_ = true; a.int_min_ = min; a.int_max_ = max;
-    a.float_min_ = static_cast<double>(min); a.float_max_ = static_cast<double>(max); return a;
-  }
-  constexpr Arg range(double min, double max) const {
-    Arg a = *this; a.has_range_ = true; a.float_min_ = min; a.float_max_ = max; return a;
+  // outside is refused with both bounds. Whole-number bounds ("range(-20,
+  // 19)") suit either type; a bound with a fraction suits F64 only.
+  template <class Low, class High>
+    requires std::is_arithmetic_v<Low> && std::is_arithmetic_v<High>
+  constexpr Arg range(Low min, High max) const {
+    Arg a = *this;
+    a.has_range_ = true;
+    if constexpr (std::is_integral_v<Low> && std::is_integral_v<High>) {
+      a.int_min_ = static_cast<std::int64_t>(min);
+      a.int_max_ = static_cast<std::int64_t>(max);
+      a.whole_range_ = true;
+    }
+    a.float_min_ = static_cast<double>(min);
+    a.float_max_ = static_cast<double>(max);
+    return a;
   }
 
   constexpr std::string_view id() const { return id_; }
@@ -112,6 +121,8 @@ class Arg {
   constexpr bool has_env() const { return !env_.empty(); }
   constexpr bool is_global() const { return global_; }
   constexpr bool has_range() const { return has_range_; }
+  // Whether the range was given in whole numbers, as an I64 argument needs.
+  constexpr bool has_whole_range() const { return whole_range_; }
   constexpr std::int64_t int_min() const { return int_min_; }
   constexpr std::int64_t int_max() const { return int_max_; }
   constexpr double float_min() const { return float_min_; }
@@ -142,6 +153,7 @@ class Arg {
   bool counted_ = false;
   bool global_ = false;
   bool has_range_ = false;
+  bool whole_range_ = false;
 };
 
 }  // namespace zarn::cmdline

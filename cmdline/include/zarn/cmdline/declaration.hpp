@@ -121,8 +121,12 @@ class Field {
   constexpr Field choices(std::span<const std::string_view> table) const { return {member_, arg_.choices(table)}; }
   constexpr Field env(std::string_view variable) const { return {member_, arg_.env(variable)}; }
   constexpr Field global() const { return {member_, arg_.global()}; }
-  constexpr Field range(std::int64_t min, std::int64_t max) const { return {member_, arg_.range(min, max)}; }
-  constexpr Field range(double min, double max) const { return {member_, arg_.range(min, max)}; }
+  template <class Low, class High>
+  constexpr Field range(Low min, High max) const {
+    static_assert(Traits::type == ValueType::I64 || Traits::type == ValueType::F64,
+                  "a range bounds a std::int64_t or double member");
+    return {member_, arg_.range(min, max)};
+  }
   constexpr Field group(std::string_view id) const { return {member_, arg_.group(id)}; }
   // A list that takes every later word of the command line once it has begun.
   constexpr Field trailing() const { return {member_, arg_.trailing()}; }
