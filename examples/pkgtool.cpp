@@ -116,23 +116,36 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-void act(const Install& install) {
+// The settings that every command but `generate` reports first.
+void report_settings(const Pkgtool& pkgtool) {
+  if (pkgtool.verbosity > 0) {
+    std::printf("verbosity %llu, timeout %gs\n", static_cast<unsigned long long>(pkgtool.verbosity),
+                pkgtool.timeout);
+  }
+  if (pkgtool.root) std::printf("root %s\n", pkgtool.root->string().c_str());
+}
+
+void act(const Pkgtool& pkgtool, const Install& install) {
+  report_settings(pkgtool);
   std::printf("install %s for %s, priority %lld%s%s\n", install.package.c_str(), install.target.c_str(),
               static_cast<long long>(install.priority), install.dry_run ? ", dry run" : "",
               install.force ? ", forced" : "");
   if (!install.script_args.empty()) std::printf("script arguments: %s\n", joined(install.script_args).c_str());
 }
 
-void act(const Remove& remove) {
+void act(const Pkgtool& pkgtool, const Remove& remove) {
+  report_settings(pkgtool);
   std::printf("remove %s%s\n", joined(remove.packages).c_str(), remove.purge ? ", purged" : "");
 }
 
-void act(const List& list) {
+void act(const Pkgtool& pkgtool, const List& list) {
+  report_settings(pkgtool);
   std::printf("list %s%s\n", list.pattern ? list.pattern->c_str() : "everything",
               list.upgradable ? ", upgradable only" : "");
 }
 
-void act(const Generate& generate) {
+// Prints the document alone, so that its output can go straight to a file.
+void act(const Pkgtool&, const Generate& generate) {
   const cmdline::CommandTree& tree = cmdline::tree_of<Pkgtool>();
   const std::string text = generate.document == "bash"   ? cmdline::bash_completion(tree)
                            : generate.document == "zsh"  ? cmdline::zsh_completion(tree)
@@ -151,11 +164,6 @@ int main(int argc, char** argv) {
     return error.exit_status();
   }
   const Pkgtool& pkgtool = parsed.value();
-  if (pkgtool.verbosity > 0) {
-    std::printf("verbosity %llu, timeout %gs\n", static_cast<unsigned long long>(pkgtool.verbosity),
-                pkgtool.timeout);
-  }
-  if (pkgtool.root) std::printf("root %s\n", pkgtool.root->string().c_str());
-  std::visit([](const auto& command) { act(command); }, pkgtool.command);
+  std::visit([&pkgtool](const auto& command) { act(pkgtool, command); }, pkgtool.command);
   return 0;
 }

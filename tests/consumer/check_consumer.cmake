@@ -68,10 +68,12 @@ expect_pkgtool("parses" "^verbosity 2, timeout 30s\nroot /from/env\ninstall hell
                -v install -nft aarch64 --priority -5 hello -v)
 expect_pkgtool("help" "-t, --target <TARGET> +The machine to install for \\[one of: x86_64, aarch64,\n +riscv64\\] \\[default: x86_64\\]\n.*--root <DIR> +Where packages are installed \\[env: PKGTOOL_ROOT\\]"
                install --help)
+# A document is printed alone, whatever the environment holds.
+expect_pkgtool("manual page alone" "^\\.\\\\\" Generated from the command tree of pkgtool" generate man)
 foreach(shell IN ITEMS bash zsh)
   expect_pkgtool("${shell} completion" "value_words=\\( 'x86_64' 'aarch64' 'riscv64' \\)" generate ${shell})
 endforeach()
-expect_pkgtool("fish completion" "-l target -x -a '\\\\'x86_64\\\\' \\\\'aarch64\\\\' \\\\'riscv64\\\\''" generate fish)
+expect_pkgtool("fish completion" "-l 'target' -x -a '\\\\'x86_64\\\\' \\\\'aarch64\\\\' \\\\'riscv64\\\\''" generate fish)
 expect_pkgtool("manual page" "The machine to install for\n\\[one of: x86_64, aarch64, riscv64\\]\n\\[default: x86_64\\]\n.*Where packages are installed\n\\[env: PKGTOOL_ROOT\\]\n"
                generate man)
 
