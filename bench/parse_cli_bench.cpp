@@ -6,7 +6,10 @@
 // and read the median rows.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,8 @@
 #include "bench/counting_allocator.hpp"
 #include "bench/suite_vectors.hpp"
 #include "zarn/cli/cli.hpp"
+#include "zarn/cli/cli_command.hpp"
+#include "zarn/cmdline/match_words.hpp"
 
 namespace {
 
@@ -50,6 +55,24 @@ void BM_parse_live_amend_signoff(benchmark::State& state) {
 void BM_parse_unknown_subcommand(benchmark::State& state) { parse_one(state, {"zarn", "foobar"}); }
 void BM_parse_suite_mean(benchmark::State& state) { run_parses(state, bench::suite_vectors()); }
 
+// Matching alone, on the same tree and with the same room on the stack as
+// parse_cli: what parse_cli costs beyond it is reading the match into the
+// typed declaration's structs.
+void BM_match_only_send_deferred(benchmark::State& state) {
+  const Words words = {"send", "target", "from", "--deferred"};
+  const zarn::cmdline::CommandTree& tree = zarn::cli::cli_tree();
+  const std::uint64_t before = bench::allocation_count();
+  for (auto _ : state) {
+    std::array<std::byte, 2048> room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size(), std::pmr::new_delete_resource());
+    auto result = zarn::cmdline::match_words(tree, std::span<const std::string_view>(words), {}, &arena);
+    benchmark::DoNotOptimize(result);
+  }
+  const std::uint64_t allocations = bench::allocation_count() - before;
+  state.counters["allocs/parse"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
 // `zarn live amend-signoff brindle` followed by a trailing list of N words:
 // the time per word ("s/word", e.g. 40n) should not grow with N.
 void BM_parse_trailing_list(benchmark::State& state) {
@@ -73,6 +96,7 @@ BENCHMARK(BM_parse_poll_all_flags);
 BENCHMARK(BM_parse_live_amend_signoff);
 BENCHMARK(BM_parse_unknown_subcommand);
 BENCHMARK(BM_parse_suite_mean);
+BENCHMARK(BM_match_only_send_deferred);
 BENCHMARK(BM_parse_trailing_list)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
