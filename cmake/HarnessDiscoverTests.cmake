@@ -77,6 +77,14 @@ function(harness_discover_tests target)
 
   # One set of files per call, so that a target may be discovered twice
   # (with different arguments, say).
+  # A program built for another system (Windows, from Linux) can be listed
+  # and run only through an emulator; without one it is built, and its cases
+  # are left to whoever runs it where it belongs.
+  get_property(executor TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+  if(CMAKE_CROSSCOMPILING AND NOT executor)
+    return()
+  endif()
+
   get_property(calls TARGET ${target} PROPERTY HARNESS_DISCOVERY_CALLS)
   if(NOT calls)
     set(calls 0)
@@ -87,7 +95,6 @@ function(harness_discover_tests target)
 
   # What the build-time step needs besides the executable, written now, each
   # item quoted so that lists and odd characters survive.
-  get_property(executor TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
   _harness_bracket_items(executor_text ${executor})
   _harness_bracket_items(extra_args_text ${arg_EXTRA_ARGS})
   _harness_bracket(working_dir_text "${arg_WORKING_DIRECTORY}")

@@ -10,6 +10,7 @@
 
 #include "zarn/harness/output.hpp"
 #include "harness/run/check_log.hpp"
+#include "harness/run/thread_owned.hpp"
 #include "harness/platform/exception_type.hpp"
 #include "harness/run/failure_notice.hpp"
 
@@ -19,13 +20,20 @@ namespace {
 
 thread_local CheckLog* tl_log = nullptr;
 // On a thread a case started: the case's shared log. It may outlive the case.
-thread_local std::shared_ptr<SharedCheckLog> tl_shared;
+struct SharedLogTag;
+using SharedLog = ThreadOwned<std::shared_ptr<SharedCheckLog>, SharedLogTag>;
+
+SharedCheckLog* shared_log() {
+  std::shared_ptr<SharedCheckLog>* log = SharedLog::find();
+  return log != nullptr ? log->get() : nullptr;
+}
 
 bool can_record() {
   if (tl_log != nullptr) return true;
-  if (!tl_shared) return false;
-  std::lock_guard lock(tl_shared->mutex);
-  return !tl_shared->closed;
+  SharedCheckLog* shared = shared_log();
+  if (shared == nullptr) return false;
+  std::lock_guard lock(shared->mutex);
+  return !shared->closed;
 }
 
 // Keeps `entry` in the calling thread's log; false when it has none open.
@@ -34,7 +42,7 @@ bool record(CheckEntry entry) {
     tl_log->failures.push_back(std::move(entry));
     return true;
   }
-  SharedCheckLog* shared = tl_log != nullptr ? tl_log->shared.get() : tl_shared.get();
+  SharedCheckLog* shared = tl_log != nullptr ? tl_log->shared.get() : shared_log();
   if (shared == nullptr) return false;
   std::lock_guard lock(shared->mutex);
   if (shared->closed) return false;
@@ -90,7 +98,10 @@ std::size_t CheckLog::close() {
 }
 
 std::shared_ptr<SharedCheckLog> check_log_for_new_thread() {
-  if (tl_log == nullptr) return tl_shared;
+  if (tl_log == nullptr) {
+    std::shared_ptr<SharedCheckLog>* log = SharedLog::find();
+    return log != nullptr ? *log : nullptr;
+  }
   if (!tl_log->shared) {
     tl_log->shared = std::make_shared<SharedCheckLog>();
     tl_log->shared->case_name = tl_log->case_name;
@@ -105,10 +116,11 @@ std::atomic<std::size_t> g_late_failures{0};
 std::size_t late_failures_reported() { return g_late_failures.load(); }
 
 bool report_late_failure(std::string_view message, SourceLocation where) {
-  if (tl_log != nullptr || !tl_shared) return false;
+  SharedCheckLog* shared = shared_log();
+  if (tl_log != nullptr || shared == nullptr) return false;
   g_late_failures.fetch_add(1);
   std::string line = "\nerror: a thread that test '";
-  line += tl_shared->case_name;
+  line += shared->case_name;
   line += "' started failed after the case had ended:\n";
   line += where.file;
   line += ':' + std::to_string(where.line) + ": ";
@@ -118,7 +130,7 @@ bool report_late_failure(std::string_view message, SourceLocation where) {
   return true;
 }
 
-void adopt_check_log(std::shared_ptr<SharedCheckLog> log) { tl_shared = std::move(log); }
+void adopt_check_log(std::shared_ptr<SharedCheckLog> log) { SharedLog::get() = std::move(log); }
 
 bool record_escaped_failure(const Failure& failure) {
   if (!can_record()) return false;

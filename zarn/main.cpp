@@ -9,6 +9,7 @@
 //                                escaped)
 //   a failed write to stdout     status 1 (silent when the reader went away)
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "exit_status.hpp"
 #include "handlers.hpp"
 #include "output_failure.hpp"
+#include "platform/startup.hpp"
 
 namespace {
 
@@ -60,7 +62,8 @@ int answer_without_command(std::string_view program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> items(argv, argv + argc);
+  const std::vector<std::string> words = zarn::platform::start_up(argc, argv);
+  const std::vector<std::string_view> items(words.begin(), words.end());
   zarn::cmdline::Result<zarn::cli::Cli> parsed = zarn::cli::parse_cli(items, zarn::help_width_for(Stream::Out));
   if (!parsed) return refuse(parsed.error());
   const std::optional<zarn::cli::Commands>& command = parsed.value().command;

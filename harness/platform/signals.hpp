@@ -11,9 +11,11 @@ namespace zarn::harness::platform {
 void ignore_broken_pipe();
 
 // What runs when a fatal signal arrives (a segmentation fault, a bus error, a
-// floating-point exception, an abort), on the thread that caused it, with the
-// signal's name ("SIGSEGV"). It may use only async-signal-safe calls, such as
-// `write_stdout` (harness/platform/standard_output.hpp).
+// floating-point exception, an abort), on the thread that caused it, with
+// what ended the process in the system's terms ("signal SIGSEGV"; on Windows
+// "exception EXCEPTION_ACCESS_VIOLATION (0xc0000005)"). It may use only
+// async-signal-safe calls, such as `write_stdout`
+// (harness/platform/standard_output.hpp).
 //
 // It runs once per process: a fatal signal on another thread meanwhile (two
 // cases crashing at once) waits until this one has ended the process, so that
@@ -23,7 +25,7 @@ void ignore_broken_pipe();
 // signal it was. It runs on the thread's alternate signal stack when it has
 // one (see signal_stack.hpp), so a stack overflow is handled too. In a process
 // forked by a case it does not run at all.
-using FatalSignalHandler = void (*)(const char* signal_name);
+using FatalSignalHandler = void (*)(const char* what);
 
 // Puts `handler` in place for the fatal signals, keeping the actions it
 // replaces; `restore_fatal_signals` puts those back.

@@ -17,7 +17,8 @@ struct FatalSignal {
 };
 
 constexpr FatalSignal kFatalSignals[] = {
-    {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGABRT, "SIGABRT"}, {SIGILL, "SIGILL"}};
+    {SIGSEGV, "signal SIGSEGV"}, {SIGBUS, "signal SIGBUS"}, {SIGFPE, "signal SIGFPE"},
+    {SIGABRT, "signal SIGABRT"}, {SIGILL, "signal SIGILL"}};
 constexpr std::size_t kCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 
 std::atomic<FatalSignalHandler> g_handler{nullptr};

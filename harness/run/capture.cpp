@@ -15,6 +15,7 @@
 #include "harness/platform/fork.hpp"
 #include "harness/platform/thread_inheritance.hpp"
 #include "harness/run/check_log.hpp"
+#include "harness/run/thread_owned.hpp"
 #include "zarn/harness/failure.hpp"
 #include "harness/run/terminate_handler.hpp"
 
@@ -79,14 +80,17 @@ std::streambuf* g_saved_err = nullptr;
 
 }  // namespace
 
+// Each thread formats through a stream of its own (a shared one's width and
+// flags would race); they all write through the same routing buffers.
+struct OutStream;
+struct ErrStream;
+
 std::ostream& out() {
-  thread_local std::ostream stream(routers().out);
-  return stream;
+  return ThreadOwned<std::ostream, OutStream>::get([] { return new std::ostream(routers().out); });
 }
 
 std::ostream& err() {
-  thread_local std::ostream stream(routers().err);
-  return stream;
+  return ThreadOwned<std::ostream, ErrStream>::get([] { return new std::ostream(routers().err); });
 }
 
 SinkScope::SinkScope(CaseOutput* sink) : previous_(tl_sink) { tl_sink = sink; }
@@ -102,7 +106,8 @@ struct CaseShares {
   std::shared_ptr<SharedCheckLog> checks;
 };
 
-thread_local std::shared_ptr<CaseOutput> tl_inherited;
+struct InheritedTag;
+using InheritedSink = ThreadOwned<std::shared_ptr<CaseOutput>, InheritedTag>;
 
 // Counted from the moment it is asked for, so that a case that returns
 // while its thread is still being made is seen to leave it running.
@@ -130,8 +135,9 @@ void* run_in_case(void* token, void* (*routine)(void*), void* argument) {
   ThreadCount counted;
   {
     std::unique_ptr<CaseShares> shares(static_cast<CaseShares*>(token));
-    tl_inherited = std::move(shares->sink);
-    tl_sink = tl_inherited.get();
+    std::shared_ptr<CaseOutput>& inherited = InheritedSink::get();
+    inherited = std::move(shares->sink);
+    tl_sink = inherited.get();
     counted.checks = shares->checks;
     adopt_check_log(std::move(shares->checks));
   }
@@ -155,7 +161,7 @@ void drop_case(void* token) {
 // its standard output, not into a copy of the case's buffer that nobody reads.
 void print_plainly_in_child() {
   tl_sink = nullptr;
-  tl_inherited = nullptr;
+  if (std::shared_ptr<CaseOutput>* inherited = InheritedSink::find()) inherited->reset();
 }
 
 }  // namespace

@@ -22,17 +22,17 @@ std::atomic<std::terminate_handler> g_previous{nullptr};
 void write_text(std::string_view text) { platform::write_stdout(text.data(), text.size()); }
 
 // Runs inside a signal handler: async-signal-safe calls only.
-void on_fatal_signal(const char* signal_name) {
+void on_fatal_signal(const char* what) {
   rescue_held_report();
   rescue_running_output();
   if (const CaseOutput* sink = current_sink()) {
     write_text("\nerror: test '");
     write_text(sink->name());
-    write_text("' ended the process with signal ");
+    write_text("' ended the process with ");
   } else {
-    write_text("\nerror: the process ended with signal ");
+    write_text("\nerror: the process ended with ");
   }
-  write_text(signal_name);
+  write_text(what);
   write_text("\n");
 }
 

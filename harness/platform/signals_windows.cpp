@@ -1,0 +1,134 @@
+// Crash handling on Windows. A crash is a structured exception that no code
+// handled (an access violation, a stack overflow, an illegal instruction, an
+// integer division by zero): the process-wide filter for unhandled exceptions
+// sees it on the thread that raised it, whichever thread that is. `abort` and
+// std::terminate raise no exception: the C library's abort raises SIGABRT
+// first, and that signal is watched as well.
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "harness/platform/signals.hpp"
+
+namespace zarn::harness::platform {
+
+namespace {
+
+struct KnownException {
+  DWORD code;
+  const char* name;
+};
+
+constexpr KnownException kKnown[] = {
+    {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
+    {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
+    {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+    {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
+    {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+    {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
+    {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
+    {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
+    {EXCEPTION_FLT_OVERFLOW, "EXCEPTION_FLT_OVERFLOW"},
+    {EXCEPTION_FLT_UNDERFLOW, "EXCEPTION_FLT_UNDERFLOW"},
+    {EXCEPTION_FLT_INEXACT_RESULT, "EXCEPTION_FLT_INEXACT_RESULT"},
+    {EXCEPTION_FLT_DENORMAL_OPERAND, "EXCEPTION_FLT_DENORMAL_OPERAND"},
+    {EXCEPTION_FLT_STACK_CHECK, "EXCEPTION_FLT_STACK_CHECK"},
+    {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
+    {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
+    {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
+    {EXCEPTION_BREAKPOINT, "EXCEPTION_BREAKPOINT"},
+    {EXCEPTION_NONCONTINUABLE_EXCEPTION, "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
+    {EXCEPTION_INVALID_DISPOSITION, "EXCEPTION_INVALID_DISPOSITION"},
+    {EXCEPTION_GUARD_PAGE, "EXCEPTION_GUARD_PAGE"},
+    {EXCEPTION_INVALID_HANDLE, "EXCEPTION_INVALID_HANDLE"},
+};
+
+std::atomic<FatalSignalHandler> g_handler{nullptr};
+LPTOP_LEVEL_EXCEPTION_FILTER g_previous_filter = nullptr;
+void (*g_previous_abort)(int) = SIG_DFL;
+// Set by the first thread that crashes; it alone runs the handler.
+std::atomic<bool> g_claimed{false};
+// The thread that claimed it: an abort it raises afterwards must not wait
+// for itself.
+thread_local bool tl_claimed = false;
+
+// "exception EXCEPTION_ACCESS_VIOLATION (0xc0000005)", written into a fixed
+// buffer: nothing may allocate on a crashed thread.
+char g_description[96];
+
+void append(char*& at, const char* end, const char* text) {
+  while (*text != '\0' && at < end) *at++ = *text++;
+}
+
+const char* describe_exception(DWORD code) {
+  char* at = g_description;
+  const char* end = g_description + sizeof g_description - 1;
+  append(at, end, "exception ");
+  const char* name = "an unknown exception";
+  for (const KnownException& known : kKnown) {
+    if (known.code == code) name = known.name;
+  }
+  append(at, end, name);
+  append(at, end, " (0x");
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    if (at < end) *at++ = "0123456789abcdef"[(code >> shift) & 0xf];
+  }
+  append(at, end, ")");
+  *at = '\0';
+  return g_description;
+}
+
+// True for the one thread that may write the rescue; any other crashing
+// thread waits for it to end the process instead of cutting its write short.
+bool claim() {
+  if (tl_claimed) return false;
+  if (g_claimed.exchange(true)) {
+    for (;;) Sleep(INFINITE);
+  }
+  tl_claimed = true;
+  return true;
+}
+
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
+  if (claim()) {
+    if (FatalSignalHandler handler = g_handler.load()) {
+      handler(describe_exception(pointers->ExceptionRecord->ExceptionCode));
+    }
+  }
+  // The filter in place before ours (the C runtime's, which hands the crash
+  // to a signal handler a program set) decides next; without one the system
+  // ends the process with the exception's code as its status.
+  if (g_previous_filter != nullptr) return g_previous_filter(pointers);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+extern "C" void on_abort(int number) {
+  if (claim()) {
+    if (FatalSignalHandler handler = g_handler.load()) handler("signal SIGABRT (abort)");
+  }
+  // The C library reset the signal to its default before calling us; the
+  // earlier handler runs now, and on return abort ends the process (status 3).
+  if (g_previous_abort != SIG_DFL && g_previous_abort != SIG_IGN && g_previous_abort != SIG_ERR) {
+    g_previous_abort(number);
+  }
+}
+
+}  // namespace
+
+// No signal tells of a pipe whose reader has gone: the write fails.
+void ignore_broken_pipe() {}
+
+void handle_fatal_signals(FatalSignalHandler handler) {
+  g_handler.store(handler);
+  g_previous_filter = SetUnhandledExceptionFilter(&on_unhandled_exception);
+  g_previous_abort = std::signal(SIGABRT, &on_abort);
+}
+
+void restore_fatal_signals() {
+  g_handler.store(nullptr);
+  SetUnhandledExceptionFilter(g_previous_filter);
+  std::signal(SIGABRT, g_previous_abort == SIG_ERR ? SIG_DFL : g_previous_abort);
+}
+
+}  // namespace zarn::harness::platform
