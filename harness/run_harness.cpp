@@ -2,11 +2,11 @@
 // failure guard around a run.
 #include "zarn/harness/run_harness.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <variant>
 
 #include "harness/options/command_line.hpp"
@@ -65,12 +65,11 @@ ReportStreams& report_streams() {
 }
 
 const char* interruption_reason() {
-  switch (platform::interruption()) {
-    case 0: return nullptr;
-    case SIGINT: return "the run was interrupted by SIGINT";
-    case SIGTERM: return "the run was interrupted by SIGTERM";
-    default: return "the run was interrupted";
-  }
+  const int signal = platform::interruption();
+  if (signal == 0) return nullptr;
+  // The first interruption is the one kept: the text is made once.
+  static const std::string reason = std::string("the run was interrupted by ") + platform::interruption_name(signal);
+  return reason.c_str();
 }
 
 [[noreturn]] void fail_process(std::string_view message,

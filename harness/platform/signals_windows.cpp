@@ -1,7 +1,8 @@
 // Crash handling on Windows. A crash is a structured exception that no code
 // handled (an access violation, a stack overflow, an illegal instruction, an
 // integer division by zero): the process-wide filter for unhandled exceptions
-// sees it on the thread that raised it, whichever thread that is. `abort` and
+// sees it on the thread that raised it, whichever thread that is (a stack
+// overflow is taken earlier, see below). `abort` and
 // std::terminate raise no exception: the C library's abort raises SIGABRT
 // first, and that signal is watched as well.
 #include <windows.h>
@@ -103,6 +104,23 @@ LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// A stack overflow is taken before any frame of the thread sees it: the
+// frames' own handlers (the C++ runtime's among them) would need the stack
+// that is gone, and the search for one that takes the exception never ends.
+// Nothing can handle an overflow and go on, so the process ends here, with
+// the exception's code as its status, as the system would end it.
+LONG WINAPI on_stack_overflow(EXCEPTION_POINTERS* pointers) {
+  const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+  if (code != EXCEPTION_STACK_OVERFLOW) return EXCEPTION_CONTINUE_SEARCH;
+  if (claim()) {
+    if (FatalSignalHandler handler = g_handler.load()) handler(describe_exception(code));
+  }
+  TerminateProcess(GetCurrentProcess(), code);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void* g_overflow_handler = nullptr;
+
 extern "C" void on_abort(int number) {
   if (claim()) {
     if (FatalSignalHandler handler = g_handler.load()) handler("signal SIGABRT (abort)");
@@ -122,12 +140,15 @@ void ignore_broken_pipe() {}
 void handle_fatal_signals(FatalSignalHandler handler) {
   g_handler.store(handler);
   g_previous_filter = SetUnhandledExceptionFilter(&on_unhandled_exception);
+  g_overflow_handler = AddVectoredExceptionHandler(1, &on_stack_overflow);
   g_previous_abort = std::signal(SIGABRT, &on_abort);
 }
 
 void restore_fatal_signals() {
   g_handler.store(nullptr);
   SetUnhandledExceptionFilter(g_previous_filter);
+  if (g_overflow_handler != nullptr) RemoveVectoredExceptionHandler(g_overflow_handler);
+  g_overflow_handler = nullptr;
   std::signal(SIGABRT, g_previous_abort == SIG_ERR ? SIG_DFL : g_previous_abort);
 }
 

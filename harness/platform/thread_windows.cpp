@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "harness/platform/thread.hpp"
@@ -53,6 +54,8 @@ void ThreadHandle::join() {
 
 Result<void> start_thread(ThreadHandle& handle, const ThreadStart& start, std::size_t stack_size) {
   handle.join();
+  // The call takes the size in 32 bits: a larger one would be cut, not refused.
+  if (stack_size > std::numeric_limits<unsigned>::max()) return Error{describe_error(EINVAL)};
   // The C library's thread start, not CreateThread: it sets up the library's
   // own state for the thread (errno, the stdio locks). The size reserves the
   // stack rather than committing it, as on other systems.

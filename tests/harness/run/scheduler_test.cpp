@@ -1,8 +1,6 @@
 // Scheduling and capture together: cases on threads of their own, at most the
 // worker count at once, each one's output kept apart from the others', and the
 // coordinating thread alone seeing the events.
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +16,7 @@
 #include "zarn/harness/run_harness.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/thread_identity.hpp"
+#include "tests/support/thread_name.hpp"
 
 namespace {
 
@@ -91,18 +90,18 @@ void counts_concurrency() {
   --g_running;
 }
 
-// Waits until the system knows its thread by the case's name (which the
-// system keeps to 15 bytes), or a generous while; then fails if it never did.
+// Waits until the system knows its thread by the case's name (as much of it
+// as the system keeps), or a generous while; then fails if it never did.
 void waits_for_its_system_name() {
-  const std::string expected = std::string(zarn::harness::current_thread_name()).substr(0, 15);
-  char name[16] = {};
+  const std::string expected = test_support::as_system_keeps(std::string(zarn::harness::current_thread_name()));
+  std::string name;
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < give_up) {
-    pthread_getname_np(pthread_self(), name, sizeof name);
+    name = test_support::system_thread_name();
     if (expected == name) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  zarn::harness::fail("the system still calls the thread '" + std::string(name) + "'");
+  zarn::harness::fail("the system still calls the thread '" + name + "'");
 }
 
 // How a run ended, which the system must not have refused.
