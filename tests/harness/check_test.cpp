@@ -40,6 +40,11 @@ thread_local std::size_t tl_allocations = 0;
 }  // namespace
 
 #if COUNTS_ALLOCATIONS
+#if defined(__GNUC__) && !defined(__clang__)
+// g++ 12 for Windows inlines these replacements into new expressions and then
+// takes the free below for a mismatch with the malloc it saw.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 // Counts the calling thread's allocations.
 void* operator new(std::size_t size) {
   ++tl_allocations;
