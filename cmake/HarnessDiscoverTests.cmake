@@ -13,7 +13,9 @@
 #   <executable> <extra args> --exact -- <case name>
 # and is named <prefix><case name><suffix>. Ignored cases become disabled
 # tests: CTest lists them and reports them as not run, and never counts them
-# as failures.
+# as failures. A case that skips itself when it runs is reported by CTest as
+# skipped: its test looks for the line the pretty report gives a skipped case
+# ("test NAME ... ignored"), so EXTRA_ARGS should not choose another format.
 #
 #   TEST_PREFIX, TEST_SUFFIX  added around each case name to make the test name,
 #                             e.g. to keep apart same-named cases of several
@@ -25,8 +27,9 @@
 #                             pairs; a value may be a list (LABELS "a;b")
 #   DISCOVERY_TIMEOUT         seconds the listing may take (default 5)
 #
-# The listing runs without the sharding settings of the environment, so a
-# build started inside a sharded test run still registers every case.
+# The listing runs without the sharding settings of the environment, nor the
+# harness's own settings that narrow or reshape a listing, so a build started
+# inside a sharded or narrowed test run still registers every case.
 #
 # This file is also the script that the step after the link runs (in script
 # mode, with the variables described at the end).
@@ -189,6 +192,10 @@ function(_harness_write_ctest_file)
   unset(ENV{TEST_SHARD_INDEX})
   unset(ENV{TEST_SHARD_STATUS_FILE})
   unset(ENV{XML_OUTPUT_FILE})
+  unset(ENV{TESTBRIDGE_TEST_ONLY})
+  unset(ENV{HARNESS_TAGS})
+  unset(ENV{HARNESS_SUITES})
+  unset(ENV{HARNESS_LIST_FORMAT})
 
   _harness_list_cases(cases)
   _harness_list_cases(ignored_cases --ignored)
@@ -198,9 +205,14 @@ function(_harness_write_ctest_file)
   foreach(name IN LISTS cases)
     _harness_bracket(test_name "${test_prefix}${name}${test_suffix}")
     _harness_bracket(case_name "${name}")
+    # The report's line for this case when it skips itself, whatever reason
+    # it gives; CMake's ^ anchors the whole output only, hence the line break.
+    string(REGEX REPLACE "([][.*+?^$(){}|\\])" "\\\\\\1" name_pattern "${name}")
+    _harness_bracket(skip_pattern "\ntest ${name_pattern}( - must fail)? \\.\\.\\. ignored")
     string(APPEND script
       "add_test(${test_name}${executor_text} ${executable}${extra_args_text} --exact -- ${case_name})\n"
-      "set_tests_properties(${test_name} PROPERTIES${properties_text})\n")
+      "set_tests_properties(${test_name} PROPERTIES${properties_text})\n"
+      "set_tests_properties(${test_name} PROPERTIES SKIP_REGULAR_EXPRESSION ${skip_pattern})\n")
     list(FIND ignored_cases "${name}" ignored_at)
     if(ignored_at GREATER -1)
       string(APPEND script "set_tests_properties(${test_name} PROPERTIES DISABLED TRUE)\n")

@@ -156,6 +156,11 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
                                         : RunIgnored::No;
 
   options.filters = words.free_words();
+  // A build system's filter joins the command line's: the process was asked
+  // for these cases, even when its command line was written before.
+  if (std::optional<std::string> only = env(settings::kTestFilter); only && !only->empty()) {
+    options.filters.push_back(std::move(*only));
+  }
   options.skip = words.values(Skip);
   options.exact = words.present(Exact);
   options.list = words.present(List);

@@ -1,6 +1,6 @@
 // Names of the environment settings the harness reads. Every name carries the
 // harness's own prefix so that it cannot be mistaken for another tool's, except
-// the five at the end: build systems that run tests remotely set those, under
+// the six at the end: build systems that run tests remotely set those, under
 // these names, for whatever test program they run.
 #pragma once
 
@@ -43,5 +43,8 @@ inline constexpr std::string_view kXmlOutputFile = "XML_OUTPUT_FILE";
 // A file that exists while the program runs and is removed when it ends as it
 // chose to, so that the build system can tell a run cut short.
 inline constexpr std::string_view kPrematureExitFile = "TEST_PREMATURE_EXIT_FILE";
+// A name filter the build system was asked for (`bazel test --test_filter`);
+// selects as a filter word on the command line does.
+inline constexpr std::string_view kTestFilter = "TESTBRIDGE_TEST_ONLY";
 
 }  // namespace zarn::harness::settings

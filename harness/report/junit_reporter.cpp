@@ -22,10 +22,16 @@ struct SplitName {
   std::string_view name;
 };
 
+// Only a path splits: "word/alpha" is class "word", name "alpha". The first
+// slash is the one to split at, because what follows it may be a type or a
+// value that holds slashes or "::" itself ("trim/std::string", "path/a/b"),
+// and cutting there would leave a reader neither the class nor the case.
 SplitName split_name(std::string_view full) {
-  const std::size_t separator = full.rfind("::");
-  if (separator == std::string_view::npos) return {kSuiteName, full};
-  return {full.substr(0, separator), full.substr(separator + 2)};
+  const std::size_t separator = full.find('/');
+  if (separator == std::string_view::npos || separator == 0 || separator + 1 == full.size()) {
+    return {kSuiteName, full};
+  }
+  return {full.substr(0, separator), full.substr(separator + 1)};
 }
 
 // Seconds with three decimals: "0.012".

@@ -11,9 +11,10 @@
 //     <system-out/><system-err/>
 //   </testsuite></testsuites>
 // (written without the line breaks shown here). Cases appear in finishing order.
-// A case name "a::b::c" is split into classname "a::b" and name "c", as JUnit
-// readers group cases by class; a name without "::" gets the classname "test",
-// the name of the one suite. "time" has three decimals, "0.000" when the case
+// A case name with a path, "word/alpha", is split at its first slash into
+// classname "word" and name "alpha", as JUnit readers group cases by class;
+// any other name ("a::b", "trim") is kept whole, with the classname "test", the
+// name of the one suite. "time" has three decimals, "0.000" when the case
 // did not run. A failure's message is the case's failure message ("time limit
 // exceeded" for a time-limit failure), left out when there is none; a benchmark
 // that was measured counts as a passing case.

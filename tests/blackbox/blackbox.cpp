@@ -35,7 +35,7 @@ test_support::ChildResult run(const Invocation& invocation) {
   // Nor may the settings of a build system that runs these tests: a child
   // would write into its report files, or remove its premature-exit file.
   child.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE",
-                          "TEST_PREMATURE_EXIT_FILE"};
+                          "TEST_PREMATURE_EXIT_FILE", "TESTBRIDGE_"};
   child.stdout_mode = invocation.stdout_mode;
   child.signal_when_out_has = invocation.signal_when_out_has;
   child.signal_when_file_exists = invocation.signal_when_file_exists;

@@ -266,7 +266,7 @@ HARNESS_CASE(an_interrupted_run_reports_what_ran) {
   run.args = {"--preserve-status", "-s", "TERM", "3", MISBEHAVING_FIXTURE_EXE, "--test-threads", "2",
               "--exact",           "a_passes_and_prints", "m_hangs"};
   run.env = {{"XML_OUTPUT_FILE", junit.string()}, {"HARNESS_IN_PROCESS", "0"}};
-  run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+  run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE", "TESTBRIDGE_"};
   test_support::ChildResult result = test_support::run_child(run);
   blackbox::expect_status(result, 128 + 15, "interrupted run");
   const std::string out = blackbox::mask_times(result.out);

@@ -1055,7 +1055,7 @@ HARNESS_CASE(a_signal_delivered_twice_in_a_moment_is_one_request) {
       run.args.push_back(arg);
     }
     run.env = blackbox::kUnstable;
-    run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE", "TEST_PREMATURE_EXIT_FILE"};
+    run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE", "TEST_PREMATURE_EXIT_FILE", "TESTBRIDGE_"};
     run.time_limit_seconds = 30;
     const test_support::ChildResult result = test_support::run_child(run);
     blackbox::expect_status(result, 128 + SIGTERM, what);

@@ -42,6 +42,7 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 bool every_case(std::string_view) { return true; }
+bool live(std::string_view name) { return name.find("live") != std::string_view::npos; }
 bool live_but_not_commune(std::string_view name) {
   return name.find("live") != std::string_view::npos && name.find("commune") == std::string_view::npos;
 }
@@ -53,11 +54,15 @@ HARNESS_CASE(shards_split_the_selection_exactly) {
     std::vector<std::string> filters;
     bool (*selects)(std::string_view name);  // what the filters keep
     std::vector<std::size_t> totals;
+    std::map<std::string, std::string> env{};  // besides the shard's
   };
   const Row rows[] = {
       {{}, &every_case, {1, 2, 3, 7, 43, 50}},
       // Sharding applies after filtering: positions count among the kept cases.
       {{"live", "--skip", "commune"}, &live_but_not_commune, {2, 5}},
+      // A build system's filter (bazel test --test_filter) is a filter word.
+      {{}, &live, {1, 3}, {{"TESTBRIDGE_TEST_ONLY", "live"}}},
+      {{"--skip", "commune"}, &live_but_not_commune, {2}, {{"TESTBRIDGE_TEST_ONLY", "live"}}},
   };
   for (const Row& row : rows) {
     std::vector<std::string> selected;
@@ -67,12 +72,14 @@ HARNESS_CASE(shards_split_the_selection_exactly) {
     for (std::size_t total : row.totals) {
       std::vector<std::string> seen;
       for (std::size_t index = 0; index < total; ++index) {
-        const std::string what = joined(row.filters) + "shard " + std::to_string(index) + " of " +
+        std::map<std::string, std::string> env = shard_env(total, index);
+        env.insert(row.env.begin(), row.env.end());
+        const std::string what = joined(row.filters) + (row.env.empty() ? "" : "TESTBRIDGE_TEST_ONLY ") + "shard " + std::to_string(index) + " of " +
                                  std::to_string(total);
         std::vector<std::string> args = row.filters;
         args.insert(args.end(), {"--test-threads", "1"});
         const test_support::ChildResult result =
-            blackbox::run({Program::Suite, args, shard_env(total, index)});
+            blackbox::run({Program::Suite, args, env});
         blackbox::expect_status(result, 0, what);
 
         std::vector<std::string> expected;

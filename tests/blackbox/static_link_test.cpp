@@ -16,7 +16,7 @@ std::string run_static(const std::vector<std::string>& cases, const std::string&
   run.args = {"--test-threads", "1", "--show-output", "--exact"};
   run.args.insert(run.args.end(), cases.begin(), cases.end());
   run.env = {{"HARNESS_IN_PROCESS", in_process}};
-  run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+  run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE", "TESTBRIDGE_"};
   test_support::ChildResult result = test_support::run_child(run);
   blackbox::expect_status(result, status, "static program, in process: " + in_process);
   return result.out;

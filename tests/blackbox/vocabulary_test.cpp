@@ -51,7 +51,7 @@ void expect_reports(const std::vector<Row>& rows) {
       run.args.insert(run.args.end(), {"--test-threads", "1"});
       run.args.insert(run.args.end(), row.args.begin(), row.args.end());
       run.env = blackbox::kUnstable;
-      run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE"};
+      run.unset_prefixes = {"HARNESS_", "TEST_TOTAL_SHARDS", "TEST_SHARD_", "XML_OUTPUT_FILE", "TESTBRIDGE_"};
       run.time_limit_seconds = 60;
       const std::string what = std::string(row.what) + " [" + mode.name + "]";
       try {

@@ -84,13 +84,14 @@ foreach(name IN ITEMS consumer.parses_a_send consumer.never_runs cases.parses_a_
                       cases.refuses_an_unknown_command cases.waits_for_a_reason
                       cases.counts_in_any_type/int cases.counts_in_any_type/long
                       cases.parses_each_command_in_its_own_section cases.matches_the_commands
-                      cases.shows_a_line_diff cases.exits_apart cases.counts/1 cases.counts/2)
+                      cases.shows_a_line_diff cases.exits_apart cases.counts/1 cases.counts/2
+                      cases.skips_on_this_machine)
   string(REPLACE "." "\\." pattern "${name}")
   if(NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "the consumer's case ${name} did not reach CTest:\n${output}")
   endif()
 endforeach()
-if(NOT output MATCHES "Total Tests: 13")
+if(NOT output MATCHES "Total Tests: 14")
   message(FATAL_ERROR "the consumer's cases did not reach CTest one by one:\n${output}")
 endif()
 run("Testing the consumer" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure)
@@ -100,3 +101,7 @@ foreach(name IN ITEMS consumer.never_runs cases.waits_for_a_reason)
     message(FATAL_ERROR "the ignored case ${name} did not show as disabled:\n${output}")
   endif()
 endforeach()
+# CTest tells a case that skipped itself from one that passed.
+if(NOT output MATCHES "cases\\.skips_on_this_machine[^\n]*Skipped")
+  message(FATAL_ERROR "the case that skips itself did not show as skipped:\n${output}")
+endif()

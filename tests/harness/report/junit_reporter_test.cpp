@@ -72,7 +72,7 @@ HARNESS_CASE(junit_reporter_plain_run_exactly) {
   HARNESS_CHECK(report_of(results, counts) ==
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 R"(<testsuites><testsuite name="test" package="test" id="0" errors="0" failures="1" tests="3" skipped="1">)"
-                R"(<testcase classname="plain" name="passes" time="1.250"/>)"
+                R"(<testcase classname="test" name="plain::passes" time="1.250"/>)"
                 R"(<testcase classname="test" name="fails_loudly" time="0.002">)"
                 R"(<failure type="assert" message="boom">out &amp; &lt;err&gt;)" "\n</failure></testcase>"
                 R"(<testcase classname="test" name="skipped &quot;for now&quot;" time="0.000">)"
@@ -100,8 +100,8 @@ HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
     std::string classname, name, time;
   };
   const Expected expected[] = {
-      {"plain", "passes", "0.002"},       {"test", "fails_loudly", "0.002"},
-      {"test", "skipped \"for now\"", "0.000"}, {"slow::suite", "one", "3.000"},
+      {"test", "plain::passes", "0.002"},       {"test", "fails_loudly", "0.002"},
+      {"test", "skipped \"for now\"", "0.000"}, {"test", "slow::suite::one", "3.000"},
       {"test", "must_fail_case", "0.001"}, {"test", "bench_sum", "0.020"},
   };
   for (std::size_t i = 0; i < results.size(); ++i) {
@@ -128,6 +128,31 @@ HARNESS_CASE(junit_reporter_hazardous_run_reads_back) {
   HARNESS_CHECK(only(*cases[4], "failure").attribute("message") == "test did not fail as expected");
   // A measured benchmark passes.
   HARNESS_CHECK(cases[5]->children.size() == 0u);
+}
+
+// Readers group cases by class: a name is split only at a path's first slash,
+// never inside what follows it (a type or a value may hold "/" or "::").
+HARNESS_CASE(junit_reporter_splits_names_only_at_a_path) {
+  struct Row {
+    std::string_view name, classname, case_name;
+  };
+  const Row rows[] = {
+      {"trim/std::string", "trim", "std::string"},
+      {"counts/std::map<int, std::pair<int, int>>", "counts", "std::map<int, std::pair<int, int>>"},
+      {"path/a/b", "path", "a/b"},
+      {"a::b::c", "test", "a::b::c"},
+      {"/leading", "test", "/leading"},
+      {"trailing/", "test", "trailing/"},
+  };
+  for (const Row& row : rows) {
+    zarn::harness::TestDescriptor test = fx::kPasses;
+    test.name = row.name;
+    const XmlNode root = parse(report_of({fx::result(test, Outcome::Passed)}, {}));
+    const XmlNode& testcase = only(only(root, "testsuite"), "testcase");
+    HARNESS_CAPTURE(row.name);
+    HARNESS_CHECK(testcase.attribute("classname") == row.classname);
+    HARNESS_CHECK(testcase.attribute("name") == row.case_name);
+  }
 }
 
 HARNESS_CASE(junit_reporter_listing_writes_an_empty_document) {
