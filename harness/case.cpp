@@ -69,12 +69,12 @@ namespace {
 
 // Keeps "<prefix>/<suffix>" and a descriptor of that name, and enlists it.
 TestDescriptor& register_named(std::string_view prefix, std::string_view suffix,
-                               SourceLocation where) {
+                               SourceLocation where, Grouping grouping = {}) {
   Registry& r = registry();
   std::string& name = r.row_names.emplace_back(prefix);
   name += '/';
   name += suffix;
-  TestDescriptor& test = r.rows.emplace_back(declared(name, where));
+  TestDescriptor& test = r.rows.emplace_back(grouped(declared(name, where), grouping));
   r.enlisted.push_back(&test);
   return test;
 }
@@ -111,14 +111,15 @@ std::vector<std::string_view> split_types(std::string_view types) {
 }  // namespace
 
 void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
-                  SourceLocation where) {
-  TestDescriptor& test = register_named(table, label, where);
+                  SourceLocation where, Grouping grouping) {
+  TestDescriptor& test = register_named(table, label, where, grouping);
   test.row_function = function;
   test.row = row;
 }
 
 void register_values(std::string_view name, const std::vector<std::string>& labels,
-                     const std::vector<const void*>& values, RowFn function, SourceLocation where) {
+                     const std::vector<const void*>& values, RowFn function, SourceLocation where,
+                     Grouping grouping) {
   // A label will do when it is short, printable, without spaces, and its own.
   constexpr std::size_t kLongest = 32;
   bool by_label = true;
@@ -129,7 +130,8 @@ void register_values(std::string_view name, const std::vector<std::string>& labe
     for (std::size_t j = 0; j < i && by_label; ++j) by_label = labels[j] != label;
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    TestDescriptor& test = register_named(name, by_label ? labels[i] : std::to_string(i), where);
+    TestDescriptor& test =
+        register_named(name, by_label ? labels[i] : std::to_string(i), where, grouping);
     test.row_function = function;
     test.row = values[i];
   }

@@ -162,8 +162,23 @@ CommandLineOutcome read_options(const ScannedWords& words, const Environment& en
     options.filters.push_back(std::move(*only));
   }
   options.skip = words.values(Skip);
+  for (auto [choice, setting] : {std::pair{&options.suites, settings::kSuites},
+                                 std::pair{&options.tags, settings::kTags}}) {
+    Result<GroupChoice> read = group_choice_setting(env, setting);
+    if (!read) return as_refusal(std::move(read).cause());
+    *choice = std::move(read.value());
+  }
   options.exact = words.present(Exact);
   options.list = words.present(List);
+  if (options.list) {
+    Result<ListFormat> list_format = list_format_setting(env);
+    if (!list_format) return as_refusal(std::move(list_format).cause());
+    options.list_format = list_format.value();
+  } else {
+    Result<std::optional<Repeat>> repeat = repeat_setting(env);
+    if (!repeat) return as_refusal(std::move(repeat).cause());
+    options.repeat = repeat.value();
+  }
   options.bench = words.present(Bench);
   options.run_tests = !options.bench || words.present(Test);
   options.show_output = words.present(ShowOutput);

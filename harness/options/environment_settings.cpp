@@ -130,6 +130,47 @@ BacktraceRequest backtrace_setting(const Environment& env) {
   return *value == "full" ? BacktraceRequest::Full : BacktraceRequest::Short;
 }
 
+Result<GroupChoice> group_choice_setting(const Environment& env, std::string_view name) {
+  const std::optional<std::string> value = env(name);
+  GroupChoice choice;
+  if (!value || value->empty()) return choice;
+  std::string_view rest = *value;
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    std::string_view word = rest.substr(0, comma);
+    const bool leave_out = word.starts_with('-');
+    if (leave_out) word.remove_prefix(1);
+    // The same rule as for what a case declares: every group a case can be
+    // in can be chosen, and nothing else.
+    if (!is_group_word(word)) {
+      return bad_setting(name, *value,
+                         "names separated by commas, each maybe preceded by `-` to leave it out.");
+    }
+    (leave_out ? choice.unwanted : choice.wanted).emplace_back(word);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return choice;
+}
+
+Result<std::optional<Repeat>> repeat_setting(const Environment& env) {
+  const std::optional<std::string> value = env(settings::kRepeat);
+  if (!value) return std::nullopt;
+  if (*value == "until-fail") return Repeat{1, true};
+  const Result<std::uint64_t> rounds = read_decimal(*value, std::numeric_limits<std::size_t>::max());
+  if (!rounds || rounds.value() == 0) {
+    return bad_setting(settings::kRepeat, *value, "a number of rounds, at least 1, or until-fail.");
+  }
+  return Repeat{static_cast<std::size_t>(rounds.value()), false};
+}
+
+Result<ListFormat> list_format_setting(const Environment& env) {
+  const std::optional<std::string> value = env(settings::kListFormat);
+  if (!value || value->empty() || *value == "text") return ListFormat::Report;
+  if (*value == "json") return ListFormat::Json;
+  return bad_setting(settings::kListFormat, *value, "json or text.");
+}
+
 Result<std::optional<std::size_t>> worker_count_from(const Environment& env) {
   const std::optional<std::string> value = env(settings::kTestThreads);
   if (!value) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "harness/options/environment.hpp"
 #include "harness/options/options.hpp"
@@ -43,6 +44,21 @@ bool in_process_setting(const Environment& env);
 
 // The backtrace setting: None when unset or "0", Full for "full", else Short.
 BacktraceRequest backtrace_setting(const Environment& env);
+
+// The suite or tag choice of the setting `name` (HARNESS_SUITES, HARNESS_TAGS):
+// none when unset or empty, else words separated by commas, each left out
+// when it starts with "-"; anything else is a failure naming the setting and
+// quoting the value.
+Result<GroupChoice> group_choice_setting(const Environment& env, std::string_view name);
+
+// The repeat setting: nothing when unset, else a whole number of rounds of at
+// least 1 or "until-fail"; anything else is a failure naming the setting and
+// quoting the value.
+Result<std::optional<Repeat>> repeat_setting(const Environment& env);
+
+// The listing-format setting: Report when unset, empty or "text", Json for
+// "json"; anything else is a failure naming the setting and quoting the value.
+Result<ListFormat> list_format_setting(const Environment& env);
 
 // The worker-count setting: nothing when unset, else a decimal number of at
 // least 1; anything else is a failure naming the setting and quoting the value.

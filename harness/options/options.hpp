@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "harness/options/group_choice.hpp"
+
 namespace zarn::harness {
 
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };
 enum class OutputFormat : std::uint8_t { Pretty, Terse, Json, Junit };
+// What --list writes: the lines of the chosen format, or the JSON document
+// for tools (HARNESS_LIST_FORMAT=json).
+enum class ListFormat : std::uint8_t { Report, Json };
 // Whether ignored cases run: not at all, together with the others, or alone.
 enum class RunIgnored : std::uint8_t { No, Yes, Only };
 
@@ -41,12 +46,23 @@ struct Shard {
   friend bool operator==(const Shard&, const Shard&) = default;
 };
 
+// Running the selection more than once, to chase a case that fails now and
+// then: `rounds` times, or with `until_fail` until a round has a failure.
+struct Repeat {
+  std::size_t rounds = 1;
+  bool until_fail = false;
+  friend bool operator==(const Repeat&, const Repeat&) = default;
+};
+
 struct Options {
   std::vector<std::string> filters;  // select names containing (or, exact, equal to) any
   std::vector<std::string> skip;     // drop names containing (or equal to) any
   bool exact = false;
+  GroupChoice suites;                // narrows the selection further (HARNESS_SUITES)
+  GroupChoice tags;                  // and again (HARNESS_TAGS)
   RunIgnored run_ignored = RunIgnored::No;
   bool list = false;
+  ListFormat list_format = ListFormat::Report;
   bool run_tests = true;             // false only with --bench and without --test
   bool bench = false;                // --bench
   std::optional<std::size_t> test_threads;  // --test-threads; else environment, else processors
@@ -64,6 +80,8 @@ struct Options {
   // The in-process setting: cases run inside the harness's own process, as
   // with --force-run-in-process, instead of in worker processes.
   bool in_process_by_setting = false;
+  // The repeat setting; none: the selection runs once, reported as always.
+  std::optional<Repeat> repeat;
 
   // Set by a build system that spreads the run (see shard_settings.hpp).
   std::optional<Shard> shard;                    // which selected cases this process runs

@@ -31,6 +31,16 @@ inline constexpr std::string_view kTimeout = "HARNESS_TIMEOUT";
 // Unset or "0" runs cases in worker processes; any other value ("1"), inside
 // the harness's own process, as --force-run-in-process does.
 inline constexpr std::string_view kInProcess = "HARNESS_IN_PROCESS";
+// Suites and tags to run ("parsing,-slow"): a case must be in one of those
+// named (when any is named) and in none named with "-".
+inline constexpr std::string_view kSuites = "HARNESS_SUITES";
+inline constexpr std::string_view kTags = "HARNESS_TAGS";
+
+// "N" (at least 1) runs the selection N times, "until-fail" until a round has
+// a failure; the summary then names the failed cases of each round.
+inline constexpr std::string_view kRepeat = "HARNESS_REPEAT";
+// "json": --list writes one JSON document for tools instead of its lines.
+inline constexpr std::string_view kListFormat = "HARNESS_LIST_FORMAT";
 
 // Sharding, both or neither: this process runs every TOTAL-th selected case,
 // starting at INDEX (0 <= INDEX < TOTAL).

@@ -1,10 +1,12 @@
 // The JUnit document, built with the XML writer from the finished cases.
 #include "harness/report/junit_reporter.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harness/report/markup/xml_writer.hpp"
 
@@ -44,7 +46,10 @@ std::string seconds_text(const std::optional<std::chrono::nanoseconds>& duration
 }
 
 void write_case(XmlElement& suite, const CaseResult& result) {
-  const SplitName split = split_name(result.test->name);
+  // In a declared suite the suite is the class, as readers show it.
+  const SplitName split = result.test->suite.empty()
+                              ? split_name(result.test->name)
+                              : SplitName{result.test->suite, result.test->name};
   XmlElement testcase = suite.child("testcase");
   testcase.attribute("classname", split.classname)
       .attribute("name", split.name)
@@ -75,6 +80,45 @@ void write_case(XmlElement& suite, const CaseResult& result) {
   }
 }
 
+// One testsuite element, its cases in finishing order.
+void write_suite(XmlElement& suites, std::string_view name, std::size_t id, std::size_t failures,
+                 std::size_t skipped, const std::vector<const CaseResult*>& cases) {
+  XmlElement suite = suites.child("testsuite");
+  suite.attribute("name", name)
+      .attribute("package", name)
+      .attribute("id", id)
+      .attribute("errors", 0)
+      .attribute("failures", failures)
+      .attribute("tests", cases.size())
+      .attribute("skipped", skipped);
+  for (const CaseResult* result : cases) write_case(suite, *result);
+  suite.child("system-out");
+  suite.child("system-err");
+}
+
+// The results by suite, the suites in the order their first case finished;
+// cases in no suite under "test".
+struct SuiteGroup {
+  std::string_view name;
+  std::vector<const CaseResult*> cases;
+  std::size_t failures = 0;
+  std::size_t skipped = 0;
+};
+
+std::vector<SuiteGroup> group_by_suite(const std::vector<CaseResult>& results) {
+  std::vector<SuiteGroup> groups;
+  for (const CaseResult& result : results) {
+    const std::string_view name = result.test->suite.empty() ? kSuiteName : result.test->suite;
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const SuiteGroup& g) { return g.name == name; });
+    if (group == groups.end()) group = groups.insert(groups.end(), SuiteGroup{name, {}});
+    group->cases.push_back(&result);
+    if (is_failure(result.outcome)) ++group->failures;
+    if (result.outcome == Outcome::Ignored) ++group->skipped;
+  }
+  return groups;
+}
+
 }  // namespace
 
 void JunitReporter::run_started(std::size_t, std::optional<std::uint64_t>) {}
@@ -87,17 +131,20 @@ void JunitReporter::run_finished(const RunCounts& counts, const std::vector<Case
   xml.declaration();
   {
     XmlElement suites = xml.element("testsuites");
-    XmlElement suite = suites.child("testsuite");
-    suite.attribute("name", kSuiteName)
-        .attribute("package", kSuiteName)
-        .attribute("id", 0)
-        .attribute("errors", 0)
-        .attribute("failures", counts.failed)
-        .attribute("tests", results.size())
-        .attribute("skipped", counts.ignored);
-    for (const CaseResult& result : results) write_case(suite, result);
-    suite.child("system-out");
-    suite.child("system-err");
+    const bool suites_declared = std::any_of(results.begin(), results.end(), [](const CaseResult& r) {
+      return !r.test->suite.empty();
+    });
+    if (suites_declared) {
+      std::size_t id = 0;
+      for (const SuiteGroup& group : group_by_suite(results)) {
+        write_suite(suites, group.name, id++, group.failures, group.skipped, group.cases);
+      }
+    } else {
+      std::vector<const CaseResult*> cases;
+      cases.reserve(results.size());
+      for (const CaseResult& result : results) cases.push_back(&result);
+      write_suite(suites, kSuiteName, 0, counts.failed, counts.ignored, cases);
+    }
   }
   out_ << '\n';
   out_.flush();

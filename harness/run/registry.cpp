@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "harness/run/groups.hpp"
+
 namespace zarn::harness {
 
 std::vector<const TestDescriptor*> pointers_to(std::span<const TestDescriptor> registry) {
@@ -67,6 +69,7 @@ Result<std::vector<const TestDescriptor*>> take_over_registry(
       return Error{"the case name \"" + escaped(test.name) + "\" holds " + what +
                    "; a case name must be one line of printable text"};
     }
+    if (Result<void> groups = check_groups(test); !groups) return std::move(groups).cause();
     int functions = (test.function != nullptr) + (test.bench_function != nullptr) +
                     (test.row_function != nullptr);
     if (functions != 1) {

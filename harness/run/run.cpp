@@ -15,10 +15,12 @@
 #include "zarn/harness/exit_status.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
+#include "harness/report/json_listing.hpp"
 #include "harness/report/junit_file.hpp"
 #include "harness/report/logfile.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/report/reporter_factory.hpp"
+#include "harness/report/rounds.hpp"
 #include "harness/report/tee_reporter.hpp"
 #include "harness/options/run_settings.hpp"
 #include "harness/options/setting_names.hpp"
@@ -76,6 +78,7 @@ class Coordinator : public ScheduleObserver {
 
   bool finished(CaseResult result) override {
     count(result.outcome);
+    if (is_failure(result.outcome)) failed_.emplace_back(result.test->name);
     reporter_.case_finished(result);
     out_.flush();
     if (log_ != nullptr) log_->record(result);
@@ -96,6 +99,8 @@ class Coordinator : public ScheduleObserver {
 
   RunCounts& counts() { return counts_; }
   const std::vector<CaseResult>& results() const { return results_; }
+  // The names of the failed cases, in finishing order.
+  std::vector<std::string> take_failed() { return std::move(failed_); }
 
  private:
   void count(Outcome outcome) {
@@ -112,6 +117,37 @@ class Coordinator : public ScheduleObserver {
   std::ostream& out_;
   LogFile* log_;
   ReportBuffer* held_;
+  RunCounts counts_;
+  std::vector<CaseResult> results_;
+  std::vector<std::string> failed_;
+};
+
+// Gathers the results of every round for the JUnit file, which holds one
+// document for the whole run, however many rounds it had.
+class JunitCollector : public Reporter {
+ public:
+  Keep keep(const CaseResult&) const override { return Keep::Everything; }
+  void run_started(std::size_t, std::optional<std::uint64_t>) override {}
+  void case_started(const TestDescriptor&) override {}
+  bool writes_case_start() const override { return false; }
+  void case_still_running(const TestDescriptor&, unsigned) override {}
+  void case_finished(const CaseResult&) override {}
+  void run_finished(const RunCounts& counts, const std::vector<CaseResult>& results) override {
+    counts_.passed += counts.passed;
+    counts_.failed += counts.failed;
+    counts_.ignored += counts.ignored;
+    counts_.measured += counts.measured;
+    counts_.filtered_out = counts.filtered_out;
+    counts_.elapsed += counts.elapsed;
+    results_.insert(results_.end(), results.begin(), results.end());
+  }
+  void list_case(const TestDescriptor&) override {}
+  void list_finished(std::size_t, std::size_t, std::size_t) override {}
+
+  // Hands what the rounds gathered to the JUnit file's reporter.
+  void report_to(Reporter& junit) const { junit.run_finished(counts_, results_); }
+
+ private:
   RunCounts counts_;
   std::vector<CaseResult> results_;
 };
@@ -154,6 +190,12 @@ ConsoleSettings console_settings(const Options& options, const RunContext& conte
 
 int list(const std::vector<const TestDescriptor*>& cases, const Options& options,
          const RunContext& context) {
+  if (options.list_format == ListFormat::Json) {
+    write_json_listing(context.out, cases);
+    context.out.flush();
+    if (context.out.fail()) return write_failure(context, "io error when listing tests: ");
+    return kExitSuccess;
+  }
   std::unique_ptr<Reporter> reporter =
       make_reporter(options.format, context.out, console_settings(options, context, 1));
   std::size_t tests = 0;
@@ -297,9 +339,6 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
     if (!prepared) return setting_failure(context, prepared.error());
     junit_file.emplace(std::move(prepared.value()));
   }
-  std::unique_ptr<Reporter> reporter =
-      make_reporter(options.format, context.out, console_settings(options, context, workers));
-  if (junit_file) reporter = std::make_unique<TeeReporter>(std::move(reporter), junit_file->reporter());
   auto [tests, benchmarks] = plan_run(selection.cases, options);
 
   ScheduleSettings settings;
@@ -318,7 +357,6 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   std::optional<CaptureScope> capture;
   if (options.capture && !supervised) capture.emplace();
   HeldLines held(context, options.capture);
-  Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr, held.buffer());
   // Declared after the capture scope: cases left running by a stop end, or
   // are left running, before the standard streams stop routing.
   std::optional<SchedulerHold> scheduler_hold;
@@ -330,45 +368,70 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   } else {
     scheduler_hold.emplace(std::move(settings), options.capture);
   }
-  auto schedule = [&](const std::vector<PlannedCase>& plan, std::size_t count) {
+  auto schedule = [&](const std::vector<PlannedCase>& plan, std::size_t count, Coordinator& coordinator) {
     return supervisor ? supervisor->run(plan, count, coordinator)
                       : scheduler_hold->scheduler().run(plan, count, coordinator);
   };
 
-  auto start = std::chrono::steady_clock::now();
-  reporter->run_started(selection.cases.size(), seed);
-  context.out.flush();
-  Result<ScheduleEnd> ran = context.out.fail() ? ScheduleEnd::StoppedByObserver : schedule(tests, workers);
-  if (ran && ran.value() == ScheduleEnd::Completed && !benchmarks.empty()) ran = schedule(benchmarks, 1);
-  if (ran && ran.value() == ScheduleEnd::Interrupted && scheduler_hold) scheduler_hold->interrupted();
+  // Each round is reported whole, as a run of its own; a run without the
+  // repeat setting is one round.
+  JunitCollector junit_results;
+  Rounds rounds;
+  Result<ScheduleEnd> ran = ScheduleEnd::Completed;
+  for (;;) {
+    std::unique_ptr<Reporter> reporter =
+        make_reporter(options.format, context.out, console_settings(options, context, workers));
+    if (junit_file) reporter = std::make_unique<TeeReporter>(std::move(reporter), junit_results);
+    Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr, held.buffer());
+    auto start = std::chrono::steady_clock::now();
+    reporter->run_started(selection.cases.size(), seed);
+    context.out.flush();
+    ran = context.out.fail() ? ScheduleEnd::StoppedByObserver : schedule(tests, workers, coordinator);
+    if (ran && ran.value() == ScheduleEnd::Completed && !benchmarks.empty()) {
+      ran = schedule(benchmarks, 1, coordinator);
+    }
+    if (ran && ran.value() == ScheduleEnd::Interrupted && scheduler_hold) scheduler_hold->interrupted();
+    if (!ran) break;
+    RunCounts& counts = coordinator.counts();
+    counts.filtered_out = selection.filtered_out;
+    counts.elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (ran.value() == ScheduleEnd::StoppedByObserver) {
+      // The report or the log can no longer be written, and the run stops.
+      // The JUnit file is written elsewhere: it still gets the cases that
+      // ran, whole, for the build system that reads it.
+      junit_results.run_finished(counts, coordinator.results());
+      break;
+    }
+    reporter->run_finished(counts, coordinator.results());
+    context.out.flush();
+    rounds.add(coordinator.take_failed());
+    if (ran.value() != ScheduleEnd::Completed || !options.repeat ||
+        !rounds.another_due(*options.repeat) || context.out.fail()) {
+      break;
+    }
+  }
   held.end();
   context.out.flush();
   if (!ran) return harness_failure(context, "failed to spawn thread to run test: " + ran.error());
-  const ScheduleEnd end = ran.value();
-  RunCounts& counts = coordinator.counts();
-  counts.filtered_out = selection.filtered_out;
-  counts.elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::steady_clock::now() - start);
-  if (end == ScheduleEnd::StoppedByObserver) {
-    // The report or the log can no longer be written, and the run stopped.
-    // The JUnit file is written elsewhere: it still gets the cases that ran,
-    // whole, for the build system that reads it.
-    write_failure(context, log && log->failed() ? "io error when writing the log file: "
-                                                 : "io error when writing the test report: ");
-    if (junit_file) {
-      junit_file->reporter().run_finished(counts, coordinator.results());
-      if (Result<void> written = junit_file->finish(); !written) setting_failure(context, written.error());
-    }
-    return kExitFailure;
-  }
-  reporter->run_finished(counts, coordinator.results());
-  context.out.flush();
   // A check that failed on a thread outliving its case was shown on the error
   // stream, naming that case; it fails the run all the same.
-  int status = counts.failed == 0 && late_failures_reported() == 0 ? kExitSuccess : kExitFailure;
-  if (context.out.fail()) status = write_failure(context, "io error when writing the test report: ");
+  int status = !rounds.any_failed() && late_failures_reported() == 0 ? kExitSuccess : kExitFailure;
+  if (ran.value() == ScheduleEnd::StoppedByObserver) {
+    status = write_failure(context, log && log->failed() ? "io error when writing the log file: "
+                                                         : "io error when writing the test report: ");
+  } else {
+    if (options.repeat) {
+      // Machine-readable formats keep their stream to themselves.
+      const bool console = options.format == OutputFormat::Pretty || options.format == OutputFormat::Terse;
+      rounds.write_summary(console ? context.out : context.err);
+      context.out.flush();
+    }
+    if (context.out.fail()) status = write_failure(context, "io error when writing the test report: ");
+  }
   // Whatever became of the console report, the JUnit file holds the run.
   if (junit_file) {
+    junit_results.report_to(junit_file->reporter());
     if (Result<void> written = junit_file->finish(); !written) status = setting_failure(context, written.error());
   }
   return status;

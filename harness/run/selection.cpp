@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "harness/run/groups.hpp"
+
 namespace zarn::harness {
 
 namespace {
@@ -24,6 +26,7 @@ bool selected(const TestDescriptor& test, const Options& options) {
     return false;
   }
   if (matches_any(test.name, options.skip, options.exact)) return false;
+  if (!chosen_by_groups(test, options)) return false;
   if (options.exclude_must_fail && test.must_fail.mode != MustFail::Mode::No) return false;
   if (options.run_ignored == RunIgnored::Only && !test.ignore) return false;
   return true;

@@ -1,4 +1,5 @@
-// Choosing the cases of a run by name, must-fail mark, ignored mark and shard.
+// Choosing the cases of a run by name, suite and tags, must-fail mark, ignored
+// mark and shard.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,8 @@ struct Selection {
 
 // Keeps, in order, the cases of `cases` that the options select:
 //   1. with filters, a name must contain one of them (with `exact`, equal one);
-//   2. a name that contains (with `exact`, equals) a skip text is dropped;
+//   2. a name that contains (with `exact`, equals) a skip text is dropped, and
+//      so is a case that the suite and tag choices leave out;
 //   3. with `exclude_must_fail`, cases that must fail are dropped;
 //   4. with RunIgnored::Yes every kept case runs as not ignored; with
 //      RunIgnored::Only only ignored cases are kept, and they run;

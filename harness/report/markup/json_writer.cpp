@@ -146,6 +146,17 @@ JsonObject& JsonObject::field(std::string_view key, bool value) {
   return *this;
 }
 
+JsonObject& JsonObject::field(std::string_view key, const std::vector<std::string_view>& values) {
+  write_key(key);
+  writer_.out_.put('[');
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) writer_.out_.put(',');
+    writer_.write_string(values[i]);
+  }
+  writer_.out_.put(']');
+  return *this;
+}
+
 JsonObject& JsonObject::field(std::string_view key, double value) {
   write_key(key);
   writer_.write_double(value);

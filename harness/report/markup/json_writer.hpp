@@ -1,5 +1,6 @@
-// A small streaming JSON writer for the harness's machine-readable report,
-// whose events are flat objects of strings, numbers and flags, one per line.
+// A small streaming JSON writer for the harness's machine-readable reports,
+// whose events are flat objects of strings, numbers, flags and lists of
+// strings, one per line.
 //
 // An object is a scope: opening one writes its brace, destroying it writes the
 // closing one, so a report cannot leave an event unclosed.
@@ -21,6 +22,7 @@
 #include <ostream>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace zarn::harness::markup {
 
@@ -67,6 +69,7 @@ class JsonObject {
   JsonObject& field(std::string_view key, const char* value);  // keeps literals off bool
   JsonObject& field(std::string_view key, bool value);
   JsonObject& field(std::string_view key, double value);  // NaN and infinities: null
+  JsonObject& field(std::string_view key, const std::vector<std::string_view>& values);  // an array
   template <JsonInteger T>
   JsonObject& field(std::string_view key, T value) {
     write_key(key);

@@ -9,6 +9,12 @@
 //   HARNESS_TABLE(squares, kSquareRows, row) { HARNESS_CHECK(row.n * row.n == row.square); }
 //   HARNESS_TYPED_CASE(round_trips, T, int, long, std::string) { ... uses T ... }
 //
+// Every macro but HARNESS_TYPED_CASE takes, after its own arguments, the
+// case's suite and its tags (words separated by commas), both optional:
+//
+//   HARNESS_CASE(parses_numbers, "parsing", "fast,io") { ... }
+//   HARNESS_TABLE(squares, kSquareRows, row, "arithmetic") { ... }
+//
 // Inside any of them, HARNESS_SECTION runs one body down several paths
 // (harness/section.hpp) and HARNESS_SKIP ends the case as ignored
 // (harness/skip.hpp).
@@ -47,16 +53,17 @@ namespace detail {
 // Adds one case per row, named "<table>/<row label>"; the names are kept by
 // the registry.
 void register_row(std::string_view table, std::string_view label, RowFn function, const void* row,
-                  SourceLocation where);
+                  SourceLocation where, Grouping grouping);
 
 // Registers each row of `rows` (an array or container with static storage);
 // a row's label is its `label` member.
 template <class Rows>
 struct TableRegistrar {
-  TableRegistrar(std::string_view name, const Rows& rows, RowFn function, SourceLocation where) {
+  TableRegistrar(std::string_view name, const Rows& rows, RowFn function, SourceLocation where,
+                 Grouping grouping) {
     for (const auto& row : rows) {
       register_row(name, std::string_view(row.label), function, static_cast<const void*>(&row),
-                   where);
+                   where, grouping);
     }
   }
 };
@@ -84,51 +91,66 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
 
 }  // namespace zarn::harness
 
+// The descriptor `descriptor` with the suite and tags a macro was given after
+// its own arguments, if any.
+#define HARNESS_DETAIL_GROUPED(descriptor, ...) \
+  ::zarn::harness::detail::grouped(descriptor, ::zarn::harness::detail::Grouping{__VA_ARGS__})
+
 // A plain case: passes when its body returns and every check in it held.
-#define HARNESS_CASE(name)                                                                  \
+#define HARNESS_CASE(name, ...)                                                             \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
+  HARNESS_DETAIL_ENLIST(name, HARNESS_DETAIL_GROUPED(::zarn::harness::test(#name, &harness_case_##name, \
+                                                                     HARNESS_DETAIL_HERE),  \
+                                                   __VA_ARGS__));                           \
   static void harness_case_##name()
 
 // A case that passes only by failing; with a non-empty `expected` text, only
 // when its failure message contains that text.
-#define HARNESS_MUST_FAIL(name, expected)                                                   \
+#define HARNESS_MUST_FAIL(name, expected, ...)                                              \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::must_fail(#name, &harness_case_##name, expected,   \
-                                                   HARNESS_DETAIL_HERE));                   \
+  HARNESS_DETAIL_ENLIST(name, HARNESS_DETAIL_GROUPED(::zarn::harness::must_fail(#name, &harness_case_##name, \
+                                                                          expected,         \
+                                                                          HARNESS_DETAIL_HERE), \
+                                                   __VA_ARGS__));                           \
   static void harness_case_##name()
 
 // A case that runs only with --ignored or --include-ignored; `reason` says why.
-#define HARNESS_IGNORED(name, reason)                                                       \
+#define HARNESS_IGNORED(name, reason, ...)                                                  \
   static void harness_case_##name();                                                        \
-  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::ignored(#name, &harness_case_##name, reason,       \
-                                                 HARNESS_DETAIL_HERE));                     \
+  HARNESS_DETAIL_ENLIST(name, HARNESS_DETAIL_GROUPED(::zarn::harness::ignored(#name, &harness_case_##name, \
+                                                                        reason,             \
+                                                                        HARNESS_DETAIL_HERE), \
+                                                   __VA_ARGS__));                           \
   static void harness_case_##name()
 
 // A benchmark: its body receives `bencher`; measured with --bench, run once
 // as a case otherwise.
-#define HARNESS_BENCH(name)                                                                 \
+#define HARNESS_BENCH(name, ...)                                                            \
   static void harness_bench_##name(::zarn::harness::Bencher& bencher);                            \
-  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::bench(#name, &harness_bench_##name, HARNESS_DETAIL_HERE)); \
+  HARNESS_DETAIL_ENLIST(name, HARNESS_DETAIL_GROUPED(::zarn::harness::bench(#name, &harness_bench_##name, \
+                                                                      HARNESS_DETAIL_HERE), \
+                                                   __VA_ARGS__));                           \
   static void harness_bench_##name([[maybe_unused]] ::zarn::harness::Bencher& bencher)
 
 // A case on a fixture: the body is a member function of a type derived from
 // `Fixture`, so it sees the fixture's members. A fresh fixture is made for
 // each run of the case, on the case's own thread; its constructor is the
 // setup, its destructor the teardown.
-#define HARNESS_FIXTURE_CASE(Fixture, name)                                                 \
+#define HARNESS_FIXTURE_CASE(Fixture, name, ...)                                            \
   namespace {                                                                               \
   struct harness_fixture_##name : Fixture {                                                 \
     void harness_body();                                                                    \
   };                                                                                        \
   }                                                                                         \
   static void harness_case_##name() { harness_fixture_##name{}.harness_body(); }            \
-  HARNESS_DETAIL_ENLIST(name, ::zarn::harness::test(#name, &harness_case_##name, HARNESS_DETAIL_HERE)); \
+  HARNESS_DETAIL_ENLIST(name, HARNESS_DETAIL_GROUPED(::zarn::harness::test(#name, &harness_case_##name, \
+                                                                     HARNESS_DETAIL_HERE),  \
+                                                   __VA_ARGS__));                           \
   void harness_fixture_##name::harness_body()
 
 // A table-driven case: one case per row of `rows`, named "name/LABEL" after
 // the row's `label` member; the body sees the row as `row_name`.
-#define HARNESS_TABLE(name, rows, row_name)                                                 \
+#define HARNESS_TABLE(name, rows, row_name, ...)                                            \
   static void harness_table_##name(const ::zarn::harness::detail::RowOf<decltype(rows)>& row_name); \
   static const ::zarn::harness::detail::TableRegistrar<decltype(rows)> harness_registrar_##name{  \
       #name, rows,                                                                          \
@@ -136,7 +158,7 @@ using RowOf = std::remove_cvref_t<decltype(*std::begin(std::declval<const Rows&>
         harness_table_##name(                                                               \
             *static_cast<const ::zarn::harness::detail::RowOf<decltype(rows)>*>(harness_row));    \
       },                                                                                    \
-      HARNESS_DETAIL_HERE};                                                                 \
+      HARNESS_DETAIL_HERE, ::zarn::harness::detail::Grouping{__VA_ARGS__}};                 \
   static void harness_table_##name(const ::zarn::harness::detail::RowOf<decltype(rows)>& row_name)
 
 // One case per type: `HARNESS_TYPED_CASE(name, T, int, std::string) { ... }`

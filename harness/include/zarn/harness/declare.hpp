@@ -8,6 +8,8 @@
 //   };
 //
 // Each declaration records the place where it stands as the case's source span.
+// A case joins a suite and carries tags with
+// `zarn::harness::test("parses_empty_input", &parses_empty_input).in_suite("parsing").tagged("fast,io")`.
 #pragma once
 
 #include <string_view>
@@ -18,6 +20,23 @@
 namespace zarn::harness {
 
 namespace detail {
+
+// The optional suite and tags that follow a case macro's own arguments:
+// `HARNESS_CASE(reads, "parsing", "fast,io")`.
+struct Grouping {
+  constexpr Grouping() = default;
+  constexpr Grouping(std::string_view suite_name, std::string_view tag_list = {})
+      : suite(suite_name), tags(tag_list) {}
+  std::string_view suite;
+  std::string_view tags;
+};
+
+constexpr TestDescriptor grouped(TestDescriptor d, Grouping grouping) {
+  d.suite = grouping.suite;
+  d.tags = grouping.tags;
+  return d;
+}
+
 constexpr TestDescriptor declared(std::string_view name, SourceLocation where) {
   TestDescriptor d;
   d.name = name;

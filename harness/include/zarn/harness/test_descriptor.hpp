@@ -48,8 +48,26 @@ struct TestDescriptor {
   BenchFn bench_function = nullptr;
   RowFn row_function = nullptr;
   const void* row = nullptr;  // handed to row_function; lives as long as the program
+  // The suite the case belongs to, empty for none, and its tags, words
+  // separated by commas ("fast,io"), empty for none. Runs choose by them
+  // (HARNESS_SUITES, HARNESS_TAGS); a JUnit report groups cases by suite.
+  std::string_view suite;
+  std::string_view tags;
 
   constexpr bool is_benchmark() const { return bench_function != nullptr; }
+
+  // The same case in `suite_name`: `test("reads", &reads).in_suite("parsing")`.
+  constexpr TestDescriptor in_suite(std::string_view suite_name) const {
+    TestDescriptor copy = *this;
+    copy.suite = suite_name;
+    return copy;
+  }
+  // The same case with `tag_list` ("fast,io") as its tags.
+  constexpr TestDescriptor tagged(std::string_view tag_list) const {
+    TestDescriptor copy = *this;
+    copy.tags = tag_list;
+    return copy;
+  }
 };
 
 }  // namespace zarn::harness

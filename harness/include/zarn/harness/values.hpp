@@ -28,7 +28,8 @@ namespace zarn::harness::detail {
 // Adds one case per value, named "<name>/<label>" when every label will do,
 // else "<name>/<position>".
 void register_values(std::string_view name, const std::vector<std::string>& labels,
-                     const std::vector<const void*>& values, RowFn function, SourceLocation where);
+                     const std::vector<const void*>& values, RowFn function, SourceLocation where,
+                     Grouping grouping);
 
 template <class T>
 std::string value_label(const T& value) {
@@ -41,21 +42,23 @@ std::string value_label(const T& value) {
 
 template <class Values>
 struct ValuesRegistrar {
-  ValuesRegistrar(std::string_view name, const Values& values, RowFn function, SourceLocation where) {
+  ValuesRegistrar(std::string_view name, const Values& values, RowFn function, SourceLocation where,
+                  Grouping grouping) {
     std::vector<std::string> labels;
     std::vector<const void*> pointers;
     for (const auto& value : values) {
       labels.push_back(value_label(value));
       pointers.push_back(static_cast<const void*>(&value));
     }
-    register_values(name, labels, pointers, function, where);
+    register_values(name, labels, pointers, function, where, grouping);
   }
 };
 
 }  // namespace zarn::harness::detail
 
 // One case per value of `values`; the body sees the value as `value_name`.
-#define HARNESS_VALUES(name, values, value_name)                                              \
+// A suite and tags may follow, as with the other case macros.
+#define HARNESS_VALUES(name, values, value_name, ...)                                         \
   static void harness_values_##name(const ::zarn::harness::detail::RowOf<decltype(values)>& value_name); \
   static const ::zarn::harness::detail::ValuesRegistrar<decltype(values)> harness_registrar_##name{ \
       #name, values,                                                                          \
@@ -63,5 +66,5 @@ struct ValuesRegistrar {
         harness_values_##name(                                                                \
             *static_cast<const ::zarn::harness::detail::RowOf<decltype(values)>*>(harness_value)); \
       },                                                                                      \
-      HARNESS_DETAIL_HERE};                                                                   \
+      HARNESS_DETAIL_HERE, ::zarn::harness::detail::Grouping{__VA_ARGS__}};                   \
   static void harness_values_##name(const ::zarn::harness::detail::RowOf<decltype(values)>& value_name)
