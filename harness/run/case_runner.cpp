@@ -16,6 +16,7 @@
 #include "harness/run/failure_notice.hpp"
 #include "harness/platform/thread_exit_linux.hpp"
 #include "harness/run/section_runs.hpp"
+#include "harness/run/setups.hpp"
 #include "zarn/harness/skip.hpp"
 
 namespace zarn::harness {
@@ -218,9 +219,17 @@ CaseResult run_case(const TestDescriptor& test, CaseMode mode, const CaseRunSett
   {
     SinkScope sink(output);
     CheckLogScope check_log(checks);
+    // A set-up keeps checks of its own: its failure fails each case that
+    // needs it alike, not only this one.
+    const std::optional<std::string> unprepared = prepare_for(test);
     // A case run from inside another starts without the outer one's context.
     const detail::ContextFrame* outer_context = std::exchange(detail::context_top(), nullptr);
-    attempt = call_case(test, mode);
+    if (unprepared) {
+      print_notice(failure_notice(test.where, *unprepared));
+      attempt.add_failure(*unprepared);
+    } else {
+      attempt = call_case(test, mode);
+    }
     detail::context_top() = outer_context;
     // A captured case's writes are in its sink already; only the real
     // stream may hold some (and making this thread's `out()` costs more

@@ -14,6 +14,7 @@
 #include "harness/run/exit_guard.hpp"
 #include "zarn/harness/exit_status.hpp"
 #include "harness/run/failure_notice.hpp"
+#include "harness/run/listeners.hpp"
 #include "harness/run/registry.hpp"
 #include "harness/report/json_listing.hpp"
 #include "harness/report/junit_file.hpp"
@@ -26,6 +27,7 @@
 #include "harness/options/setting_names.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/selection.hpp"
+#include "harness/run/setups.hpp"
 #include "harness/run/shard_status_file.hpp"
 #include "harness/run/shuffle.hpp"
 #include "harness/run/supervisor.hpp"
@@ -65,6 +67,7 @@ class Coordinator : public ScheduleObserver {
       : reporter_(reporter), out_(out), log_(log), held_(held) {}
 
   void started(const TestDescriptor& test) override {
+    for (Listener* listener : listeners_) listener->case_started(test);
     reporter_.case_started(test);
     if (reporter_.writes_case_start()) out_.flush();
   }
@@ -79,6 +82,10 @@ class Coordinator : public ScheduleObserver {
   bool finished(CaseResult result) override {
     count(result.outcome);
     if (is_failure(result.outcome)) failed_.emplace_back(result.test->name);
+    if (!listeners_.empty()) {
+      const CaseEnd end = case_end_of(result);
+      for (Listener* listener : listeners_) listener->case_finished(end);
+    }
     reporter_.case_finished(result);
     out_.flush();
     if (log_ != nullptr) log_->record(result);
@@ -117,6 +124,7 @@ class Coordinator : public ScheduleObserver {
   std::ostream& out_;
   LogFile* log_;
   ReportBuffer* held_;
+  std::span<Listener* const> listeners_ = added_listeners();
   RunCounts counts_;
   std::vector<CaseResult> results_;
   std::vector<std::string> failed_;
@@ -384,6 +392,7 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
     if (junit_file) reporter = std::make_unique<TeeReporter>(std::move(reporter), junit_results);
     Coordinator coordinator(*reporter, context.out, log ? &*log : nullptr, held.buffer());
     auto start = std::chrono::steady_clock::now();
+    for (Listener* listener : added_listeners()) listener->run_started(selection.cases.size());
     reporter->run_started(selection.cases.size(), seed);
     context.out.flush();
     ran = context.out.fail() ? ScheduleEnd::StoppedByObserver : schedule(tests, workers, coordinator);
@@ -401,10 +410,12 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
       // The JUnit file is written elsewhere: it still gets the cases that
       // ran, whole, for the build system that reads it.
       junit_results.run_finished(counts, coordinator.results());
+      for (Listener* listener : added_listeners()) listener->run_finished(run_totals_of(counts));
       break;
     }
     reporter->run_finished(counts, coordinator.results());
     context.out.flush();
+    for (Listener* listener : added_listeners()) listener->run_finished(run_totals_of(counts));
     rounds.add(coordinator.take_failed());
     if (ran.value() != ScheduleEnd::Completed || !options.repeat ||
         !rounds.another_due(*options.repeat) || context.out.fail()) {
@@ -413,6 +424,9 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   }
   held.end();
   context.out.flush();
+  // The cases that ran in this process are over (in worker processes, each
+  // worker tears down what it set up).
+  tear_down(context.err);
   if (!ran) return harness_failure(context, "failed to spawn thread to run test: " + ran.error());
   // A check that failed on a thread outliving its case was shown on the error
   // stream, naming that case; it fails the run all the same.

@@ -14,6 +14,7 @@
 #include "harness/platform/interruption.hpp"
 #include "harness/platform/output_file.hpp"
 #include "harness/run/result_codec.hpp"
+#include "harness/run/setups.hpp"
 #include "harness/run/worker_protocol.hpp"
 
 namespace zarn::harness {
@@ -23,6 +24,8 @@ namespace {
 void serve(void* raw, int requests, int answers) {
   platform::leave_interruptions_to_coordinator();
   serve_cases(*static_cast<const WorkerSettings*>(raw), requests, answers);
+  // The worker is done with cases: the tear-downs of what was set up in it.
+  tear_down(std::cerr);
 }
 
 // Room for many answers at once: a pipe holds 64 KiB.

@@ -17,6 +17,8 @@
 #include <ostream>
 #include <string>
 
+#include "zarn/harness/detail/join.hpp"
+
 #include "zarn/harness/failure.hpp"
 #include "zarn/harness/text.hpp"
 
@@ -52,9 +54,6 @@ class ContextScope : ContextFrame {
 };
 
 }  // namespace zarn::harness::detail
-
-#define HARNESS_DETAIL_JOIN(a, b) HARNESS_DETAIL_JOIN_OF(a, b)
-#define HARNESS_DETAIL_JOIN_OF(a, b) a##b
 
 // Adds the streamed expression as a line to every failure reported until the
 // end of the enclosing scope.
