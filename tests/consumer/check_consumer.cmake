@@ -85,13 +85,13 @@ foreach(name IN ITEMS consumer.parses_a_send consumer.never_runs cases.parses_a_
                       cases.counts_in_any_type/int cases.counts_in_any_type/long
                       cases.parses_each_command_in_its_own_section cases.matches_the_commands
                       cases.shows_a_line_diff cases.exits_apart cases.counts/1 cases.counts/2
-                      cases.skips_on_this_machine)
+                      cases.skips_on_this_machine cases.reads_the_set_up_command)
   string(REPLACE "." "\\." pattern "${name}")
   if(NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "the consumer's case ${name} did not reach CTest:\n${output}")
   endif()
 endforeach()
-if(NOT output MATCHES "Total Tests: 14")
+if(NOT output MATCHES "Total Tests: 15")
   message(FATAL_ERROR "the consumer's cases did not reach CTest one by one:\n${output}")
 endif()
 run("Testing the consumer" "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure)
@@ -104,4 +104,27 @@ endforeach()
 # CTest tells a case that skipped itself from one that passed.
 if(NOT output MATCHES "cases\\.skips_on_this_machine[^\n]*Skipped")
   message(FATAL_ERROR "the case that skips itself did not show as skipped:\n${output}")
+endif()
+
+# Suites and tags, repeated rounds, a suite's set-up and a listener, as a
+# user runs them, in worker processes and in the harness's own process; and
+# the listing for tools.
+foreach(in_process IN ITEMS 0 1)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env HARNESS_TAGS=grammar,-slow HARNESS_REPEAT=2
+                          HARNESS_IN_PROCESS=${in_process} "${build}/consumer_cases" --test-threads 1
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0
+     OR NOT out MATCHES "running 1 test\ntest reads_the_set_up_command \\.\\.\\. ok\n"
+     OR NOT out MATCHES "rounds: 2 ran, 0 with failures\n"
+     OR NOT err STREQUAL "the listener heard 1 cases end\nthe listener heard 1 cases end\n")
+    message(FATAL_ERROR "the tagged, repeated run (HARNESS_IN_PROCESS=${in_process}) went wrong "
+                        "(${status}):\n${out}${err}")
+  endif()
+endforeach()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env HARNESS_LIST_FORMAT=json HARNESS_SUITES=commands
+                        "${build}/consumer_cases" --list
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES
+   "^{\"cases\":\\[\n{\"name\":\"reads_the_set_up_command\",\"file\":\"[^\"]*consumer_cases_d\\.cpp\",\"line\":[1-9][0-9]*,\"column\":0,\"suite\":\"commands\",\"tags\":\\[\"fast\",\"grammar\"\\],\"kind\":\"test\",\"ignored\":false}\n\\]}\n$")
+  message(FATAL_ERROR "the listing for tools went wrong (${status}):\n${out}${err}")
 endif()

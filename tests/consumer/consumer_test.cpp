@@ -19,7 +19,7 @@ void parses_a_send() {
 void never_runs() { zarn::harness::fail("an ignored case ran"); }
 
 constexpr zarn::harness::TestDescriptor tests[] = {
-    zarn::harness::test("parses_a_send", &parses_a_send),
+    zarn::harness::test("parses_a_send", &parses_a_send).in_suite("grammar").tagged("fast"),
     zarn::harness::ignored("never_runs", &never_runs, "shows how ignored cases reach CTest"),
 };
 
