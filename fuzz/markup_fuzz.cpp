@@ -187,7 +187,10 @@ void check_reports(const std::string& name, const std::string& message, const st
   if (!fuzz::is_valid_utf8(name) || !fuzz::is_valid_utf8(message) || !fuzz::is_valid_utf8(captured)) return;
   const std::string classname = doc.attributes.at("testcase@classname").front();
   const std::string short_name = doc.attributes.at("testcase@name").front();
-  const std::string joined = name.find("::") == std::string::npos ? short_name : classname + "::" + short_name;
+  // Only a path splits a name, at its first slash, into class and name.
+  const std::size_t slash = name.find('/');
+  const bool split = slash != std::string::npos && slash != 0 && slash + 1 != name.size();
+  const std::string joined = split ? classname + "/" + short_name : short_name;
   require(joined == as_xml_text(name), "JUnit report: name", joined);
   if (!message.empty()) {
     require(doc.attributes.at("failure@message").front() == as_xml_text(message), "JUnit report: message");
