@@ -178,6 +178,31 @@ CaseResult cut_off_result(const TestDescriptor& test, const char* reason, std::s
   return result;
 }
 
+CaseResult lost_case_result(const TestDescriptor& test, std::string_view what, CaseResult so_far) {
+  CaseResult result = std::move(so_far);
+  result.test = &test;
+  if (!is_failure(result.outcome)) {
+    result.outcome = Outcome::Failed;
+    result.message = "the case ";
+    result.message += what;
+  }
+  result.captured += kLostCaseLine;
+  result.captured += test.name;
+  result.captured += "' ";
+  result.captured += what;
+  result.captured += '\n';
+  return result;
+}
+
+CaseResult unanswered_case_result(const TestDescriptor& test) {
+  CaseResult result;
+  result.test = &test;
+  result.outcome = Outcome::Failed;
+  result.message = "its worker ended without answering";
+  result.captured = std::string(kLostCaseLine) + std::string(test.name) + "': " + result.message + "\n";
+  return result;
+}
+
 TimeThreshold threshold_for(const TimeThresholds& thresholds, TestKind kind) {
   switch (kind) {
     case TestKind::Integration: return thresholds.integration;

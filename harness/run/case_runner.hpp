@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "harness/options/options.hpp"
 #include "harness/run/case_output.hpp"
@@ -65,5 +67,20 @@ CaseResult thread_ended_result(const TestDescriptor& test, CaseOutput* output,
 // the report shows why after its output.
 CaseResult cut_off_result(const TestDescriptor& test, const char* reason, std::string captured,
                           std::chrono::nanoseconds elapsed);
+
+// How the line that names a case lost with the process it ran in begins. The
+// fatal-signal handler writes that line piece by piece, as it must there.
+inline constexpr std::string_view kLostCaseLine = "\nerror: test '";
+
+// The result of a case that did what its runner cannot survive or trust
+// (`what`: "ended its process with signal SIGSEGV", "wrote on the pipe its
+// worker answers on"): what it got `so_far` (its output, its time, a failure
+// of its own), failed as "the case <what>" unless it failed already, and a
+// line naming the case and <what> after its output.
+CaseResult lost_case_result(const TestDescriptor& test, std::string_view what, CaseResult so_far);
+
+// The result of a case that nothing answered for: the processes that could
+// run it ended before it ran to an end.
+CaseResult unanswered_case_result(const TestDescriptor& test);
 
 }  // namespace zarn::harness

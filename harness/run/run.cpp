@@ -355,7 +355,7 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   settings.case_settings.ensure_time = options.ensure_time;
   settings.fail_fast = options.fail_fast;
   settings.slow_notice_after = context.slow_notice_after;
-  settings.stack_size = [bytes = case_stack_size(options.min_stack)] { return bytes; };
+  settings.stack_size = case_stack_size(options.min_stack);
   settings.interruption = context.interruption;
   request_backtraces(options.backtrace);
 
@@ -427,7 +427,7 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   // The cases that ran in this process are over (in worker processes, each
   // worker tears down what it set up).
   tear_down(context.err);
-  if (!ran) return harness_failure(context, "failed to spawn thread to run test: " + ran.error());
+  if (!ran) return harness_failure(context, ran.error());
   // A check that failed on a thread outliving its case was shown on the error
   // stream, naming that case; it fails the run all the same.
   int status = !rounds.any_failed() && late_failures_reported() == 0 ? kExitSuccess : kExitFailure;

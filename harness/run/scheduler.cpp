@@ -65,11 +65,9 @@ Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated
   lane.started = std::chrono::steady_clock::now();
   lane.noticed = false;
   lane.returned.store(false, std::memory_order_relaxed);
-  std::size_t stack_size = settings_.stack_size ? settings_.stack_size() : 0;
-  if (Result<void> started = platform::start_thread(lane.thread, lane.start, stack_size);
-      !started) {
+  if (Result<void> started = platform::start_thread(lane.thread, lane.start, settings_.stack_size); !started) {
     release(lane);
-    return started;
+    return thread_refused(started.error());
   }
   lane.busy = true;
   return {};
@@ -163,7 +161,7 @@ Result<ScheduleEnd> Scheduler::run(const std::vector<PlannedCase>& plan, std::si
   }
   std::size_t next = 0;
   std::size_t running = 0;
-  const bool gated = observer.shows_start();
+  const bool gated = cases_wait_for_start(observer, settings_.case_settings);
   for (;;) {
     if (settings_.interruption != nullptr) {
       if (const char* reason = settings_.interruption()) return cut_off_running_cases(observer, reason);

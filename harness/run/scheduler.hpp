@@ -7,10 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/result.hpp"
@@ -54,9 +54,8 @@ class ScheduleObserver {
 struct ScheduleSettings {
   CaseRunSettings case_settings;
   bool fail_fast = false;
-  // The stack size for the next case thread (0: the system's default); asked
-  // each time a thread is created.
-  std::function<std::size_t()> stack_size;
+  // The stack size of case threads (0: the system's default).
+  std::size_t stack_size = 0;
   // With several workers, a case running this long is reported once.
   std::chrono::milliseconds slow_notice_after{std::chrono::seconds(60)};
   // Asked while cases run: why the run must stop at once ("the run was
@@ -65,6 +64,18 @@ struct ScheduleSettings {
   // How often it is asked while the coordinating thread waits.
   std::chrono::milliseconds interruption_poll{50};
 };
+
+// Whether a case waits, before it runs, until it has been reported as
+// started: so that its line is begun before anything it prints, which only
+// matters when starts show and its printing is not captured.
+inline bool cases_wait_for_start(const ScheduleObserver& observer, const CaseRunSettings& settings) {
+  return observer.shows_start() && !settings.capture;
+}
+
+// Why a run stops when the system refuses a thread for a case.
+inline Error thread_refused(std::string_view reason) {
+  return Error{"failed to spawn thread to run test: " + std::string(reason)};
+}
 
 enum class ScheduleEnd {
   Completed,         // every planned case was reported

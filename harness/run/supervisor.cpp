@@ -12,10 +12,7 @@
 #include <utility>
 
 #include "harness/platform/interruption.hpp"
-#include "harness/platform/output_file.hpp"
-#include "harness/run/result_codec.hpp"
 #include "harness/run/setups.hpp"
-#include "harness/run/worker_protocol.hpp"
 
 namespace zarn::harness {
 
@@ -52,7 +49,7 @@ constexpr auto kEndingGrace = std::chrono::seconds(2);
 Supervisor::Supervisor(SupervisorSettings settings) : settings_(std::move(settings)) {
   worker_settings_.case_settings = settings_.schedule.case_settings;
   worker_settings_.capture = settings_.schedule.case_settings.capture;
-  worker_settings_.stack_size = settings_.schedule.stack_size ? settings_.schedule.stack_size() : 0;
+  worker_settings_.stack_size = settings_.schedule.stack_size;
   worker_settings_.fail_fast = settings_.schedule.fail_fast;
 }
 
@@ -70,16 +67,17 @@ Result<void> Supervisor::start_workers(std::size_t count) {
     if (live(worker)) continue;
     worker = Worker();
     if (worker_settings_.capture) {
-      Result<int> output = platform::create_output_file();
+      Result<OutputFile> output = OutputFile::create();
       if (!output) return std::move(output).cause();
-      worker.output = output.value();
+      worker.output = std::move(output.value());
     }
     // A worker holds only its own ends: another's death must show as the
     // end of that one's answers.
     std::vector<int> others;
     for (const Worker& other : workers_) {
       if (&other == &worker) continue;
-      for (int descriptor : {other.process.to_worker, other.process.from_worker, other.output}) {
+      const platform::WorkerProcess& process = other.process.process();
+      for (int descriptor : {process.to_worker, process.from_worker, other.output.descriptor()}) {
         if (descriptor >= 0) others.push_back(descriptor);
       }
     }
@@ -90,10 +88,9 @@ Result<void> Supervisor::start_workers(std::size_t count) {
     worker_settings_.slot = slot;
     worker.mark = draw_mark_();
     worker_settings_.mark = worker.mark;
-    if (Result<void> started_one = platform::start_worker(worker.process, worker.output, others, &serve,
-                                                          &worker_settings_);
+    if (Result<void> started_one = platform::start_worker(worker.process.process(), worker.output.descriptor(),
+                                                          others, &serve, &worker_settings_);
         !started_one) {
-      platform::close_output_file(worker.output);
       return started_one;
     }
     started.push_back(&worker);
@@ -107,30 +104,25 @@ Result<void> Supervisor::start_workers(std::size_t count) {
 
 Result<void> Supervisor::await_ready(Worker& worker) {
   // No case has run in it yet: its first bytes are its own.
-  using Kind = worker_protocol::Framed::Kind;
-  worker_protocol::Framed framed = worker_protocol::next_message(worker.inbox, worker.mark);
-  while (framed.kind == Kind::Partial && read_answers(worker)) {
-    framed = worker_protocol::next_message(worker.inbox, worker.mark);
+  using Status = worker_protocol::Read::Status;
+  worker_protocol::Read read = worker_protocol::read_answer(worker.inbox, worker.mark);
+  while (read.status == Status::Partial && read_answers(worker)) {
+    read = worker_protocol::read_answer(worker.inbox, worker.mark);
   }
-  const bool whole = framed.kind == Kind::Whole;
-  std::string_view bytes = framed.body;
-  std::uint64_t kind = worker_protocol::kThreadRefused;
-  if (whole) decode_number(bytes, kind);
-  if (whole && kind == worker_protocol::kReady) {
-    worker.inbox.erase(0, framed.length);
+  if (read.status == Status::Whole && read.answer.kind == worker_protocol::Kind::Ready) {
+    worker.inbox.erase(0, read.length);
     return {};
   }
-  Error refused;
-  if (!whole || kind != worker_protocol::kThreadRefused || !decode_text(bytes, refused.message)) {
-    refused.message = "a worker process ended as it started";
-  }
   retire(worker, true);
-  return refused;
+  if (read.status == Status::Whole && read.answer.kind == worker_protocol::Kind::ThreadRefused) {
+    return thread_refused(read.answer.reason);
+  }
+  return Error{"failed to start a worker process: it ended as it started"};
 }
 
 bool Supervisor::read_answers(Worker& worker) {
   if (!read_buffer_) read_buffer_ = std::make_unique<char[]>(kReadSize);
-  const long got = platform::read_some(worker.process.from_worker, read_buffer_.get(), kReadSize);
+  const long got = platform::read_some(worker.process.process().from_worker, read_buffer_.get(), kReadSize);
   if (got <= 0) {
     worker.ended = true;
     return false;
@@ -141,7 +133,7 @@ bool Supervisor::read_answers(Worker& worker) {
 
 void Supervisor::read_last_answers(Worker& worker) {
   std::vector<std::size_t> ready;
-  const int descriptor = worker.process.from_worker;
+  const int descriptor = worker.process.process().from_worker;
   const auto now = std::chrono::steady_clock::now();  // as a deadline: looked at, never waited for
   while (!worker.ended && platform::wait_readable({&descriptor, 1}, now, ready) && !ready.empty()) {
     read_answers(worker);
@@ -150,11 +142,11 @@ void Supervisor::read_last_answers(Worker& worker) {
 
 void Supervisor::retire(Worker& worker, bool stop) {
   if (stop) {
-    platform::stop_worker(worker.process);
+    worker.process.stop();
   } else {
-    platform::wait_for_worker(worker.process);
+    worker.process.wait();
   }
-  platform::close_output_file(worker.output);
+  worker.output = OutputFile();
   worker.inbox.clear();
   worker.begun = CaseBoard::kIdle;
   worker.noticed = false;
@@ -172,79 +164,54 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   std::size_t at = 0;
   Ending end;
   bool garbled = false;
-  using Kind = worker_protocol::Framed::Kind;
+  using Status = worker_protocol::Read::Status;
+  using Kind = worker_protocol::Kind;
   while (!end && !garbled) {
-    const worker_protocol::Framed framed =
-        worker_protocol::next_message(std::string_view(worker.inbox).substr(at), worker.mark);
-    if (framed.kind == Kind::Partial) break;
-    if (framed.kind == Kind::Oversized) {
+    worker_protocol::Read read = worker_protocol::read_answer(std::string_view(worker.inbox).substr(at), worker.mark);
+    if (read.status == Status::Partial) break;
+    if (read.status == Status::Garbled) {
       garbled = true;
       break;
     }
-    at += framed.length;
-    if (framed.kind == Kind::Foreign) {
+    at += read.length;
+    if (read.status == Status::Foreign) {
       // Written by the case the worker runs, which its next result names.
       worker.case_wrote_on_pipe = true;
       continue;
     }
-    std::string_view bytes = framed.body;
-    std::uint64_t kind = 0;
-    std::uint64_t position = 0;
-    decode_number(bytes, kind);
-    if (kind == worker_protocol::kThreadRefused) {
-      Error refused;
-      decode_text(bytes, refused.message);
-      return refused;
-    }
-    if (!decode_number(bytes, position)) {
+    worker_protocol::Answer& answer = read.answer;
+    if (answer.kind == Kind::ThreadRefused) return thread_refused(answer.reason);
+    const Judgement judgement = judge_answer(worker, answer);
+    if (judgement == Judgement::Garbled) {
       garbled = true;
       break;
     }
-    const Answer answer = judge_answer(worker, position, kind);
-    if (answer == Answer::Garbled) {
-      garbled = true;
-      break;
-    }
-    if (answer == Answer::Stale) {
-      drop_stale_answer(worker, kind, bytes);
+    if (judgement == Judgement::Stale) {
+      drop_stale_answer(worker, answer);
       continue;
     }
-    const auto at_position = static_cast<std::int64_t>(position);
-    const TestDescriptor& test = *(*plan_)[position].test;
-    if (kind != worker_protocol::kStarting) worker.last_answered = at_position;
-    if (kind == worker_protocol::kStarting) {
+    const auto at_position = static_cast<std::int64_t>(answer.position);
+    const TestDescriptor& test = *(*plan_)[answer.position].test;
+    if (answer.kind != Kind::Starting) worker.last_answered = at_position;
+    if (answer.kind == Kind::Starting) {
       begin(worker, at_position, std::chrono::steady_clock::now(), observer);
-      const char go = 1;
-      platform::write_all(worker.process.to_worker, &go, 1);
-    } else if (kind == worker_protocol::kIgnored) {
+      platform::write_all(worker.process.process().to_worker, &worker_protocol::kGo, 1);
+    } else if (answer.kind == Kind::Ignored) {
       observer.started(test);
       end = finish(at_position, ignored_result(test), observer);
-    } else if (kind == worker_protocol::kResult) {
-      CaseResult result;
-      std::uint64_t output_start = 0;
-      std::uint64_t output_end = 0;
-      if (!decode_result(bytes, result) || !decode_number(bytes, output_start) ||
-          !decode_number(bytes, output_end)) {
-        garbled = true;
-        break;
-      }
+    } else if (answer.kind == Kind::Result) {
+      CaseResult result = std::move(answer.result);
       result.test = &test;
-      if (worker.output >= 0) {
+      if (worker.output.open()) {
         // Held to the file as it is: a case may have moved the worker's
         // offset anywhere.
-        output_end = std::min(output_end, platform::output_file_size(worker.output));
-        output_start = std::min(output_start, output_end);
-        platform::read_output_file(worker.output, output_start, output_end, result.captured);
+        const std::uint64_t output_end = std::min(answer.output.end, worker.output.size());
+        worker.output.read(std::min(answer.output.start, output_end), output_end, result.captured);
         board_.set_output_taken(slot_of(worker), output_end);
       }
       if (worker.case_wrote_on_pipe) {
         worker.case_wrote_on_pipe = false;
-        const std::string what = "wrote on the pipe its worker answers on";
-        if (!is_failure(result.outcome)) {
-          result.outcome = Outcome::Failed;
-          result.message = "the case " + what;
-        }
-        result.captured += "\nerror: test '" + std::string(test.name) + "' " + what + "\n";
+        result = lost_case_result(test, "wrote on the pipe its worker answers on", std::move(result));
       }
       // Too short to have been seen running: its line is begun now.
       if (worker.begun != at_position) begin(worker, at_position, std::chrono::steady_clock::now(), observer);
@@ -258,7 +225,7 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   // A worker that says what no worker says speaks for a case that wrote on
   // its pipe: it is ended, and its case fails for that.
   if (garbled && !end) {
-    platform::kill_and_reap_worker(worker.process);
+    worker.process.kill();
     worker.inbox.clear();
     end = handle_end(worker, true, "wrote on the pipe its worker answers on, and its process was stopped",
                      observer);
@@ -266,40 +233,30 @@ Supervisor::Ending Supervisor::handle_answers(Worker& worker, ScheduleObserver& 
   return end;
 }
 
-Supervisor::Answer Supervisor::judge_answer(const Worker& worker, std::uint64_t position,
-                                            std::uint64_t kind) const {
+Supervisor::Judgement Supervisor::judge_answer(const Worker& worker, const worker_protocol::Answer& answer) const {
   // The worker's mark says the answer is its own; the board, which cases can
   // move back, cannot say whether it claimed the case, and the first answer
   // for a case stands.
-  if (position >= plan_->size()) return Answer::Garbled;
-  const auto at_position = static_cast<std::int64_t>(position);
-  const bool ignored = (*plan_)[position].plan == PlannedCase::Plan::ReportIgnored;
-  if ((kind == worker_protocol::kIgnored) != ignored) return Answer::Garbled;
+  if (answer.position >= plan_->size()) return Judgement::Garbled;
+  const auto at_position = static_cast<std::int64_t>(answer.position);
+  const bool ignored = (*plan_)[answer.position].plan == PlannedCase::Plan::ReportIgnored;
+  if ((answer.kind == worker_protocol::Kind::Ignored) != ignored) return Judgement::Garbled;
   // A worker claims its cases in the plan's order, one at a time, unless a
   // case moved the board's next position back under it: then it runs again
   // what was claimed before, and what it says of that is not news.
-  if (reported_[position] || at_position <= worker.last_answered) {
-    return Answer::Stale;
-  }
-  return Answer::Accepted;
+  if (reported_[answer.position] || at_position <= worker.last_answered) return Judgement::Stale;
+  return Judgement::Accepted;
 }
 
-void Supervisor::drop_stale_answer(Worker& worker, std::uint64_t kind, std::string_view body) {
-  if (kind == worker_protocol::kStarting) {
+void Supervisor::drop_stale_answer(Worker& worker, const worker_protocol::Answer& answer) {
+  if (answer.kind == worker_protocol::Kind::Starting) {
     // It waits for the word to go on either way.
-    const char go = 1;
-    platform::write_all(worker.process.to_worker, &go, 1);
-  } else if (kind == worker_protocol::kResult && worker.output >= 0) {
+    platform::write_all(worker.process.process().to_worker, &worker_protocol::kGo, 1);
+  } else if (answer.kind == worker_protocol::Kind::Result && worker.output.open()) {
     // Its output was read by no one, and may go.
-    CaseResult result;
-    std::uint64_t output_start = 0;
-    std::uint64_t output_end = 0;
-    if (decode_result(body, result) && decode_number(body, output_start) && decode_number(body, output_end)) {
-      board_.set_output_taken(slot_of(worker), std::min(output_end, platform::output_file_size(worker.output)));
-    }
+    board_.set_output_taken(slot_of(worker), std::min(answer.output.end, worker.output.size()));
   }
 }
-
 std::uint64_t Supervisor::first_unseen_claim() const {
   auto first = static_cast<std::int64_t>(claimed_high_);
   for (std::size_t slot = 0; slot < workers_.size(); ++slot) {
@@ -321,7 +278,8 @@ Supervisor::Ending Supervisor::handle_end(Worker& worker, bool stopped, const st
                                           ScheduleObserver& observer) {
   bool ended_by_itself = true;
   platform::ProcessEnd end =
-      stopped ? platform::ProcessEnd{} : platform::settle_worker(worker.process, kEndingGrace, ended_by_itself);
+      stopped ? platform::ProcessEnd{}
+              : worker.process.settle(kEndingGrace, ended_by_itself);
   // What it answered before it ended is reported first: its last answer may
   // be the case its slot still names.
   read_last_answers(worker);
@@ -376,10 +334,9 @@ std::optional<ScheduleEnd> Supervisor::finish(std::int64_t position, CaseResult 
 
 std::string Supervisor::output_of(const Worker& worker) const {
   std::string text;
-  if (worker.output < 0) return text;
-  const std::uint64_t size = platform::output_file_size(worker.output);
-  const std::uint64_t start = std::min(board_.output_start(slot_of(worker)), size);
-  platform::read_output_file(worker.output, start, size, text);
+  if (!worker.output.open()) return text;
+  const std::uint64_t size = worker.output.size();
+  worker.output.read(std::min(board_.output_start(slot_of(worker)), size), size, text);
   return text;
 }
 
@@ -388,15 +345,8 @@ std::optional<ScheduleEnd> Supervisor::fail_unreported(ScheduleObserver& observe
     if (reported_[position]) continue;
     const PlannedCase& planned = (*plan_)[position];
     observer.started(*planned.test);
-    CaseResult result;
-    if (planned.plan == PlannedCase::Plan::ReportIgnored) {
-      result = ignored_result(*planned.test);
-    } else {
-      result.test = planned.test;
-      result.outcome = Outcome::Failed;
-      result.message = "its worker ended without answering";
-      result.captured = "\nerror: test '" + std::string(planned.test->name) + "': " + result.message + "\n";
-    }
+    CaseResult result = planned.plan == PlannedCase::Plan::ReportIgnored ? ignored_result(*planned.test)
+                                                                          : unanswered_case_result(*planned.test);
     if (std::optional<ScheduleEnd> end = finish(static_cast<std::int64_t>(position), std::move(result), observer)) {
       return end;
     }
@@ -406,19 +356,13 @@ std::optional<ScheduleEnd> Supervisor::fail_unreported(ScheduleObserver& observe
 
 CaseResult Supervisor::lost_case(Worker& worker, std::int64_t position, const std::string& what) {
   const PlannedCase& planned = (*plan_)[static_cast<std::size_t>(position)];
-  CaseResult result;
-  result.test = planned.test;
-  result.outcome = Outcome::Failed;
-  result.message = "the case " + what;
-  result.captured = output_of(worker);
-  result.captured += "\nerror: test '";
-  result.captured += planned.test->name;
-  result.captured += "' " + what + "\n";
+  CaseResult so_far;
+  so_far.captured = output_of(worker);
   if (planned.plan == PlannedCase::Plan::Run) {
-    result.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+    so_far.exec_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - worker.started);
   }
-  return result;
+  return lost_case_result(*planned.test, what, std::move(so_far));
 }
 
 Supervisor::Ending Supervisor::attend_to_long_cases(ScheduleObserver& observer, std::size_t workers) {
@@ -427,7 +371,7 @@ Supervisor::Ending Supervisor::attend_to_long_cases(ScheduleObserver& observer, 
   for (Worker& worker : workers_) {
     if (!live(worker) || worker.begun < 0) continue;
     if (settings_.timeout && now - worker.started >= *settings_.timeout) {
-      platform::kill_and_reap_worker(worker.process);
+      worker.process.kill();
       return handle_end(worker, true,
                         "ran longer than the time limit of " + std::to_string(settings_.timeout->count()) +
                             " s (HARNESS_TIMEOUT) and its process was stopped",
@@ -450,7 +394,7 @@ ScheduleEnd Supervisor::cut_off(ScheduleObserver& observer, const char* reason) 
   std::vector<std::pair<std::int64_t, CaseResult>> results;
   for (Worker& worker : workers_) {
     if (!live(worker)) continue;
-    platform::kill_and_reap_worker(worker.process);  // first, so that its output is final
+    worker.process.kill();  // first, so that its output is final
     read_last_answers(worker);
     if (Ending end = handle_answers(worker, observer)) {
       if (end->ok() && end->value() == ScheduleEnd::StoppedByObserver) return ScheduleEnd::StoppedByObserver;
@@ -479,7 +423,7 @@ const char* Supervisor::interruption() const {
 Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::size_t workers,
                                     ScheduleObserver& observer) {
   if (plan.empty()) return ScheduleEnd::Completed;
-  const bool gated = observer.shows_start() && !worker_settings_.capture;
+  const bool gated = cases_wait_for_start(observer, settings_.schedule.case_settings);
   plan_ = &plan;
   reported_.assign(plan.size(), false);
   claimed_high_ = 0;
@@ -535,13 +479,13 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
     for (std::size_t i = 0; i < workers_.size(); ++i) {
       if (!live(workers_[i])) continue;
       seen_[i] = board_.running(i);
-      polled_.push_back(workers_[i].process.from_worker);
+      polled_.push_back(workers_[i].process.process().from_worker);
       polled_workers_.push_back(i);
       polled_watches_.push_back(false);
       // A worker's end is learnt from the system: a process its case forked
       // may hold its pipe open long after.
-      if (workers_[i].process.watch >= 0) {
-        polled_.push_back(workers_[i].process.watch);
+      if (workers_[i].process.process().watch >= 0) {
+        polled_.push_back(workers_[i].process.process().watch);
         polled_workers_.push_back(i);
         polled_watches_.push_back(true);
       }
@@ -583,7 +527,7 @@ Result<ScheduleEnd> Supervisor::run(const std::vector<PlannedCase>& plan, std::s
       if (Ending end = handle_answers(worker, observer)) return std::move(*end);
     }
     for (Worker& worker : workers_) {
-      if (live(worker) && worker.process.watch < 0 && platform::worker_has_ended(worker.process)) {
+      if (live(worker) && worker.process.process().watch < 0 && worker.process.has_ended()) {
         if (Ending end = handle_end(worker, false, "", observer)) return std::move(*end);
       }
     }

@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "harness/platform/worker_process.hpp"
 #include "harness/run/case_board.hpp"
 #include "harness/run/scheduler.hpp"
 #include "harness/run/worker.hpp"
+#include "harness/run/worker_link.hpp"
+#include "harness/run/worker_protocol.hpp"
 
 namespace zarn::harness {
 
@@ -45,8 +46,8 @@ class Supervisor {
 
  private:
   struct Worker {
-    platform::WorkerProcess process;
-    int output = -1;  // the worker's output file, while capturing
+    WorkerHandle process;
+    OutputFile output;  // while capturing
     std::string inbox;  // bytes of its answers read and not yet handled
     bool ended = false;  // its answers reached their end
     // The case reported as started and not yet finished, and when it began.
@@ -73,14 +74,11 @@ class Supervisor {
   // its pipe holds it now.
   void read_last_answers(Worker& worker);
   Ending handle_answers(Worker& worker, ScheduleObserver& observer);
-  // Whether `worker` may answer `kind` for `position`: one of the plan's
-  // cases, not reported, after the worker's last, claimed, and not another
-  // worker's.
-  // What an answer from `worker` about `position` is: news, a repeat of
-  // what is known (a case moved the board back), or what no worker says.
-  enum class Answer : unsigned char { Accepted, Stale, Garbled };
-  Answer judge_answer(const Worker& worker, std::uint64_t position, std::uint64_t kind) const;
-  void drop_stale_answer(Worker& worker, std::uint64_t kind, std::string_view body);
+  // What an answer from `worker` is: news, a repeat of what is known (a
+  // case moved the board back), or what no worker says.
+  enum class Judgement : unsigned char { Accepted, Stale, Garbled };
+  Judgement judge_answer(const Worker& worker, const worker_protocol::Answer& answer) const;
+  void drop_stale_answer(Worker& worker, const worker_protocol::Answer& answer);
   bool claimed_by_another(const Worker& worker, std::int64_t position) const;
   // The first position of the plan that no worker was seen to claim.
   std::uint64_t first_unseen_claim() const;
@@ -98,7 +96,7 @@ class Supervisor {
   std::size_t slot_of(const Worker& worker) const {
     return static_cast<std::size_t>(&worker - workers_.data());
   }
-  bool live(const Worker& worker) const { return worker.process.pid >= 0; }
+  bool live(const Worker& worker) const { return worker.process.live(); }
 
   SupervisorSettings settings_;
   WorkerSettings worker_settings_;

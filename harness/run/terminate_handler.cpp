@@ -11,6 +11,7 @@
 #include "harness/platform/standard_output.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
+#include "harness/run/case_runner.hpp"
 #include "harness/run/case_output.hpp"
 
 namespace zarn::harness {
@@ -26,7 +27,7 @@ void on_fatal_signal(const char* what) {
   rescue_held_report();
   rescue_running_output();
   if (const CaseOutput* sink = current_sink()) {
-    write_text("\nerror: test '");
+    write_text(kLostCaseLine);
     write_text(sink->name());
     write_text("' ended the process with ");
   } else {

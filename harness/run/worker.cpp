@@ -14,7 +14,6 @@
 #include "harness/platform/worker_process.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
-#include "harness/run/result_codec.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "harness/run/worker_protocol.hpp"
 
@@ -107,8 +106,7 @@ struct Locales {
   }
 };
 
-bool send_message(int answers, std::string& message) {
-  worker_protocol::seal(message);
+bool send(int answers, const std::string& message) {
   return platform::write_all(answers, message.data(), message.size());
 }
 
@@ -146,14 +144,13 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     // them, so that a refusal ends the run before any case's line is begun.
     const platform::ThreadStart nothing{&do_nothing, nullptr};
     if (Result<void> started = platform::start_thread(thread, nothing, settings.stack_size); !started) {
-      worker_protocol::begin_message(message, settings.mark, worker_protocol::kThreadRefused);
-      encode_text(started.error(), message);
-      send_message(answers, message);
+      worker_protocol::write_thread_refused(message, settings.mark, started.error());
+      send(answers, message);
       return;
     }
     thread.join();
-    worker_protocol::begin_message(message, settings.mark, worker_protocol::kReady);
-    if (!send_message(answers, message)) return;
+    worker_protocol::write_ready(message, settings.mark);
+    if (!send(answers, message)) return;
   }
   CaseBoard& board = *settings.board;
   board.keep_only(settings.slot);
@@ -168,21 +165,18 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     if (!board.claim(settings.slot, position)) return;
     job.planned = &(*settings.plan)[position];
     if (job.planned->plan == PlannedCase::Plan::ReportIgnored) {
-      worker_protocol::begin_message(message, settings.mark, worker_protocol::kIgnored);
-      encode_number(position, message);
-      if (!send_message(answers, message)) return;
+      worker_protocol::write_ignored(message, settings.mark, position);
+      if (!send(answers, message)) return;
       continue;
     }
     if (settings.gated) {
-      worker_protocol::begin_message(message, settings.mark, worker_protocol::kStarting);
-      encode_number(position, message);
+      worker_protocol::write_starting(message, settings.mark, position);
       char go = 0;
-      if (!send_message(answers, message) || !platform::read_all(requests, &go, 1)) return;
+      if (!send(answers, message) || !platform::read_all(requests, &go, 1)) return;
     }
     if (Result<void> started = platform::start_thread(thread, start, settings.stack_size); !started) {
-      worker_protocol::begin_message(message, settings.mark, worker_protocol::kThreadRefused);
-      encode_text(started.error(), message);
-      send_message(answers, message);
+      worker_protocol::write_thread_refused(message, settings.mark, started.error());
+      send(answers, message);
       return;
     }
     thread.join();
@@ -204,13 +198,9 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
     // Before the answer goes, so that no worker claims a case once the
     // coordinator could know of the failure.
     if (settings.fail_fast && is_failure(job.result.outcome)) board.stop();
-    worker_protocol::begin_message(message, settings.mark, worker_protocol::kResult);
-    encode_number(position, message);
-    encode_result(job.result, message);
-    encode_number(output_start, message);
-    encode_number(output_end, message);
+    worker_protocol::write_result(message, settings.mark, position, job.result, {output_start, output_end});
     job.result = CaseResult();
-    if (!send_message(answers, message)) return;
+    if (!send(answers, message)) return;
     if (retire) {
       board.leave(settings.slot);
       return;

@@ -1,20 +1,24 @@
-// Scheduling and capture together: cases on threads of their own, at most the
-// worker count at once, each one's output kept apart from the others', and the
-// coordinating thread alone seeing the events.
+// The scheduler's contract, held by both ways of running a case (a thread of
+// this process, a worker process): at most the worker count at once, each
+// case's output kept apart from the others', the order and stop rules, the
+// notices, a refused thread named as such, and the coordinating thread alone
+// seeing the events.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <iostream>
-#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "harness/run/capture.hpp"
 #include "zarn/harness/check.hpp"
+#include "zarn/harness/context.hpp"
 #include "zarn/harness/declare.hpp"
 #include "zarn/harness/run_harness.hpp"
 #include "harness/run/scheduler.hpp"
+#include "harness/run/supervisor.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "tests/support/thread_name.hpp"
 
@@ -72,24 +76,6 @@ void prints_own_name() {
   }
 }
 
-std::atomic<int> g_running{0};
-std::atomic<int> g_most_running{0};
-std::atomic<int> g_hoped_for{1};
-// Stays until as many cases as hoped for run beside it (or a while has
-// passed, for the last ones), so that the most seen at once is the limit.
-void counts_concurrency() {
-  int now = ++g_running;
-  int most = g_most_running.load();
-  while (now > most && !g_most_running.compare_exchange_weak(most, now)) {
-  }
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  while (g_running.load() < g_hoped_for.load() && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  --g_running;
-}
-
 // Waits until the system knows its thread by the case's name (as much of it
 // as the system keeps), or a generous while; then fails if it never did.
 void waits_for_its_system_name() {
@@ -112,7 +98,27 @@ zarn::harness::ScheduleEnd ended(const zarn::harness::Result<zarn::harness::Sche
 
 void fails_at_once() { zarn::harness::fail("first failure"); }
 void sleeps_a_while() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+void sleeps_a_moment() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 void passes() {}
+
+// The two ways of running a case, each test's table.
+enum class Way { Threads, Workers };
+constexpr Way kWays[] = {Way::Threads, Way::Workers};
+const char* name_of(Way way) { return way == Way::Threads ? "on threads" : "in worker processes"; }
+
+zarn::harness::Result<zarn::harness::ScheduleEnd> schedule(Way way, const zarn::harness::ScheduleSettings& settings,
+                                                         const std::vector<PlannedCase>& plan, std::size_t workers,
+                                                         Recorder& recorder) {
+  if (way == Way::Threads) {
+    // Capture by thread is set up by the run while its cases run here.
+    std::optional<zarn::harness::CaptureScope> capture;
+    if (settings.case_settings.capture) capture.emplace();
+    zarn::harness::Scheduler scheduler(settings);
+    return scheduler.run(plan, workers, recorder);
+  }
+  zarn::harness::Supervisor supervisor({settings, std::nullopt});
+  return supervisor.run(plan, workers, recorder);
+}
 
 std::vector<PlannedCase> plan_of(const std::vector<TestDescriptor>& cases) {
   std::vector<PlannedCase> plan;
@@ -126,32 +132,44 @@ void parallel_cases_capture_only_their_own_output() {
       zarn::harness::test("case_c", &prints_own_name<2>), zarn::harness::test("case_d", &prints_own_name<3>),
       zarn::harness::test("case_e", &prints_own_name<4>), zarn::harness::test("case_f", &prints_own_name<5>),
   };
-  zarn::harness::CaptureScope capture;
-  zarn::harness::Scheduler scheduler({});
-  Recorder recorder;
-  const zarn::harness::ScheduleEnd end = ended(scheduler.run(plan_of(cases), 4, recorder));
-  zarn::harness::check(end == zarn::harness::ScheduleEnd::Completed, "completed");
-  zarn::harness::check_eq(recorder.results.size(), cases.size(), "every case reported");
-  zarn::harness::check(recorder.all_on_one_thread, "events arrive on the coordinating thread only");
-  for (const CaseResult& result : recorder.results) {
-    std::string own = std::string(result.test->name) + '\n';
-    std::string expected;
-    for (int i = 0; i < 600; ++i) expected += own;
-    zarn::harness::check_eq(result.captured, expected, result.test->name);
+  for (Way way : kWays) {
+    HARNESS_INFO(name_of(way));
+    Recorder recorder;
+    const zarn::harness::ScheduleEnd end = ended(schedule(way, {}, plan_of(cases), 4, recorder));
+    HARNESS_CHECK(end == zarn::harness::ScheduleEnd::Completed);
+    HARNESS_CHECK(recorder.results.size() == cases.size());
+    HARNESS_CHECK(recorder.all_on_one_thread);
+    for (const CaseResult& result : recorder.results) {
+      std::string own = std::string(result.test->name) + '\n';
+      std::string expected;
+      for (int i = 0; i < 600; ++i) expected += own;
+      zarn::harness::check_eq(result.captured, expected, result.test->name);
+    }
   }
 }
 
+// What the observer sees running at once: a case is reported as started
+// once it has a place to run, and each case waits for that here (its output
+// is not captured), so that the most seen is the most that ran.
 void at_most_worker_count_cases_run_at_once() {
   std::vector<TestDescriptor> cases;
-  for (int i = 0; i < 12; ++i) cases.push_back(zarn::harness::test("counts_concurrency", &counts_concurrency));
-  for (std::size_t workers : {1, 3}) {
-    g_most_running = 0;
-    g_hoped_for = static_cast<int>(workers);
-    zarn::harness::Scheduler scheduler({});
-    Recorder recorder;
-    ended(scheduler.run(plan_of(cases), workers, recorder));
-    zarn::harness::check_eq(recorder.results.size(), cases.size(), "every case reported");
-    zarn::harness::check_eq(static_cast<std::size_t>(g_most_running.load()), workers, "most cases at once");
+  for (int i = 0; i < 12; ++i) cases.push_back(zarn::harness::test("sleeps_a_moment", &sleeps_a_moment));
+  for (Way way : kWays) {
+    for (std::size_t workers : {1, 3}) {
+      HARNESS_INFO(name_of(way) << ", " << workers << " at once");
+      zarn::harness::ScheduleSettings settings;
+      settings.case_settings.capture = false;
+      Recorder recorder;
+      ended(schedule(way, settings, plan_of(cases), workers, recorder));
+      HARNESS_CHECK(recorder.results.size() == cases.size());
+      std::size_t running = 0;
+      std::size_t most = 0;
+      for (const std::string& event : recorder.events) {
+        if (event.rfind("start ", 0) == 0) most = std::max(most, ++running);
+        if (event.rfind("end ", 0) == 0) --running;
+      }
+      HARNESS_CHECK(most == workers);
+    }
   }
 }
 
@@ -163,14 +181,17 @@ void one_worker_reports_in_order_and_ignored_cases_do_not_run() {
   };
   std::vector<PlannedCase> plan = plan_of(cases);
   plan[1].plan = PlannedCase::Plan::ReportIgnored;
-  zarn::harness::Scheduler scheduler({});
-  Recorder recorder;
-  ended(scheduler.run(plan, 1, recorder));
-  const std::vector<std::string> expected = {"start first", "end first",  "start second",
-                                             "end second",  "start third", "end third"};
-  zarn::harness::check(recorder.events == expected, "each case starts after the previous one ended");
-  zarn::harness::check(recorder.results[1].outcome == zarn::harness::Outcome::Ignored, "ignored case reported ignored");
-  zarn::harness::check(recorder.results[1].captured.empty(), "ignored case did not run");
+  for (Way way : kWays) {
+    HARNESS_INFO(name_of(way));
+    Recorder recorder;
+    ended(schedule(way, {}, plan, 1, recorder));
+    const std::vector<std::string> expected = {"start first", "end first",  "start second",
+                                               "end second",  "start third", "end third"};
+    HARNESS_CHECK(recorder.events == expected);
+    HARNESS_REQUIRE(recorder.results.size() == 3u);
+    HARNESS_CHECK(recorder.results[1].outcome == zarn::harness::Outcome::Ignored);
+    HARNESS_CHECK(recorder.results[1].captured.empty());
+  }
 }
 
 void fail_fast_starts_nothing_after_a_failure() {
@@ -179,16 +200,17 @@ void fail_fast_starts_nothing_after_a_failure() {
       zarn::harness::test("later_a", &sleeps_a_while),  // still running when the failure arrives
       zarn::harness::test("later_b", &passes),
   };
-  for (std::size_t workers : {1, 2}) {
-    zarn::harness::ScheduleSettings settings;
-    settings.fail_fast = true;
-    zarn::harness::Scheduler scheduler(settings);
-    Recorder recorder;
-    const zarn::harness::ScheduleEnd end = ended(scheduler.run(plan_of(cases), workers, recorder));
-    zarn::harness::check(end == zarn::harness::ScheduleEnd::StoppedAtFailure, "stopped");
-    bool later_b_started = std::find(recorder.events.begin(), recorder.events.end(), "start later_b") !=
-                           recorder.events.end();
-    zarn::harness::check(!later_b_started, "no case starts after the failure is known");
+  for (Way way : kWays) {
+    for (std::size_t workers : {1, 2}) {
+      HARNESS_INFO(name_of(way) << ", " << workers << " at once");
+      zarn::harness::ScheduleSettings settings;
+      settings.fail_fast = true;
+      Recorder recorder;
+      const zarn::harness::ScheduleEnd end = ended(schedule(way, settings, plan_of(cases), workers, recorder));
+      HARNESS_CHECK(end == zarn::harness::ScheduleEnd::StoppedAtFailure);
+      HARNESS_CHECK(std::find(recorder.events.begin(), recorder.events.end(), "start later_b") ==
+                    recorder.events.end());
+    }
   }
 }
 
@@ -197,16 +219,18 @@ void slow_cases_are_noticed_once_with_several_workers() {
       zarn::harness::test("slow", &sleeps_a_while),
       zarn::harness::test("quick", &passes),
   };
-  for (std::size_t workers : {1, 2}) {
-    zarn::harness::ScheduleSettings settings;
-    settings.slow_notice_after = std::chrono::milliseconds(30);
-    zarn::harness::Scheduler scheduler(settings);
-    Recorder recorder;
-    ended(scheduler.run(plan_of(cases), workers, recorder));
-    auto notices = std::count_if(recorder.events.begin(), recorder.events.end(),
-                                 [](const std::string& event) { return event.rfind("slow slow", 0) == 0; });
-    zarn::harness::check_eq(static_cast<std::size_t>(notices), workers == 1 ? std::size_t{0} : std::size_t{1},
-                      workers == 1 ? "one worker: no notice" : "several workers: one notice");
+  for (Way way : kWays) {
+    for (std::size_t workers : {1, 2}) {
+      HARNESS_INFO(name_of(way) << ", " << workers << " at once");
+      zarn::harness::ScheduleSettings settings;
+      settings.slow_notice_after = std::chrono::milliseconds(30);
+      Recorder recorder;
+      ended(schedule(way, settings, plan_of(cases), workers, recorder));
+      auto notices = std::count_if(recorder.events.begin(), recorder.events.end(),
+                                   [](const std::string& event) { return event.rfind("slow slow", 0) == 0; });
+      // One case at a time shows its own progress: no notice then.
+      HARNESS_CHECK(notices == (workers == 1 ? 0 : 1));
+    }
   }
 }
 
@@ -219,16 +243,34 @@ void cases_get_their_system_name_and_quiet_is_heard() {
       zarn::harness::test("short", &waits_for_its_system_name),
       zarn::harness::test("slow", &sleeps_a_while),
   };
-  for (std::size_t workers : {1, 2}) {
-    zarn::harness::ScheduleSettings settings;
-    zarn::harness::Scheduler scheduler(settings);
-    Recorder recorder;
-    ended(scheduler.run(plan_of(cases), workers, recorder));
-    for (const CaseResult& result : recorder.results) {
-      zarn::harness::check(result.outcome == zarn::harness::Outcome::Passed, "named", result.captured);
+  for (Way way : kWays) {
+    for (std::size_t workers : {1, 2}) {
+      HARNESS_INFO(name_of(way) << ", " << workers << " at once");
+      Recorder recorder;
+      ended(schedule(way, {}, plan_of(cases), workers, recorder));
+      for (const CaseResult& result : recorder.results) {
+        zarn::harness::check(result.outcome == zarn::harness::Outcome::Passed, "named", result.captured);
+      }
+      HARNESS_CHECK(recorder.quiet_calls > 0);
+      HARNESS_CHECK(recorder.all_on_one_thread);
     }
-    zarn::harness::check(recorder.quiet_calls > 0, "quiet is heard before the coordinator waits");
-    zarn::harness::check(recorder.all_on_one_thread, "quiet comes on the coordinating thread");
+  }
+}
+
+// A thread the system refuses for a case stops the run with the system's
+// reason, named as a refused thread, before any case is reported as started.
+void a_refused_thread_stops_the_run_before_any_start() {
+  const std::vector<TestDescriptor> cases = {zarn::harness::test("passes", &passes)};
+  for (Way way : kWays) {
+    HARNESS_INFO(name_of(way));
+    zarn::harness::ScheduleSettings settings;
+    settings.stack_size = std::size_t{1} << 50;
+    Recorder recorder;
+    const zarn::harness::Result<zarn::harness::ScheduleEnd> run = schedule(way, settings, plan_of(cases), 1, recorder);
+    HARNESS_REQUIRE(!run.ok());
+    HARNESS_CHECK(run.error().rfind("failed to spawn thread to run test: ", 0) == 0);
+    HARNESS_CHECK(run.error().size() > std::string_view("failed to spawn thread to run test: ").size());
+    HARNESS_CHECK(recorder.events.empty());
   }
 }
 
@@ -241,6 +283,8 @@ constexpr zarn::harness::TestDescriptor tests[] = {
     zarn::harness::test("fail_fast_starts_nothing_after_a_failure", &fail_fast_starts_nothing_after_a_failure),
     zarn::harness::test("slow_cases_are_noticed_once_with_several_workers",
                   &slow_cases_are_noticed_once_with_several_workers),
+    zarn::harness::test("a_refused_thread_stops_the_run_before_any_start",
+                        &a_refused_thread_stops_the_run_before_any_start),
 };
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The messages between the coordinator and its workers, without a worker:
-// framing by mark and size, results through the codec for every outcome and
-// time class, and what a case can put on the pipe (foreign bytes, a size no
-// worker sends, a message cut short).
+// every kind of message, and a result of every outcome and time class, comes
+// back as it went; and what a case can put on the pipe (foreign bytes, a size
+// no worker sends, a message cut short, a body that is not its kind's, values
+// out of range) is never taken for an answer.
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "harness/run/result_codec.hpp"
 #include "harness/run/worker_protocol.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
@@ -17,20 +18,39 @@
 namespace {
 
 namespace protocol = zarn::harness::worker_protocol;
-using Kind = protocol::Framed::Kind;
+using Status = protocol::Read::Status;
+using Kind = protocol::Kind;
 using zarn::harness::CaseResult;
 using zarn::harness::Outcome;
 using zarn::harness::TimeClass;
 
 constexpr std::uint64_t kMark = 0x5a17'c0de'1234'abcdULL;
 
-std::string result_message(const CaseResult& result, std::uint64_t position) {
+// Where the fixed fields of a result message lie: the mark, the size, the
+// kind, the position, then the result's outcome, time class and whether it
+// has a time.
+constexpr std::size_t kSizeAt = 8;
+constexpr std::size_t kKindAt = 16;
+constexpr std::size_t kOutcomeAt = 32;
+constexpr std::size_t kTimeClassAt = 40;
+constexpr std::size_t kHasTimeAt = 48;
+
+void put_at(std::string& message, std::size_t at, std::uint64_t value) {
+  message.replace(at, sizeof value, reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string result_message(const CaseResult& result, std::uint64_t position = 3,
+                           protocol::OutputSpan output = {5, 9}) {
   std::string message;
-  protocol::begin_message(message, kMark, protocol::kResult);
-  zarn::harness::encode_number(position, message);
-  zarn::harness::encode_result(result, message);
-  protocol::seal(message);
+  protocol::write_result(message, kMark, position, result, output);
   return message;
+}
+
+protocol::Read read_whole(const std::string& message) {
+  const protocol::Read read = protocol::read_answer(message, kMark);
+  HARNESS_REQUIRE(read.status == Status::Whole);
+  HARNESS_CHECK(read.length == message.size());
+  return read;
 }
 
 }  // namespace
@@ -41,53 +61,84 @@ HARNESS_CASE(every_outcome_and_time_class_comes_back_as_it_went) {
   const TimeClass classes[] = {TimeClass::Normal, TimeClass::Warn, TimeClass::Critical};
   for (Outcome outcome : outcomes) {
     for (TimeClass time_class : classes) {
-      HARNESS_INFO("outcome " << static_cast<int>(outcome) << ", time class " << static_cast<int>(time_class));
-      CaseResult sent;
-      sent.outcome = outcome;
-      sent.time_class = time_class;
-      sent.message = std::string("a message\nwith a line break and a \0 byte", 40);
-      sent.note = "a note";
-      sent.exec_time = std::chrono::nanoseconds(1234567);
-      sent.bench_ns_per_iter = 42;
-      sent.bench_deviation_ns = 7;
-      const std::string message = result_message(sent, 3);
-      const protocol::Framed framed = protocol::next_message(message, kMark);
-      HARNESS_REQUIRE(framed.kind == Kind::Whole);
-      HARNESS_CHECK(framed.length == message.size());
-      std::string_view body = framed.body;
-      std::uint64_t kind = 99;
-      std::uint64_t position = 99;
-      CaseResult got;
-      HARNESS_REQUIRE(zarn::harness::decode_number(body, kind));
-      HARNESS_REQUIRE(zarn::harness::decode_number(body, position));
-      HARNESS_REQUIRE(zarn::harness::decode_result(body, got));
-      HARNESS_CHECK(kind == protocol::kResult);
-      HARNESS_CHECK(position == 3u);
-      HARNESS_CHECK(got.outcome == outcome);
-      HARNESS_CHECK(got.time_class == time_class);
-      HARNESS_CHECK(got.message == sent.message);
-      HARNESS_CHECK(got.note == sent.note);
-      HARNESS_CHECK(got.exec_time == sent.exec_time);
-      HARNESS_CHECK(got.bench_ns_per_iter == 42u);
-      HARNESS_CHECK(got.bench_deviation_ns == 7u);
-      HARNESS_CHECK(body.empty());
+      for (bool timed : {true, false}) {
+        HARNESS_INFO("outcome " << static_cast<int>(outcome) << ", time class " << static_cast<int>(time_class)
+                                << (timed ? ", timed" : ", untimed"));
+        CaseResult sent;
+        sent.outcome = outcome;
+        sent.time_class = time_class;
+        sent.message = std::string("a message\nwith a line break and a \0 byte", 40);
+        sent.note = "a note";
+        if (timed) sent.exec_time = std::chrono::nanoseconds(1234567);
+        sent.bench_ns_per_iter = 42;
+        sent.bench_deviation_ns = 7;
+        const protocol::Read read = read_whole(result_message(sent, 3, {5, 9}));
+        const CaseResult& got = read.answer.result;
+        HARNESS_CHECK(read.answer.kind == Kind::Result);
+        HARNESS_CHECK(read.answer.position == 3u);
+        HARNESS_CHECK(read.answer.output.start == 5u);
+        HARNESS_CHECK(read.answer.output.end == 9u);
+        HARNESS_CHECK(got.outcome == outcome);
+        HARNESS_CHECK(got.time_class == time_class);
+        HARNESS_CHECK(got.message == sent.message);
+        HARNESS_CHECK(got.note == sent.note);
+        HARNESS_CHECK(got.exec_time == sent.exec_time);
+        HARNESS_CHECK(got.bench_ns_per_iter == 42u);
+        HARNESS_CHECK(got.bench_deviation_ns == 7u);
+      }
     }
+  }
+}
+
+HARNESS_CASE(every_other_kind_comes_back_as_it_went) {
+  std::string ready;
+  protocol::write_ready(ready, kMark);
+  std::string refused;
+  protocol::write_thread_refused(refused, kMark, "Resource temporarily unavailable (os error 11)");
+  std::string ignored;
+  protocol::write_ignored(ignored, kMark, 7);
+  std::string starting;
+  protocol::write_starting(starting, kMark, 1u << 20);
+  struct Row {
+    const char* what;
+    const std::string& message;
+    Kind kind;
+    std::uint64_t position;
+    std::string_view reason;
+  };
+  const Row rows[] = {
+      {"ready", ready, Kind::Ready, 0, ""},
+      {"thread refused", refused, Kind::ThreadRefused, 0, "Resource temporarily unavailable (os error 11)"},
+      {"ignored", ignored, Kind::Ignored, 7, ""},
+      {"starting", starting, Kind::Starting, 1u << 20, ""},
+  };
+  for (const Row& row : rows) {
+    HARNESS_INFO(row.what);
+    const protocol::Read read = read_whole(row.message);
+    HARNESS_CHECK(read.answer.kind == row.kind);
+    HARNESS_CHECK(read.answer.position == row.position);
+    HARNESS_CHECK(read.answer.reason == row.reason);
   }
 }
 
 // Each cut of a message is a part still to come, never a message or bytes
 // to drop.
 HARNESS_CASE(a_message_cut_anywhere_waits_for_its_rest) {
-  const std::string message = result_message(CaseResult{}, 0);
+  CaseResult sent;
+  sent.message = "text";
+  const std::string message = result_message(sent);
   for (std::size_t size = 0; size < message.size(); ++size) {
     HARNESS_CAPTURE(size);
-    HARNESS_CHECK(protocol::next_message(std::string_view(message).substr(0, size), kMark).kind == Kind::Partial);
+    HARNESS_CHECK(protocol::read_answer(std::string_view(message).substr(0, size), kMark).status ==
+                  Status::Partial);
   }
 }
 
 HARNESS_CASE(bytes_a_case_wrote_are_skipped_up_to_the_next_mark) {
   const std::string message = result_message(CaseResult{}, 1);
-  std::string mark_start = message.substr(0, 3);
+  const std::string mark_start = message.substr(0, 3);
+  std::string other_mark = message;
+  put_at(other_mark, 0, kMark + 1);
   struct Row {
     const char* what;
     std::string inbox;
@@ -98,69 +149,91 @@ HARNESS_CASE(bytes_a_case_wrote_are_skipped_up_to_the_next_mark) {
       {"one byte before a message", "x" + message, 1},
       {"text alone", "garbage!", 8},
       {"text ending in the start of a mark", "garbage!" + mark_start, 8},
-      {"a message of another mark", std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8) + message.substr(8), 9999},
+      {"a message of another mark", other_mark, other_mark.size()},
   };
   for (const Row& row : rows) {
     HARNESS_INFO(row.what);
-    const protocol::Framed framed = protocol::next_message(row.inbox, kMark);
-    HARNESS_REQUIRE(framed.kind == Kind::Foreign);
-    HARNESS_CHECK(framed.length >= 1u);
-    if (row.skipped != 9999) HARNESS_CHECK(framed.length == row.skipped);
-    // Whatever follows the skipped bytes is read as usual.
-    const protocol::Framed after = protocol::next_message(std::string_view(row.inbox).substr(framed.length), kMark);
-    HARNESS_CHECK(after.kind != Kind::Oversized);
+    const protocol::Read read = protocol::read_answer(row.inbox, kMark);
+    HARNESS_REQUIRE(read.status == Status::Foreign);
+    HARNESS_CHECK(read.length == row.skipped);
   }
+  // Whatever follows the skipped bytes is read as usual.
+  const std::string inbox = "garbage!" + message;
+  const protocol::Read after = protocol::read_answer(std::string_view(inbox).substr(8), kMark);
+  HARNESS_CHECK(after.status == Status::Whole);
+  HARNESS_CHECK(after.answer.position == 1u);
 }
 
-HARNESS_CASE(a_marked_size_no_worker_sends_is_refused) {
-  std::string message;
-  protocol::begin_message(message, kMark, protocol::kResult);
-  const std::uint64_t huge = protocol::kLongestMessage + 1;
-  message.replace(8, 8, reinterpret_cast<const char*>(&huge), 8);
-  HARNESS_CHECK(protocol::next_message(message, kMark).kind == Kind::Oversized);
+// A marked message that is not what a worker sends is garbled, whole: never
+// a part waiting for more, never an answer.
+HARNESS_CASE(a_marked_message_no_worker_sends_is_garbled) {
+  const std::string valid = result_message(CaseResult{});
+  struct Row {
+    const char* what;
+    std::string message;
+  };
+  std::vector<Row> rows;
+  auto patched = [&](const char* what, std::size_t at, std::uint64_t value) {
+    std::string message = valid;
+    put_at(message, at, value);
+    rows.push_back({what, std::move(message)});
+  };
+  patched("a size no worker sends", kSizeAt, protocol::kLongestMessage + 1);
+  patched("an unknown kind", kKindAt, 5);
+  patched("an outcome out of range", kOutcomeAt, 17);
+  patched("a time class out of range", kTimeClassAt, 3);
+  patched("a flag for the time that is neither", kHasTimeAt, 2);
+  {
+    // A size that ends the message inside its result.
+    std::string message = valid.substr(0, kHasTimeAt);
+    put_at(message, kSizeAt, message.size() - 16);
+    rows.push_back({"a result cut short by its size", std::move(message)});
+  }
+  {
+    std::string message = valid + "tail";
+    put_at(message, kSizeAt, message.size() - 16);
+    rows.push_back({"bytes after the result", std::move(message)});
+  }
+  {
+    // A text whose length runs past the message's end.
+    std::string message;
+    protocol::write_thread_refused(message, kMark, "why");
+    put_at(message, 24, 1000);
+    rows.push_back({"a text longer than its message", std::move(message)});
+  }
+  {
+    std::string message;
+    protocol::write_starting(message, kMark, 4);
+    message.resize(message.size() - 8);
+    put_at(message, kSizeAt, 8);
+    rows.push_back({"a start without its position", std::move(message)});
+  }
+  for (const Row& row : rows) {
+    HARNESS_INFO(row.what);
+    HARNESS_CHECK(protocol::read_answer(row.message, kMark).status == Status::Garbled);
+  }
 }
 
 HARNESS_CASE(messages_in_a_row_are_read_one_after_another) {
   std::string inbox;
-  for (std::uint64_t kind : {protocol::kReady, protocol::kIgnored, protocol::kStarting}) {
-    std::string message;
-    protocol::begin_message(message, kMark, static_cast<protocol::Answer>(kind));
-    zarn::harness::encode_number(kind * 10, message);
-    protocol::seal(message);
-    inbox += message;
-  }
-  std::vector<std::uint64_t> kinds;
+  std::string message;
+  protocol::write_ready(message, kMark);
+  inbox += message;
+  protocol::write_ignored(message, kMark, 10);
+  inbox += message;
+  protocol::write_starting(message, kMark, 11);
+  inbox += message;
+  inbox += result_message(CaseResult{}, 11);
+  std::vector<Kind> kinds;
+  std::vector<std::uint64_t> positions;
   std::string_view rest = inbox;
   while (!rest.empty()) {
-    const protocol::Framed framed = protocol::next_message(rest, kMark);
-    HARNESS_REQUIRE(framed.kind == Kind::Whole);
-    std::string_view body = framed.body;
-    std::uint64_t kind = 0;
-    std::uint64_t value = 0;
-    HARNESS_REQUIRE(zarn::harness::decode_number(body, kind));
-    HARNESS_REQUIRE(zarn::harness::decode_number(body, value));
-    HARNESS_CHECK(value == kind * 10);
-    kinds.push_back(kind);
-    rest.remove_prefix(framed.length);
+    const protocol::Read read = protocol::read_answer(rest, kMark);
+    HARNESS_REQUIRE(read.status == Status::Whole);
+    kinds.push_back(read.answer.kind);
+    positions.push_back(read.answer.position);
+    rest.remove_prefix(read.length);
   }
-  HARNESS_CHECK(kinds == std::vector<std::uint64_t>{protocol::kReady, protocol::kIgnored, protocol::kStarting});
-}
-
-HARNESS_CASE(a_result_cut_short_or_out_of_range_does_not_decode) {
-  CaseResult sent;
-  sent.message = "text";
-  std::string bytes;
-  zarn::harness::encode_result(sent, bytes);
-  for (std::size_t size = 0; size < bytes.size(); ++size) {
-    HARNESS_CAPTURE(size);
-    std::string_view cut = std::string_view(bytes).substr(0, size);
-    CaseResult got;
-    HARNESS_CHECK(!zarn::harness::decode_result(cut, got));
-  }
-  std::string out_of_range = bytes;
-  const std::uint64_t outcome = 17;
-  out_of_range.replace(0, 8, reinterpret_cast<const char*>(&outcome), 8);
-  std::string_view view = out_of_range;
-  CaseResult got;
-  HARNESS_CHECK(!zarn::harness::decode_result(view, got));
+  HARNESS_CHECK(kinds == std::vector<Kind>{Kind::Ready, Kind::Ignored, Kind::Starting, Kind::Result});
+  HARNESS_CHECK(positions == std::vector<std::uint64_t>{0, 10, 11, 11});
 }
