@@ -370,9 +370,8 @@ int run_with_options(const Options& options, std::span<const TestDescriptor* con
   std::optional<SchedulerHold> scheduler_hold;
   std::optional<Supervisor> supervisor;
   if (supervised) {
-    SupervisorSettings supervision{std::move(settings), std::nullopt};
-    if (options.timeout_seconds) supervision.timeout = std::chrono::seconds(*options.timeout_seconds);
-    supervisor.emplace(std::move(supervision));
+    if (options.timeout_seconds) settings.timeout = std::chrono::seconds(*options.timeout_seconds);
+    supervisor.emplace(std::move(settings));
   } else {
     scheduler_hold.emplace(std::move(settings), options.capture);
   }

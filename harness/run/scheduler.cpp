@@ -1,7 +1,7 @@
-// The coordinating loop: start, wait, report, start again.
+// Cases on threads: start a case's thread in a free lane, take its outcome
+// when it announces the end.
 #include "harness/run/scheduler.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "harness/run/thread_identity.hpp"
@@ -54,8 +54,9 @@ Scheduler::Lane& Scheduler::free_lane() {
   return lane;
 }
 
-Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated) {
+Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, std::size_t position, bool gated) {
   lane.test = planned.test;
+  lane.position = position;
   lane.mode = planned.plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run;
   lane.gated = gated;
   lane.gate.store(false, std::memory_order_relaxed);
@@ -63,7 +64,6 @@ Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, bool gated
   // only writes into it.
   if (settings_.case_settings.capture) lane.output = std::make_shared<CaseOutput>(planned.test->name);
   lane.started = std::chrono::steady_clock::now();
-  lane.noticed = false;
   lane.returned.store(false, std::memory_order_relaxed);
   if (Result<void> started = platform::start_thread(lane.thread, lane.start, settings_.stack_size); !started) {
     release(lane);
@@ -82,61 +82,90 @@ void Scheduler::release(Lane& lane) {
   free_lanes_.push_back(lane.index);
 }
 
-std::chrono::steady_clock::time_point Scheduler::next_deadline(std::size_t workers) const {
-  auto deadline = std::chrono::steady_clock::time_point::max();
-  for (const std::unique_ptr<Lane>& lane : lanes_) {
-    if (!watched(*lane)) continue;
-    // One case at a time shows its own progress: no notice then.
-    if (workers >= 2 && !lane->noticed) {
-      deadline = std::min(deadline, lane->started + settings_.slow_notice_after);
-    }
-  }
-  return deadline;
+Result<ScheduleEnd> Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t workers,
+                                   ScheduleObserver& observer) {
+  ScheduleCore core(settings_, observer, *this, plan, workers);
+  return core.run();
 }
 
-void Scheduler::attend_to_long_cases(ScheduleObserver& observer, std::size_t workers) {
-  auto now = std::chrono::steady_clock::now();
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings_.slow_notice_after);
-  for (const std::unique_ptr<Lane>& lane : lanes_) {
-    if (!watched(*lane)) continue;
-    if (workers >= 2 && !lane->noticed && now - lane->started >= settings_.slow_notice_after) {
-      lane->noticed = true;
-      observer.still_running(*lane->test, static_cast<unsigned>(seconds.count()));
-    }
-  }
+Result<void> Scheduler::open(ScheduleCore&) {
+  // Cases still running from a run that stopped early are not this run's:
+  // their outcomes are dropped when they come.
+  abandon_running();
+  return {};
 }
 
-std::optional<std::size_t> Scheduler::wait_for_a_case(ScheduleObserver& observer,
-                                                      std::size_t workers) {
+void Scheduler::abandon(ScheduleCore&) { abandon_running(); }
+
+void Scheduler::abandon_running() {
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    if (lane->busy) lane->abandoned = true;
+  }
+  running_ = 0;
+}
+
+Ending Scheduler::start_cases(ScheduleCore& core) {
+  while (running_ < core.slots()) {
+    const std::optional<std::size_t> position = core.take_next();
+    if (!position) break;
+    const PlannedCase& planned = core.plan()[*position];
+    if (planned.plan == PlannedCase::Plan::ReportIgnored) {
+      if (Ending end = core.report_ignored(*position)) return end;
+      continue;
+    }
+    // A case is reported as started only once its thread exists: a refused
+    // thread leaves no half-written line behind.
+    Lane& lane = free_lane();
+    if (Result<void> started = start(lane, planned, *position, core.gated()); !started) {
+      return Result<ScheduleEnd>(std::move(started).cause());
+    }
+    ++running_;
+    core.begin(lane.index, *position, lane.started);
+    if (lane.gated) {
+      lane.gate.store(true, std::memory_order_release);
+      lane.gate.notify_one();
+    }
+  }
+  return std::nullopt;
+}
+
+Ending Scheduler::wait(ScheduleCore& core, std::chrono::steady_clock::time_point deadline) {
   // A case already over is taken without a wait.
-  if (std::optional<std::size_t> lane = queue_.pop_until(std::chrono::steady_clock::now())) return lane;
-  for (;;) {
-    observer.quiet();
-    auto deadline = next_deadline(workers);
-    if (settings_.interruption != nullptr) {
-      deadline = std::min(deadline, std::chrono::steady_clock::now() + settings_.interruption_poll);
-    }
-    if (std::optional<std::size_t> lane = queue_.pop_until(deadline)) return lane;
-    if (settings_.interruption != nullptr && settings_.interruption() != nullptr) return std::nullopt;
-    attend_to_long_cases(observer, workers);
+  std::optional<std::size_t> finished = queue_.pop_until(std::chrono::steady_clock::now());
+  if (!finished) {
+    core.quiet();
+    finished = queue_.pop_until(deadline);
   }
+  if (!finished) return std::nullopt;
+  Lane& lane = *lanes_[*finished];
+  if (lane.abandoned) {
+    release(lane);
+    return std::nullopt;
+  }
+  --running_;
+  CaseResult result = std::move(lane.result);
+  const std::size_t position = lane.position;
+  release(lane);
+  return core.finish(*finished, position, std::move(result));
 }
 
-ScheduleEnd Scheduler::cut_off_running_cases(ScheduleObserver& observer, const char* reason) {
+Ending Scheduler::halt(ScheduleCore& core) {
+  Ending end;
   for (const std::unique_ptr<Lane>& lane : lanes_) {
-    if (!watched(*lane)) continue;
+    if (!lane->busy || lane->abandoned) continue;
     lane->abandoned = true;
-    CaseResult result;
-    if (lane->returned.load(std::memory_order_acquire)) {
-      // Over before the stop: reported as it ended.
-      result = std::move(lane->result);
-    } else {
-      result = cut_off_result(*lane->test, reason, lane->output ? lane->output->close() : std::string(),
-                              std::chrono::steady_clock::now() - lane->started);
+    // Over before the stop: reported as it ended.
+    if (!end && lane->returned.load(std::memory_order_acquire)) {
+      end = core.finish(lane->index, lane->position, std::move(lane->result));
     }
-    if (!observer.finished(std::move(result))) return ScheduleEnd::StoppedByObserver;
   }
-  return ScheduleEnd::Interrupted;
+  running_ = 0;
+  return end;
+}
+
+std::string Scheduler::output_so_far(std::size_t slot) {
+  const Lane& lane = *lanes_[slot];
+  return lane.output ? lane.output->close() : std::string();
 }
 
 bool Scheduler::wait_for_running_cases(std::chrono::milliseconds grace) {
@@ -149,57 +178,6 @@ bool Scheduler::wait_for_running_cases(std::chrono::milliseconds grace) {
     if (!running) return true;
     // Their announcements are not looked at: only that they come.
     if (!queue_.pop_until(deadline) && std::chrono::steady_clock::now() >= deadline) return false;
-  }
-}
-
-Result<ScheduleEnd> Scheduler::run(const std::vector<PlannedCase>& plan, std::size_t workers,
-                                   ScheduleObserver& observer) {
-  // Cases still running from a run that stopped early are not this run's:
-  // their outcomes are dropped when they come.
-  for (const std::unique_ptr<Lane>& lane : lanes_) {
-    if (lane->busy) lane->abandoned = true;
-  }
-  std::size_t next = 0;
-  std::size_t running = 0;
-  const bool gated = cases_wait_for_start(observer, settings_.case_settings);
-  for (;;) {
-    if (settings_.interruption != nullptr) {
-      if (const char* reason = settings_.interruption()) return cut_off_running_cases(observer, reason);
-    }
-    while (next < plan.size() && running < workers) {
-      const PlannedCase& planned = plan[next++];
-      if (planned.plan == PlannedCase::Plan::ReportIgnored) {
-        observer.started(*planned.test);
-        if (!observer.finished(ignored_result(*planned.test))) return ScheduleEnd::StoppedByObserver;
-        continue;
-      }
-      // A case is reported as started only once its thread exists: a refused
-      // thread leaves no half-written line behind.
-      Lane& lane = free_lane();
-      if (Result<void> started = start(lane, planned, gated); !started) return std::move(started).cause();
-      ++running;
-      observer.started(*planned.test);
-      if (gated) {
-        lane.gate.store(true, std::memory_order_release);
-        lane.gate.notify_one();
-      }
-    }
-    if (running == 0) return ScheduleEnd::Completed;
-
-    const std::optional<std::size_t> finished = wait_for_a_case(observer, workers);
-    if (!finished) return cut_off_running_cases(observer, settings_.interruption());
-    Lane& lane = *lanes_[*finished];
-    if (lane.abandoned) {
-      release(lane);
-      continue;
-    }
-    --running;
-    CaseResult result = std::move(lane.result);
-    release(lane);
-    bool failed = is_failure(result.outcome);
-    bool go_on = observer.finished(std::move(result));
-    if (!go_on) return ScheduleEnd::StoppedByObserver;
-    if (failed && settings_.fail_fast) return ScheduleEnd::StoppedAtFailure;
   }
 }
 

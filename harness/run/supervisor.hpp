@@ -1,40 +1,35 @@
-// Scheduling in worker processes: the calling process coordinates and reports
+// Cases in worker processes: the calling process coordinates and reports
 // while cases run in workers, each one case at a time, so that a case which
 // ends its process (a fatal signal, exit, a stack overflow) or hangs past the
 // time limit fails alone: its worker is replaced and the run goes on. The
-// events the observer receives, and their order, are those of the in-process
-// Scheduler.
+// scheduling core (schedule_core.hpp) walks the plan and reports; this engine
+// starts the workers, reads what they answer, watches the board they claim
+// cases from, and replaces the workers that died.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "harness/run/case_board.hpp"
-#include "harness/run/scheduler.hpp"
+#include "harness/run/schedule.hpp"
+#include "harness/run/schedule_core.hpp"
 #include "harness/run/worker.hpp"
 #include "harness/run/worker_link.hpp"
 #include "harness/run/worker_protocol.hpp"
 
 namespace zarn::harness {
 
-struct SupervisorSettings {
-  ScheduleSettings schedule;
-  // A case running this long has its worker stopped and fails; none: no limit.
-  std::optional<std::chrono::seconds> timeout;
-};
-
-class Supervisor {
+class Supervisor : private CaseEngine {
  public:
-  explicit Supervisor(SupervisorSettings settings);
+  explicit Supervisor(ScheduleSettings settings);
   // Stops every worker still running a case (its outcome is dropped) and
   // waits for the others to end.
-  ~Supervisor();
+  ~Supervisor() override;
   Supervisor(const Supervisor&) = delete;
   Supervisor& operator=(const Supervisor&) = delete;
 
@@ -50,10 +45,6 @@ class Supervisor {
     OutputFile output;  // while capturing
     std::string inbox;  // bytes of its answers read and not yet handled
     bool ended = false;  // its answers reached their end
-    // The case reported as started and not yet finished, and when it began.
-    std::int64_t begun = CaseBoard::kIdle;
-    std::chrono::steady_clock::time_point started;
-    bool noticed = false;  // the case begun was reported as still running
     // The last case it answered for: it claims in the plan's order.
     std::int64_t last_answered = CaseBoard::kIdle;
     std::uint64_t mark = 0;  // begins each of its messages
@@ -61,49 +52,53 @@ class Supervisor {
     bool case_wrote_on_pipe = false;
   };
 
-  // The run ends here: how, or why the system refused it. Nothing: it goes on.
-  using Ending = std::optional<Result<ScheduleEnd>>;
+  // As a way of running cases for the core.
+  Result<void> open(ScheduleCore& core) override;
+  Ending start_cases(ScheduleCore& core) override;
+  Ending wait(ScheduleCore& core, std::chrono::steady_clock::time_point deadline) override;
+  std::chrono::steady_clock::time_point look_again() const override;
+  bool can_stop_cases() const override { return true; }
+  Ending stop_case(ScheduleCore& core, std::size_t slot, const std::string& what) override;
+  Ending halt(ScheduleCore& core) override;
+  std::string output_so_far(std::size_t slot) override;
+  void abandon(ScheduleCore& core) override;
+  void close(ScheduleCore& core) override;
 
   Result<void> start_workers(std::size_t count);
   Result<void> await_ready(Worker& worker);
   void retire(Worker& worker, bool stop);
-  void begin(Worker& worker, std::int64_t position, std::chrono::steady_clock::time_point since,
-             ScheduleObserver& observer);
   bool read_answers(Worker& worker);
   // Reads what a worker that ended or was stopped answered before, as far as
   // its pipe holds it now.
   void read_last_answers(Worker& worker);
-  Ending handle_answers(Worker& worker, ScheduleObserver& observer);
+  Ending handle_answers(Worker& worker, ScheduleCore& core);
   // What an answer from `worker` is: news, a repeat of what is known (a
   // case moved the board back), or what no worker says.
   enum class Judgement : unsigned char { Accepted, Stale, Garbled };
-  Judgement judge_answer(const Worker& worker, const worker_protocol::Answer& answer) const;
+  Judgement judge_answer(const ScheduleCore& core, const Worker& worker, const worker_protocol::Answer& answer) const;
   void drop_stale_answer(Worker& worker, const worker_protocol::Answer& answer);
-  bool claimed_by_another(const Worker& worker, std::int64_t position) const;
+  bool claimed_by_another(const ScheduleCore& core, const Worker& worker, std::int64_t position) const;
   // The first position of the plan that no worker was seen to claim.
-  std::uint64_t first_unseen_claim() const;
-  // Reports every case of the plan not reported yet as failed: its worker
-  // ended without answering for it.
-  std::optional<ScheduleEnd> fail_unreported(ScheduleObserver& observer);
-  Ending handle_end(Worker& worker, bool stopped, const std::string& what, ScheduleObserver& observer);
-  std::optional<ScheduleEnd> finish(std::int64_t position, CaseResult result, ScheduleObserver& observer);
-  CaseResult lost_case(Worker& worker, std::int64_t position, const std::string& what);
+  std::uint64_t first_unseen_claim(const ScheduleCore& core) const;
+  Ending handle_end(Worker& worker, bool stopped, const std::string& what, ScheduleCore& core);
+  // Begins the line of the case the worker's slot names, unless its line is
+  // begun already.
+  void begin_if_new(ScheduleCore& core, const Worker& worker, std::int64_t position,
+                    std::chrono::steady_clock::time_point since);
+  CaseResult lost_case(const ScheduleCore& core, Worker& worker, std::int64_t position, const std::string& what);
   // What the case its worker runs (or ran when it ended) printed so far.
   std::string output_of(const Worker& worker) const;
-  Ending attend_to_long_cases(ScheduleObserver& observer, std::size_t workers);
-  ScheduleEnd cut_off(ScheduleObserver& observer, const char* reason);
-  const char* interruption() const;
   std::size_t slot_of(const Worker& worker) const {
     return static_cast<std::size_t>(&worker - workers_.data());
   }
   bool live(const Worker& worker) const { return worker.process.live(); }
+  // The position the core has begun in a worker's slot, or kIdle.
+  static std::int64_t begun(const ScheduleCore& core, std::size_t slot);
 
-  SupervisorSettings settings_;
+  ScheduleSettings settings_;
+  ScheduleCore* core_ = nullptr;  // of the run going on
   WorkerSettings worker_settings_;
   CaseBoard board_;
-  const std::vector<PlannedCase>* plan_ = nullptr;
-  std::vector<bool> reported_;  // by position in the plan
-  std::size_t unreported_ = 0;
   std::vector<Worker> workers_;
   std::vector<int> polled_;
   std::vector<std::size_t> polled_workers_;

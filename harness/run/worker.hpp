@@ -11,7 +11,7 @@
 
 #include "harness/run/case_board.hpp"
 #include "harness/run/case_runner.hpp"
-#include "harness/run/scheduler.hpp"
+#include "harness/run/schedule.hpp"
 
 namespace zarn::harness {
 

@@ -116,7 +116,7 @@ zarn::harness::Result<zarn::harness::ScheduleEnd> schedule(Way way, const zarn::
     zarn::harness::Scheduler scheduler(settings);
     return scheduler.run(plan, workers, recorder);
   }
-  zarn::harness::Supervisor supervisor({settings, std::nullopt});
+  zarn::harness::Supervisor supervisor(settings);
   return supervisor.run(plan, workers, recorder);
 }
 
