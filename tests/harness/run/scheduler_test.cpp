@@ -101,9 +101,26 @@ void sleeps_a_while() { std::this_thread::sleep_for(std::chrono::milliseconds(15
 void sleeps_a_moment() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 void passes() {}
 
-// The two ways of running a case, each test's table.
+// The two ways of running a case, each test's table. A case here runs on a
+// thread of its own, so its workers are forked from a process with several
+// threads, which ThreadSanitizer cannot follow: under it the contract is held
+// on threads only, and the whole-process probes hold it in worker processes.
 enum class Way { Threads, Workers };
+#if defined(__SANITIZE_THREAD__)
+#define WORKERS_CAN_BE_FORKED_HERE 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define WORKERS_CAN_BE_FORKED_HERE 0
+#endif
+#endif
+#ifndef WORKERS_CAN_BE_FORKED_HERE
+#define WORKERS_CAN_BE_FORKED_HERE 1
+#endif
+#if WORKERS_CAN_BE_FORKED_HERE
 constexpr Way kWays[] = {Way::Threads, Way::Workers};
+#else
+constexpr Way kWays[] = {Way::Threads};
+#endif
 const char* name_of(Way way) { return way == Way::Threads ? "on threads" : "in worker processes"; }
 
 zarn::harness::Result<zarn::harness::ScheduleEnd> schedule(Way way, const zarn::harness::ScheduleSettings& settings,
