@@ -101,12 +101,15 @@ void sleeps_a_while() { std::this_thread::sleep_for(std::chrono::milliseconds(15
 void sleeps_a_moment() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 void passes() {}
 
-// The two ways of running a case, each test's table. A case here runs on a
-// thread of its own, so its workers are forked from a process with several
-// threads, which ThreadSanitizer cannot follow: under it the contract is held
-// on threads only, and the whole-process probes hold it in worker processes.
+// The two ways of running a case, each test's table. The workers here must
+// be copies of this process, which find the test's own table of cases where
+// it was left: where a worker is the program started again (Windows), it
+// finds only the registry's cases. A case here runs on a thread of its own,
+// so its workers are forked from a process with several threads, which
+// ThreadSanitizer cannot follow. In both, the contract is held here on threads
+// only, and the whole-process probes hold it in worker processes.
 enum class Way { Threads, Workers };
-#if defined(__SANITIZE_THREAD__)
+#if defined(_WIN32) || defined(__SANITIZE_THREAD__)
 #define WORKERS_CAN_BE_FORKED_HERE 0
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
