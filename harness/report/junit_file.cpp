@@ -28,7 +28,7 @@ Result<JunitFile> JunitFile::prepare(const std::string& path, std::string_view s
 }
 
 Result<void> JunitFile::finish() {
-  Result<void> written = platform::write_whole_file(path_, document_->view());
+  Result<void> written = platform::write_whole_file(path_, document_->str());
   if (!written) return file_failure("write", path_, setting_, written.error());
   return {};
 }

@@ -78,6 +78,7 @@ void call_once(const TestDescriptor& test, CaseMode mode, const SectionRuns& sec
     print_notice(failure_notice(test.where, message));
     attempt.add_failure(std::move(message));
   } catch (...) {
+    platform::end_thread_if_exiting();
     std::string message =
         "the case raised an exception that is not a failure" + escaped_section(sections);
     print_notice(failure_notice(test.where, message));

@@ -188,6 +188,13 @@ void expect_fails_alone(const Misbehaviour& row, const std::string& workers) {
 
 }  // namespace
 
+// What the C++ library's own terminate handler prints when nothing was thrown.
+#if defined(_LIBCPP_VERSION)
+constexpr const char* library_terminate_line = "libc++abi: terminating\n";
+#else
+constexpr const char* library_terminate_line = "terminate called without an active exception\n";
+#endif
+
 HARNESS_CASE(a_misbehaving_case_fails_alone) {
   const std::vector<Misbehaviour> rows = {
       {"m_segfaults", true, "m: before\n" + ended("m_segfaults", "ended its process with signal SIGSEGV")},
@@ -197,7 +204,7 @@ HARNESS_CASE(a_misbehaving_case_fails_alone) {
        "m: before\n" + ended("m_overflows_its_stack", "ended its process with signal SIGSEGV")},
       {"m_aborts", true, "m: before\n" + ended("m_aborts", "ended its process with signal SIGABRT")},
       {"m_terminates", true,
-       "m: before\nterminate called without an active exception\n" +
+       "m: before\n" + std::string(library_terminate_line) +
            ended("m_terminates", "ended its process with signal SIGABRT")},
       {"m_exits_with_zero", true, "m: before\n" + ended("m_exits_with_zero", "ended its process with exit status 0")},
       {"m_quick_exits", true, "m: before\n" + ended("m_quick_exits", "ended its process with exit status 0")},

@@ -4,6 +4,7 @@
 #   -D MODE=installed|source -D SOURCE_DIR=<project root>
 #   -D PROJECT_BUILD_DIR=<this build> -D WORK_DIR=<scratch folder>
 #   -D GENERATOR=<generator> -D CXX=<compiler> [-D LAUNCHER=<compiler launcher>]
+#   [-D CXX_FLAGS=<compiler flags>]
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -18,7 +19,10 @@ set(build "${WORK_DIR}/build")
 # No build type: no optimisation and no debug information, the quickest build
 # of the libraries when they come from the source tree.
 set(configure_args -S "${SOURCE_DIR}/tests/consumer" -B "${build}" -G "${GENERATOR}"
-                   -D "CMAKE_CXX_COMPILER=${CXX}" -D CMAKE_BUILD_TYPE=)
+                   -D "CMAKE_CXX_COMPILER=${CXX}" -D CMAKE_BUILD_TYPE=
+                   # The child must build as this build did: a flag such as
+                   # -stdlib=libc++ changes the standard library it links with.
+                   -D "CMAKE_CXX_FLAGS=${CXX_FLAGS}")
 if(LAUNCHER)
   list(APPEND configure_args -D "CMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
 endif()
