@@ -10,15 +10,20 @@
 namespace zarn::cmdline {
 
 namespace {
-// '/' everywhere, '\' as well where it separates paths.
-constexpr std::string_view kSeparators =
-    std::filesystem::path::preferred_separator == '\\' ? std::string_view("/\\") : std::string_view("/");
+// '/' everywhere, '\' as well where it separates paths. Tested a character at
+// a time: the name is short, and a search of a set of separators would cost
+// more than the rest of a parse's start.
+constexpr bool is_separator(char c) {
+  return c == '/' || (std::filesystem::path::preferred_separator == '\\' && c == '\\');
+}
 }  // namespace
 
 std::string_view program_name(std::string_view path) {
-  while (!path.empty() && kSeparators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
-  const std::size_t at = path.find_last_of(kSeparators);
-  return at == std::string_view::npos ? path : path.substr(at + 1);
+  std::size_t end = path.size();
+  while (end > 0 && is_separator(path[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && !is_separator(path[begin - 1])) --begin;
+  return path.substr(begin, end - begin);
 }
 
 Result<Matches> parse_args(const CommandTree& tree, int argc, const char* const* argv, std::size_t help_width) {
