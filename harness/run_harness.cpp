@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -20,7 +21,9 @@
 #include "harness/platform/signals.hpp"
 #include "harness/platform/standard_descriptors.hpp"
 #include "harness/platform/terminal.hpp"
+#include "harness/platform/worker_process.hpp"
 #include "harness/run/run.hpp"
+#include "harness/run/worker_handover.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/report/write_error.hpp"
@@ -88,6 +91,10 @@ void run_harness(std::span<const std::string> args, std::span<const TestDescript
 
 void run_harness(std::span<const std::string> args, std::span<const TestDescriptor* const> registry) {
   platform::occupy_closed_standard_descriptors();
+  // A worker process started afresh serves its coordinator and ends there.
+  if (std::optional<platform::StartedWorker> worker = platform::started_as_worker()) {
+    serve_handed_over(*worker, registry);
+  }
   // A reader that goes away (`prog | head -1`) must show up as a write error.
   platform::ignore_broken_pipe();
   // First of all: whatever ends the process from here on without the

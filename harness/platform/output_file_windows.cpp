@@ -1,14 +1,37 @@
-// Output files on Windows: not made yet, since no worker process can start
-// to write one (see worker_process_windows.cpp). The calls on an existing
-// file work on any file descriptor of the C library.
+// Output files on Windows: a temporary file that the system deletes once
+// the last handle on it is closed, and keeps in memory while it can. The
+// worker gets a handle of its own on it (worker_process_windows.cpp), so that
+// its writing position and the coordinator's reading one are not one.
+#include <windows.h>
+#include <fcntl.h>
 #include <io.h>
+
+#include <string>
 
 #include "harness/platform/output_file.hpp"
 
 namespace zarn::harness::platform {
 
 Result<int> create_output_file() {
-  return Error{"failed to make a file for case output: worker processes are not available on Windows yet"};
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t path[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"zhc", 0, path) == 0) {
+    return Error{"failed to make a file for case output: os error " + std::to_string(GetLastError())};
+  }
+  HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    DeleteFileW(path);
+    return Error{"failed to make a file for case output: os error " + std::to_string(error)};
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    return Error{"failed to make a file for case output: no descriptor left"};
+  }
+  return descriptor;
 }
 
 std::uint64_t output_file_size(int descriptor) {

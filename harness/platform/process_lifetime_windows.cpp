@@ -1,6 +1,7 @@
-// Worker lifetimes on Windows. No worker process starts there yet (see
-// worker_process_windows.cpp); handles are inherited only when marked so, and
-// none of the harness's are, so there is nothing a new process must close.
+// Worker lifetimes on Windows. A worker's job object ends it when its
+// coordinator ends (worker_process_windows.cpp), and the coordinator waits on
+// its process handle; a worker inherits only the handles listed for it, so
+// there is nothing a new process must close.
 #include "harness/platform/process_lifetime.hpp"
 
 namespace zarn::harness::platform {

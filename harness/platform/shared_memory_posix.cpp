@@ -1,4 +1,5 @@
-// Shared memory on POSIX systems: an anonymous shared mapping.
+// Shared memory on POSIX systems: an anonymous shared mapping, which every
+// worker finds in place, forked after it was made.
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -19,6 +20,12 @@ Result<void*> map_shared_memory(std::size_t bytes) {
 
 void unmap_shared_memory(void* address, std::size_t bytes) {
   if (address != nullptr) ::munmap(address, bytes);
+}
+
+std::string shared_memory_token(void*) { return {}; }
+
+Result<void*> map_handed_over_shared_memory(std::string_view, std::size_t) {
+  return Error{"workers are forks here: they find the shared memory in place"};
 }
 
 }  // namespace zarn::harness::platform

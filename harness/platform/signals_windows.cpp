@@ -10,40 +10,12 @@
 #include <atomic>
 #include <csignal>
 
+#include "harness/platform/exception_name_windows.hpp"
 #include "harness/platform/signals.hpp"
 
 namespace zarn::harness::platform {
 
 namespace {
-
-struct KnownException {
-  DWORD code;
-  const char* name;
-};
-
-constexpr KnownException kKnown[] = {
-    {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
-    {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
-    {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
-    {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
-    {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
-    {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
-    {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
-    {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
-    {EXCEPTION_FLT_OVERFLOW, "EXCEPTION_FLT_OVERFLOW"},
-    {EXCEPTION_FLT_UNDERFLOW, "EXCEPTION_FLT_UNDERFLOW"},
-    {EXCEPTION_FLT_INEXACT_RESULT, "EXCEPTION_FLT_INEXACT_RESULT"},
-    {EXCEPTION_FLT_DENORMAL_OPERAND, "EXCEPTION_FLT_DENORMAL_OPERAND"},
-    {EXCEPTION_FLT_STACK_CHECK, "EXCEPTION_FLT_STACK_CHECK"},
-    {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
-    {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
-    {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
-    {EXCEPTION_BREAKPOINT, "EXCEPTION_BREAKPOINT"},
-    {EXCEPTION_NONCONTINUABLE_EXCEPTION, "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
-    {EXCEPTION_INVALID_DISPOSITION, "EXCEPTION_INVALID_DISPOSITION"},
-    {EXCEPTION_GUARD_PAGE, "EXCEPTION_GUARD_PAGE"},
-    {EXCEPTION_INVALID_HANDLE, "EXCEPTION_INVALID_HANDLE"},
-};
 
 std::atomic<FatalSignalHandler> g_handler{nullptr};
 LPTOP_LEVEL_EXCEPTION_FILTER g_previous_filter = nullptr;
@@ -66,10 +38,8 @@ const char* describe_exception(DWORD code) {
   char* at = g_description;
   const char* end = g_description + sizeof g_description - 1;
   append(at, end, "exception ");
-  const char* name = "an unknown exception";
-  for (const KnownException& known : kKnown) {
-    if (known.code == code) name = known.name;
-  }
+  const char* name = exception_name(code);
+  if (name == nullptr) name = "an unknown exception";
   append(at, end, name);
   append(at, end, " (0x");
   for (int shift = 28; shift >= 0; shift -= 4) {

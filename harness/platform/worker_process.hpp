@@ -1,12 +1,21 @@
 // Worker processes: starting one that runs a given function, the pipes the
 // coordinator talks to it through, waiting on several of them at once, and
 // how one ended. Everything here depends on the operating system.
+//
+// Where the system forks (POSIX), a worker is a copy of the coordinator and
+// finds everything where the coordinator left it. Where it does not
+// (Windows), a worker is the test program started again, with the same
+// command line and environment and a private setting that tells it what it
+// is; the coordinator hands it the rest (`handover`), and the harness's
+// start-up asks `started_as_worker` before anything else.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/result.hpp"
@@ -38,8 +47,34 @@ using WorkerBody = void (*)(void* argument, int requests, int answers);
 // descriptors a case plays with, and are closed when it (or anything it
 // starts) runs another program. Call only while the process runs no other
 // thread. On refusal leaves `worker` empty and says why.
+//
+// Where workers start afresh, `body` and `argument` are not used: the new
+// process inherits its pipe ends, its output file (as its standard output
+// and error) and the shared memory (shared_memory.hpp), nothing else, and
+// runs in a job of its own that ends with it, whatever its cases started;
+// it reads `handover` first (see `started_as_worker`).
 Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int> close_in_child,
-                          WorkerBody body, void* argument);
+                          WorkerBody body, void* argument, std::string_view handover);
+
+// Whether start_worker starts the program again rather than forking: only
+// then does it need a handover.
+bool workers_start_afresh();
+
+// In a worker started afresh: its pipes and what its coordinator handed over.
+struct StartedWorker {
+  int requests = -1;
+  int answers = -1;
+  std::string handover;
+};
+
+// Called first in the harness's start-up. In a process that start_worker
+// started afresh, takes the private setting out of the environment (programs
+// its cases run never see it), makes a crash of any thread end the process
+// at once with the crash's code as its status, and returns the pipes and the
+// handover; the caller serves cases and ends the process. Elsewhere returns
+// nothing and changes nothing. When the setting is there but the handover
+// cannot be read, the process ends (status 1).
+std::optional<StartedWorker> started_as_worker();
 
 // How a process ended: by a signal, or with an exit status.
 struct ProcessEnd {
@@ -68,7 +103,8 @@ bool worker_has_ended(const WorkerProcess& worker);
 // tells which: false when it had to be ended.
 ProcessEnd settle_worker(WorkerProcess& worker, std::chrono::milliseconds grace, bool& ended);
 
-// "signal SIGSEGV", "exit status 3".
+// "signal SIGSEGV", "exit status 3"; on Windows "exception
+// EXCEPTION_ACCESS_VIOLATION (0xc0000005)" and "signal SIGABRT (abort)".
 std::string describe(const ProcessEnd& end);
 
 // Waits until one of `descriptors` can be read without blocking (its end of

@@ -60,8 +60,12 @@ void end_now(const WorkerProcess& worker) {
 
 }  // namespace
 
+bool workers_start_afresh() { return false; }
+
+std::optional<StartedWorker> started_as_worker() { return std::nullopt; }
+
 Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int> close_in_child,
-                          WorkerBody body, void* argument) {
+                          WorkerBody body, void* argument, std::string_view) {
   int requests[2];
   int answers[2];
   if (!make_pipe(requests)) return Error{describe_error("failed to make a pipe", errno)};

@@ -44,6 +44,23 @@ void CaseBoard::keep_only(std::size_t kept) {
   }
 }
 
+CaseBoard::Handover CaseBoard::hand_over() const {
+  return {platform::shared_memory_token(header_), positions_, workers_};
+}
+
+Result<void> CaseBoard::take_over(const Handover& handover) {
+  close();
+  if (handover.workers > (std::uint64_t{1} << 20)) return Error{"the case board handed over is garbled"};
+  const std::size_t size = (static_cast<std::size_t>(handover.workers) + 1) * kSlotStride;
+  Result<void*> mapped = platform::map_handed_over_shared_memory(handover.memory, size);
+  if (!mapped) return std::move(mapped).cause();
+  header_ = static_cast<Header*>(mapped.value());
+  bytes_ = size;
+  workers_ = static_cast<std::size_t>(handover.workers);
+  positions_ = handover.positions;
+  return {};
+}
+
 bool CaseBoard::claim(std::size_t slot, std::uint64_t& position) {
   Slot& mine = slot_at(slot);
   position = header_->next.load();

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "harness/result.hpp"
 
@@ -41,6 +42,16 @@ class CaseBoard {
 
   // In a worker, once forked: the other slots are no longer in its memory.
   void keep_only(std::size_t slot);
+
+  // Where workers are started afresh rather than forked: what a worker needs
+  // to open this board, and, in the worker, opening it from that.
+  struct Handover {
+    std::string memory;  // the shared memory's token (shared_memory.hpp)
+    std::uint64_t positions = 0;
+    std::uint64_t workers = 0;
+  };
+  Handover hand_over() const;
+  Result<void> take_over(const Handover& handover);
 
   // In a worker: claims the next case for `slot` and records when it starts.
   // False when every case is claimed or the run stops; the slot is then idle.

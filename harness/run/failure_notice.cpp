@@ -37,6 +37,8 @@ void request_backtraces(BacktraceRequest request) {
   g_backtraces.store(request, std::memory_order_relaxed);
 }
 
+BacktraceRequest requested_backtraces() { return g_backtraces.load(std::memory_order_relaxed); }
+
 namespace detail {
 std::string backtrace_if_requested() {
   std::optional<platform::BacktraceStyle> style = requested_style();

@@ -25,6 +25,7 @@ namespace zarn::harness {
 // Whether failures made from now on record their stack (the backtrace setting,
 // read with the command line).
 void request_backtraces(BacktraceRequest request);
+BacktraceRequest requested_backtraces();
 
 // The notice text for a failure of the thread named `thread_name` (shown as
 // "<unnamed>" when empty) with number `thread_number`. `backtrace` is the

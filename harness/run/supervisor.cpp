@@ -11,18 +11,14 @@
 #include <thread>
 #include <utility>
 
-#include "harness/platform/interruption.hpp"
-#include "harness/run/setups.hpp"
+#include "harness/run/worker_handover.hpp"
 
 namespace zarn::harness {
 
 namespace {
 
 void serve(void* raw, int requests, int answers) {
-  platform::leave_interruptions_to_coordinator();
-  serve_cases(*static_cast<const WorkerSettings*>(raw), requests, answers);
-  // The worker is done with cases: the tear-downs of what was set up in it.
-  tear_down(std::cerr);
+  run_worker(*static_cast<const WorkerSettings*>(raw), requests, answers);
 }
 
 // Room for many answers at once: a pipe holds 64 KiB.
@@ -112,8 +108,11 @@ Result<void> Supervisor::start_workers(std::size_t count) {
     worker_settings_.slot = slot;
     worker.mark = draw_mark_();
     worker_settings_.mark = worker.mark;
+    // A worker that is a fork finds all of it in place.
+    const std::string handover =
+        platform::workers_start_afresh() ? encode_handover(worker_settings_, board_) : std::string();
     if (Result<void> started_one = platform::start_worker(worker.process.process(), worker.output.descriptor(),
-                                                          others, &serve, &worker_settings_);
+                                                          others, &serve, &worker_settings_, handover);
         !started_one) {
       return started_one;
     }

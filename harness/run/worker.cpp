@@ -8,12 +8,14 @@
 #include <locale>
 #include <string>
 
+#include "harness/platform/interruption.hpp"
 #include "harness/platform/output_file.hpp"
 #include "harness/platform/process_state.hpp"
 #include "harness/platform/thread.hpp"
 #include "harness/platform/worker_process.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
+#include "harness/run/setups.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "harness/run/worker_protocol.hpp"
 
@@ -206,6 +208,13 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       return;
     }
   }
+}
+
+void run_worker(const WorkerSettings& settings, int requests, int answers) {
+  platform::leave_interruptions_to_coordinator();
+  serve_cases(settings, requests, answers);
+  // The worker is done with cases: the tear-downs of what was set up in it.
+  tear_down(std::cerr);
 }
 
 }  // namespace zarn::harness

@@ -36,4 +36,8 @@ struct WorkerSettings {
 // gated. Returns when there is no more to do.
 void serve_cases(const WorkerSettings& settings, int requests, int answers);
 
+// A worker's whole life, forked or started afresh: interruptions left to the
+// coordinator, cases served, then the tear-downs of what was set up in it.
+void run_worker(const WorkerSettings& settings, int requests, int answers);
+
 }  // namespace zarn::harness

@@ -1,7 +1,9 @@
 // What the coordinator and its worker processes say to each other, both
 // directions, as typed messages: the one place that knows their bytes. Both
 // ends are the same program on the same machine, so a worker finds the plan
-// where the coordinator left it, a case is named by its position in the plan,
+// where the coordinator left it (where the system cannot fork, the worker is
+// handed it as it starts: worker_handover.hpp), a case is named by its
+// position in the plan,
 // and numbers travel as fixed-size numbers in this machine's order. Workers
 // take their cases from the case board (case_board.hpp), not from messages.
 //

@@ -1,7 +1,9 @@
 // Cases that end their process each a way a Windows program can, for
 // tests/windows/run: run one at a time in the harness's own process, each must
-// leave the output it printed and a line naming the case and what ended it.
+// leave the output it printed and a line naming the case and what ended it;
+// run together in worker processes, each fails alone and the others pass.
 #include <windows.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,44 @@ HARNESS_CASE(terminate_called) {
 HARNESS_CASE(exit_called) {
   std::cout << "before exit" << std::endl;
   std::exit(3);
+}
+
+HARNESS_CASE(exit_called_with_0) {
+  std::cout << "before exit with 0" << std::endl;
+  std::exit(0);
+}
+
+HARNESS_CASE(underscore_exit_called) {
+  std::cout << "before _exit" << std::endl;
+  _exit(4);
+}
+
+HARNESS_CASE(hangs) {
+  std::cout << "before the hang" << std::endl;
+  // A program it started hangs too: the worker's job ends both.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  wchar_t command[] = L"cmd.exe /c ping -n 60 127.0.0.1";
+  if (CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+  }
+  Sleep(INFINITE);
+}
+
+// Every way a Windows program writes to its standard output and error; the
+// case then fails, so that its section shows what landed there.
+HARNESS_CASE(writes_by_every_path) {
+  std::cout << "through std::cout" << std::endl;
+  std::printf("through printf\n");
+  std::fflush(stdout);
+  std::cerr << "through std::cerr" << std::endl;
+  const char text[] = "through WriteFile\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
+  std::system("cmd.exe /c echo through a child process");
+  HARNESS_CHECK(1 + 1 == 3);
 }
 
 HARNESS_CASE(passes_and_prints) {
