@@ -108,6 +108,12 @@ HARNESS_CASE(writes_by_every_path) {
   HARNESS_CHECK(1 + 1 == 3);
 }
 
+// Run on its own, interrupted from outside while it waits.
+HARNESS_CASE(waits_for_an_interruption) {
+  std::cout << "waiting for an interruption" << std::endl;
+  Sleep(30000);
+}
+
 HARNESS_CASE(passes_and_prints) {
   std::cout << "a line of its own" << std::endl;
   HARNESS_CHECK(1 + 1 == 2);
