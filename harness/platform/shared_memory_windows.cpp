@@ -116,10 +116,13 @@ Result<void*> map_handed_over_shared_memory(std::string_view token, std::size_t 
   }
   HANDLE section = reinterpret_cast<HANDLE>(value);
   char* base = map_in_pieces(section, bytes);
+  const bool in_pieces = base != nullptr;
+  // Mapped whole, the worker keeps every slot in its memory, as it works.
+  if (base == nullptr) base = static_cast<char*>(MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, bytes));
   if (base == nullptr) return Error{os_error("failed to map the memory shared with the coordinator")};
   CloseHandle(section);
   const std::lock_guard<std::mutex> hold(g_lock);
-  g_mappings.push_back({base, bytes, nullptr, true});
+  g_mappings.push_back({base, bytes, nullptr, in_pieces});
   return static_cast<void*>(base);
 }
 

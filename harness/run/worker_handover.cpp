@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "harness/platform/program_image.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
 #include "harness/run/worker_protocol.hpp"
@@ -64,10 +67,95 @@ struct Rebuilt {
   WorkerSettings settings;
   CaseBoard board;
   std::vector<PlannedCase> plan;
-  // Copies of cases the coordinator runs although their descriptor says
-  // ignored (--include-ignored); made at their exact number.
-  std::vector<TestDescriptor> adjusted;
+  // The cases described whole, and copies of cases of the registry that the
+  // coordinator runs although their descriptor says ignored
+  // (--include-ignored), with the texts they point into.
+  std::deque<TestDescriptor> descriptors;
+  std::deque<std::string> texts;
 };
+
+// A case is described whole when its code and row lie in the program's own
+// image: then the worker runs exactly the descriptor the coordinator planned
+// (one made while running, a test's own plan, an adjusted copy). Else it is
+// named, and the worker finds it in the registry.
+std::uint64_t offset_of(std::uintptr_t address, bool& in_image) {
+  if (address == 0) return 0;
+  const std::optional<std::uint64_t> offset = platform::offset_in_program(reinterpret_cast<const void*>(address));
+  if (!offset) in_image = false;
+  return offset ? *offset + 1 : 0;  // 0 stays "none"
+}
+
+std::uintptr_t address_of(std::uint64_t offset) {
+  return offset == 0 ? 0 : reinterpret_cast<std::uintptr_t>(platform::address_in_program(offset - 1));
+}
+
+void encode_case(const TestDescriptor& test, std::string& bytes) {
+  encode_text(test.name, bytes);
+  bool in_image = true;
+  const std::uint64_t offsets[] = {
+      offset_of(reinterpret_cast<std::uintptr_t>(test.function), in_image),
+      offset_of(reinterpret_cast<std::uintptr_t>(test.bench_function), in_image),
+      offset_of(reinterpret_cast<std::uintptr_t>(test.row_function), in_image),
+      offset_of(reinterpret_cast<std::uintptr_t>(test.row), in_image),
+  };
+  encode_number(in_image, bytes);
+  if (!in_image) return;
+  for (std::uint64_t offset : offsets) encode_number(offset, bytes);
+  encode_number(test.ignore, bytes);
+  encode_number(test.ignore_message.has_value(), bytes);
+  encode_text(test.ignore_message.value_or(std::string_view()), bytes);
+  encode_text(test.where.file, bytes);
+  encode_number(test.where.line, bytes);
+  encode_number(test.where.column, bytes);
+  encode_number(static_cast<std::uint64_t>(test.must_fail.mode), bytes);
+  encode_text(test.must_fail.expected, bytes);
+  encode_number(static_cast<std::uint64_t>(test.kind), bytes);
+  encode_text(test.suite, bytes);
+  encode_text(test.tags, bytes);
+}
+
+bool decode_kept_text(std::string_view& bytes, Rebuilt& rebuilt, std::string_view& text) {
+  std::string& kept = rebuilt.texts.emplace_back();
+  if (!decode_text(bytes, kept)) return false;
+  text = kept;
+  return true;
+}
+
+bool decode_described(std::string_view& bytes, std::string_view name, Rebuilt& rebuilt,
+                      const TestDescriptor*& test) {
+  std::uint64_t offsets[4] = {};
+  for (std::uint64_t& offset : offsets) {
+    if (!decode_number(bytes, offset)) return false;
+  }
+  TestDescriptor& made = rebuilt.descriptors.emplace_back();
+  made.name = name;
+  bool has_message = false;
+  std::string_view message;
+  std::string_view file;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::uint64_t must_fail = 0;
+  std::uint64_t kind = 0;
+  if (!decode_flag(bytes, made.ignore) || !decode_flag(bytes, has_message) ||
+      !decode_kept_text(bytes, rebuilt, message) || !decode_kept_text(bytes, rebuilt, file) ||
+      !decode_number(bytes, line) || !decode_number(bytes, column) || !decode_number(bytes, must_fail) ||
+      must_fail > static_cast<std::uint64_t>(MustFail::Mode::YesWithText) ||
+      !decode_kept_text(bytes, rebuilt, made.must_fail.expected) || !decode_number(bytes, kind) ||
+      kind > static_cast<std::uint64_t>(TestKind::Unknown) || !decode_kept_text(bytes, rebuilt, made.suite) ||
+      !decode_kept_text(bytes, rebuilt, made.tags)) {
+    return false;
+  }
+  if (has_message) made.ignore_message = message;
+  made.where = {file.data(), static_cast<unsigned>(line), static_cast<unsigned>(column)};
+  made.must_fail.mode = static_cast<MustFail::Mode>(must_fail);
+  made.kind = static_cast<TestKind>(kind);
+  made.function = reinterpret_cast<TestFn>(address_of(offsets[0]));
+  made.bench_function = reinterpret_cast<BenchFn>(address_of(offsets[1]));
+  made.row_function = reinterpret_cast<RowFn>(address_of(offsets[2]));
+  made.row = reinterpret_cast<const void*>(address_of(offsets[3]));
+  test = &made;
+  return true;
+}
 
 Result<void> decode(std::string_view bytes, std::span<const TestDescriptor* const> registry, Rebuilt& rebuilt) {
   const Error garbled{"the worker could not read what its coordinator handed over"};
@@ -100,40 +188,45 @@ Result<void> decode(std::string_view bytes, std::span<const TestDescriptor* cons
   }
   if (Result<void> opened = rebuilt.board.take_over(board); !opened) return opened;
 
-  Result<std::vector<const TestDescriptor*>> cases = take_over_registry(registry);
-  if (!cases) return std::move(cases).cause();
-  std::unordered_map<std::string_view, const TestDescriptor*> by_name;
-  by_name.reserve(cases.value().size());
-  for (const TestDescriptor* test : cases.value()) by_name.emplace(test->name, test);
-
+  // The registry, looked at only for a case named rather than described.
+  std::optional<std::unordered_map<std::string_view, const TestDescriptor*>> by_name;
+  std::optional<std::vector<const TestDescriptor*>> cases;
   std::uint64_t size = 0;
-  if (!decode_number(bytes, size) || size > cases.value().size()) return garbled;
-  std::vector<std::pair<const TestDescriptor*, PlannedCase::Plan>> planned;
-  planned.reserve(static_cast<std::size_t>(size));
-  std::size_t adjusted = 0;
-  std::string name;
+  if (!decode_number(bytes, size) || size > bytes.size()) return garbled;
+  rebuilt.plan.reserve(static_cast<std::size_t>(size));
   for (std::uint64_t i = 0; i < size; ++i) {
     std::uint64_t plan = 0;
+    std::string_view name;
+    bool described = false;
     if (!decode_number(bytes, plan) || plan > static_cast<std::uint64_t>(PlannedCase::Plan::ReportIgnored) ||
-        !decode_text(bytes, name)) {
+        !decode_kept_text(bytes, rebuilt, name) || !decode_flag(bytes, described)) {
       return garbled;
     }
-    const auto found = by_name.find(name);
-    if (found == by_name.end()) {
-      return Error{"a worker process found no case '" + name + "' in its program: the cases handed to the harness " +
-                   "must be the same in every process of the program"};
-    }
     const auto kind = static_cast<PlannedCase::Plan>(plan);
-    if (kind != PlannedCase::Plan::ReportIgnored && found->second->ignore) ++adjusted;
-    planned.emplace_back(found->second, kind);
-  }
-  rebuilt.adjusted.reserve(adjusted);
-  rebuilt.plan.reserve(planned.size());
-  for (auto [test, kind] : planned) {
+    const TestDescriptor* test = nullptr;
+    if (described) {
+      if (!decode_described(bytes, name, rebuilt, test)) return garbled;
+      rebuilt.plan.push_back({test, kind});
+      continue;
+    }
+    if (!by_name) {
+      Result<std::vector<const TestDescriptor*>> taken = take_over_registry(registry);
+      if (!taken) return std::move(taken).cause();
+      cases = std::move(taken.value());
+      by_name.emplace();
+      by_name->reserve(cases->size());
+      for (const TestDescriptor* registered : *cases) by_name->emplace(registered->name, registered);
+    }
+    const auto found = by_name->find(name);
+    if (found == by_name->end()) {
+      return Error{"a worker process found no case '" + std::string(name) + "' in its program: the cases handed " +
+                   "to the harness must be the same in every process of the program"};
+    }
+    test = found->second;
     if (kind != PlannedCase::Plan::ReportIgnored && test->ignore) {
-      rebuilt.adjusted.push_back(*test);
-      rebuilt.adjusted.back().ignore = false;
-      test = &rebuilt.adjusted.back();
+      TestDescriptor& copy = rebuilt.descriptors.emplace_back(*test);
+      copy.ignore = false;
+      test = &copy;
     }
     rebuilt.plan.push_back({test, kind});
   }
@@ -168,7 +261,7 @@ std::string encode_handover(const WorkerSettings& settings, const CaseBoard& boa
   encode_number(settings.plan->size(), bytes);
   for (const PlannedCase& planned : *settings.plan) {
     encode_number(static_cast<std::uint64_t>(planned.plan), bytes);
-    encode_text(planned.test->name, bytes);
+    encode_case(*planned.test, bytes);
   }
   return bytes;
 }

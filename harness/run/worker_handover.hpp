@@ -1,8 +1,10 @@
 // What a worker started afresh (where the system cannot fork) cannot find in
-// place as a fork would: its settings, the plan of the run by case name, and
-// the case board. The coordinator writes it as the worker starts; the worker,
-// the same program with the same registry, reads it back and serves cases as
-// a forked worker does.
+// place as a fork would: its settings, the plan of the run and the case
+// board. The coordinator writes it as the worker starts; the worker, the same
+// program, reads it back and serves cases as a forked worker does. A planned
+// case whose code lies in the program's own image travels whole, its code as
+// offsets in the image (program_image.hpp); any other is named, and the
+// worker finds it in the registry the program hands the harness.
 #pragma once
 
 #include <span>
@@ -17,8 +19,8 @@ namespace zarn::harness {
 // What the worker `settings` describe needs, with the board it claims from.
 std::string encode_handover(const WorkerSettings& settings, const CaseBoard& board);
 
-// In a worker started afresh: rebuilds the plan from `registry` (the one the
-// program hands the harness, as in the coordinator), serves cases, and ends
+// In a worker started afresh: rebuilds the plan (named cases from
+// `registry`, the one the program hands the harness), serves cases, and ends
 // the process. A handover it cannot use (a case the registry lacks) is
 // answered as a refusal, so that the run stops saying why.
 [[noreturn]] void serve_handed_over(platform::StartedWorker& started,
