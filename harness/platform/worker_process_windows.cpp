@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ namespace zarn::harness::platform {
 
 namespace {
 
-// The private setting: "<requests handle>,<answers handle>".
+// The private setting: "<requests handle>,<answers handle>", in the new
+// process's environment only.
 constexpr wchar_t kWorkerSetting[] = L"HARNESS_WORKER_HANDLES";
 
 // The status of a worker an abort ended (abort and std::terminate raise no
@@ -172,6 +174,39 @@ void end_crashes_at_once() {
   std::signal(SIGABRT, &end_on_abort);
 }
 
+// This process's environment with the private setting added, as a block for
+// CreateProcessW, kept in the order of names the system keeps. Made apart
+// from this process's own environment, which another thread may be starting
+// a worker from at the same time.
+std::wstring environment_with_setting(const std::wstring& value) {
+  const std::wstring name = kWorkerSetting;
+  const std::wstring entry = name + L"=" + value;
+  std::vector<std::wstring> entries;
+  if (wchar_t* block = GetEnvironmentStringsW()) {
+    for (const wchar_t* at = block; *at != L'\0'; at += std::wcslen(at) + 1) entries.emplace_back(at);
+    FreeEnvironmentStringsW(block);
+  }
+  auto name_of = [](const std::wstring& line) {
+    // Entries such as "=C:=C:\\" start with '=': their name runs to the next one.
+    const std::size_t equals = line.find(L'=', 1);
+    return line.substr(0, equals);
+  };
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const std::wstring& line) { return _wcsicmp(name_of(line).c_str(), name.c_str()) == 0; }),
+                entries.end());
+  const auto place = std::find_if(entries.begin(), entries.end(), [&](const std::wstring& line) {
+    return _wcsicmp(name_of(line).c_str(), name.c_str()) > 0;
+  });
+  entries.insert(place, entry);
+  std::wstring environment;
+  for (const std::wstring& line : entries) {
+    environment += line;
+    environment += L'\0';
+  }
+  environment += L'\0';
+  return environment;
+}
+
 bool parse_handle(const char*& at, const char* end, HANDLE& handle) {
   std::uintptr_t value = 0;
   const auto [next, error] = std::from_chars(at, end, value);
@@ -267,18 +302,15 @@ Result<void> start_worker(WorkerProcess& worker, int output, std::span<const int
 
   const std::wstring program = own_program();
   std::wstring command_line = GetCommandLineW();
-  const std::wstring setting = std::to_wstring(reinterpret_cast<std::uintptr_t>(requests_read)) + L"," +
-                               std::to_wstring(reinterpret_cast<std::uintptr_t>(answers_write));
-  // The new process takes this process's environment, the setting included,
-  // and this process forgets the setting again at once.
-  SetEnvironmentVariableW(kWorkerSetting, setting.c_str());
+  std::wstring environment = environment_with_setting(
+      std::to_wstring(reinterpret_cast<std::uintptr_t>(requests_read)) + L"," +
+      std::to_wstring(reinterpret_cast<std::uintptr_t>(answers_write)));
   PROCESS_INFORMATION started{};
-  const BOOL created = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                      &startup.StartupInfo, &started);
-  const DWORD create_error = GetLastError();
-  SetEnvironmentVariableW(kWorkerSetting, nullptr);
-  if (!created) return Error{os_error("failed to start a worker process", create_error)};
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                      environment.data(), nullptr, &startup.StartupInfo, &started)) {
+    return Error{os_error("failed to start a worker process")};
+  }
   handles.keep(started.hThread);
   if (!AssignProcessToJobObject(job, started.hProcess)) {
     const DWORD error = GetLastError();
