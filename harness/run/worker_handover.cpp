@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "harness/platform/program_image.hpp"
+#include "harness/run/byte_fields.hpp"
 #include "harness/run/failure_notice.hpp"
 #include "harness/run/registry.hpp"
 #include "harness/run/worker_protocol.hpp"
@@ -20,44 +20,23 @@ namespace zarn::harness {
 
 namespace {
 
-// Both ends are the same program on the same machine: numbers travel as
-// fixed-size numbers in this machine's order, texts after their size.
-void encode_number(std::uint64_t number, std::string& bytes) {
-  bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
-}
-
-bool decode_number(std::string_view& bytes, std::uint64_t& number) {
-  if (bytes.size() < sizeof number) return false;
-  std::memcpy(&number, bytes.data(), sizeof number);
-  bytes.remove_prefix(sizeof number);
-  return true;
-}
-
-void encode_text(std::string_view text, std::string& bytes) {
-  encode_number(text.size(), bytes);
-  bytes.append(text);
-}
-
-bool decode_text(std::string_view& bytes, std::string& text) {
-  std::uint64_t size = 0;
-  if (!decode_number(bytes, size) || size > bytes.size()) return false;
-  text.assign(bytes.substr(0, static_cast<std::size_t>(size)));
-  bytes.remove_prefix(static_cast<std::size_t>(size));
-  return true;
-}
+using byte_fields::put_number;
+using byte_fields::put_text;
+using byte_fields::take_number;
+using byte_fields::take_text;
 
 void encode_threshold(const TimeThreshold& threshold, std::string& bytes) {
-  encode_number(threshold.warn_ms, bytes);
-  encode_number(threshold.critical_ms, bytes);
+  put_number(threshold.warn_ms, bytes);
+  put_number(threshold.critical_ms, bytes);
 }
 
 bool decode_threshold(std::string_view& bytes, TimeThreshold& threshold) {
-  return decode_number(bytes, threshold.warn_ms) && decode_number(bytes, threshold.critical_ms);
+  return take_number(bytes, threshold.warn_ms) && take_number(bytes, threshold.critical_ms);
 }
 
 bool decode_flag(std::string_view& bytes, bool& flag) {
   std::uint64_t number = 0;
-  if (!decode_number(bytes, number) || number > 1) return false;
+  if (!take_number(bytes, number) || number > 1) return false;
   flag = number != 0;
   return true;
 }
@@ -90,7 +69,7 @@ std::uintptr_t address_of(std::uint64_t offset) {
 }
 
 void encode_case(const TestDescriptor& test, std::string& bytes) {
-  encode_text(test.name, bytes);
+  put_text(test.name, bytes);
   bool in_image = true;
   const std::uint64_t offsets[] = {
       offset_of(reinterpret_cast<std::uintptr_t>(test.function), in_image),
@@ -98,25 +77,25 @@ void encode_case(const TestDescriptor& test, std::string& bytes) {
       offset_of(reinterpret_cast<std::uintptr_t>(test.row_function), in_image),
       offset_of(reinterpret_cast<std::uintptr_t>(test.row), in_image),
   };
-  encode_number(in_image, bytes);
+  put_number(in_image, bytes);
   if (!in_image) return;
-  for (std::uint64_t offset : offsets) encode_number(offset, bytes);
-  encode_number(test.ignore, bytes);
-  encode_number(test.ignore_message.has_value(), bytes);
-  encode_text(test.ignore_message.value_or(std::string_view()), bytes);
-  encode_text(test.where.file, bytes);
-  encode_number(test.where.line, bytes);
-  encode_number(test.where.column, bytes);
-  encode_number(static_cast<std::uint64_t>(test.must_fail.mode), bytes);
-  encode_text(test.must_fail.expected, bytes);
-  encode_number(static_cast<std::uint64_t>(test.kind), bytes);
-  encode_text(test.suite, bytes);
-  encode_text(test.tags, bytes);
+  for (std::uint64_t offset : offsets) put_number(offset, bytes);
+  put_number(test.ignore, bytes);
+  put_number(test.ignore_message.has_value(), bytes);
+  put_text(test.ignore_message.value_or(std::string_view()), bytes);
+  put_text(test.where.file, bytes);
+  put_number(test.where.line, bytes);
+  put_number(test.where.column, bytes);
+  put_number(static_cast<std::uint64_t>(test.must_fail.mode), bytes);
+  put_text(test.must_fail.expected, bytes);
+  put_number(static_cast<std::uint64_t>(test.kind), bytes);
+  put_text(test.suite, bytes);
+  put_text(test.tags, bytes);
 }
 
 bool decode_kept_text(std::string_view& bytes, Rebuilt& rebuilt, std::string_view& text) {
   std::string& kept = rebuilt.texts.emplace_back();
-  if (!decode_text(bytes, kept)) return false;
+  if (!take_text(bytes, kept)) return false;
   text = kept;
   return true;
 }
@@ -125,7 +104,7 @@ bool decode_described(std::string_view& bytes, std::string_view name, Rebuilt& r
                       const TestDescriptor*& test) {
   std::uint64_t offsets[4] = {};
   for (std::uint64_t& offset : offsets) {
-    if (!decode_number(bytes, offset)) return false;
+    if (!take_number(bytes, offset)) return false;
   }
   TestDescriptor& made = rebuilt.descriptors.emplace_back();
   made.name = name;
@@ -138,9 +117,9 @@ bool decode_described(std::string_view& bytes, std::string_view name, Rebuilt& r
   std::uint64_t kind = 0;
   if (!decode_flag(bytes, made.ignore) || !decode_flag(bytes, has_message) ||
       !decode_kept_text(bytes, rebuilt, message) || !decode_kept_text(bytes, rebuilt, file) ||
-      !decode_number(bytes, line) || !decode_number(bytes, column) || !decode_number(bytes, must_fail) ||
+      !take_number(bytes, line) || !take_number(bytes, column) || !take_number(bytes, must_fail) ||
       must_fail > static_cast<std::uint64_t>(MustFail::Mode::YesWithText) ||
-      !decode_kept_text(bytes, rebuilt, made.must_fail.expected) || !decode_number(bytes, kind) ||
+      !decode_kept_text(bytes, rebuilt, made.must_fail.expected) || !take_number(bytes, kind) ||
       kind > static_cast<std::uint64_t>(TestKind::Unknown) || !decode_kept_text(bytes, rebuilt, made.suite) ||
       !decode_kept_text(bytes, rebuilt, made.tags)) {
     return false;
@@ -164,11 +143,11 @@ Result<void> decode(std::string_view bytes, std::span<const TestDescriptor* cons
   std::uint64_t stack_size = 0;
   std::uint64_t backtraces = 0;
   bool thresholds = false;
-  if (!decode_number(bytes, settings.mark) || !decode_number(bytes, slot) || !decode_number(bytes, stack_size) ||
+  if (!take_number(bytes, settings.mark) || !take_number(bytes, slot) || !take_number(bytes, stack_size) ||
       !decode_flag(bytes, settings.capture) || !decode_flag(bytes, settings.fail_fast) ||
       !decode_flag(bytes, settings.gated) || !decode_flag(bytes, settings.case_settings.capture) ||
       !decode_flag(bytes, settings.case_settings.ensure_time) || !decode_flag(bytes, thresholds) ||
-      !decode_number(bytes, backtraces) || backtraces > static_cast<std::uint64_t>(BacktraceRequest::Full)) {
+      !take_number(bytes, backtraces) || backtraces > static_cast<std::uint64_t>(BacktraceRequest::Full)) {
     return garbled;
   }
   settings.slot = static_cast<std::size_t>(slot);
@@ -182,8 +161,8 @@ Result<void> decode(std::string_view bytes, std::span<const TestDescriptor* cons
   }
   request_backtraces(static_cast<BacktraceRequest>(backtraces));
   CaseBoard::Handover board;
-  if (!decode_text(bytes, board.memory) || !decode_number(bytes, board.positions) ||
-      !decode_number(bytes, board.workers)) {
+  if (!take_text(bytes, board.memory) || !take_number(bytes, board.positions) ||
+      !take_number(bytes, board.workers)) {
     return garbled;
   }
   if (Result<void> opened = rebuilt.board.take_over(board); !opened) return opened;
@@ -192,13 +171,13 @@ Result<void> decode(std::string_view bytes, std::span<const TestDescriptor* cons
   std::optional<std::unordered_map<std::string_view, const TestDescriptor*>> by_name;
   std::optional<std::vector<const TestDescriptor*>> cases;
   std::uint64_t size = 0;
-  if (!decode_number(bytes, size) || size > bytes.size()) return garbled;
+  if (!take_number(bytes, size) || size > bytes.size()) return garbled;
   rebuilt.plan.reserve(static_cast<std::size_t>(size));
   for (std::uint64_t i = 0; i < size; ++i) {
     std::uint64_t plan = 0;
     std::string_view name;
     bool described = false;
-    if (!decode_number(bytes, plan) || plan > static_cast<std::uint64_t>(PlannedCase::Plan::ReportIgnored) ||
+    if (!take_number(bytes, plan) || plan > static_cast<std::uint64_t>(PlannedCase::Plan::ReportIgnored) ||
         !decode_kept_text(bytes, rebuilt, name) || !decode_flag(bytes, described)) {
       return garbled;
     }
@@ -239,28 +218,28 @@ Result<void> decode(std::string_view bytes, std::span<const TestDescriptor* cons
 
 std::string encode_handover(const WorkerSettings& settings, const CaseBoard& board) {
   std::string bytes;
-  encode_number(settings.mark, bytes);
-  encode_number(settings.slot, bytes);
-  encode_number(settings.stack_size, bytes);
-  encode_number(settings.capture, bytes);
-  encode_number(settings.fail_fast, bytes);
-  encode_number(settings.gated, bytes);
-  encode_number(settings.case_settings.capture, bytes);
-  encode_number(settings.case_settings.ensure_time, bytes);
-  encode_number(settings.case_settings.thresholds.has_value(), bytes);
-  encode_number(static_cast<std::uint64_t>(requested_backtraces()), bytes);
+  put_number(settings.mark, bytes);
+  put_number(settings.slot, bytes);
+  put_number(settings.stack_size, bytes);
+  put_number(settings.capture, bytes);
+  put_number(settings.fail_fast, bytes);
+  put_number(settings.gated, bytes);
+  put_number(settings.case_settings.capture, bytes);
+  put_number(settings.case_settings.ensure_time, bytes);
+  put_number(settings.case_settings.thresholds.has_value(), bytes);
+  put_number(static_cast<std::uint64_t>(requested_backtraces()), bytes);
   if (const auto& thresholds = settings.case_settings.thresholds) {
     encode_threshold(thresholds->unit, bytes);
     encode_threshold(thresholds->integration, bytes);
     encode_threshold(thresholds->doc, bytes);
   }
   const CaseBoard::Handover shared = board.hand_over();
-  encode_text(shared.memory, bytes);
-  encode_number(shared.positions, bytes);
-  encode_number(shared.workers, bytes);
-  encode_number(settings.plan->size(), bytes);
+  put_text(shared.memory, bytes);
+  put_number(shared.positions, bytes);
+  put_number(shared.workers, bytes);
+  put_number(settings.plan->size(), bytes);
   for (const PlannedCase& planned : *settings.plan) {
-    encode_number(static_cast<std::uint64_t>(planned.plan), bytes);
+    put_number(static_cast<std::uint64_t>(planned.plan), bytes);
     encode_case(*planned.test, bytes);
   }
   return bytes;

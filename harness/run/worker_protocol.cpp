@@ -3,37 +3,18 @@
 
 #include <cstring>
 
+#include "harness/run/byte_fields.hpp"
+
 namespace zarn::harness::worker_protocol {
 
 namespace {
 
 constexpr std::size_t kHead = 2 * sizeof(std::uint64_t);  // the mark and the size
 
-void put_number(std::uint64_t number, std::string& bytes) {
-  char raw[sizeof number];
-  std::memcpy(raw, &number, sizeof number);
-  bytes.append(raw, sizeof raw);
-}
-
-bool take_number(std::string_view& bytes, std::uint64_t& number) {
-  if (bytes.size() < sizeof number) return false;
-  std::memcpy(&number, bytes.data(), sizeof number);
-  bytes.remove_prefix(sizeof number);
-  return true;
-}
-
-void put_text(std::string_view text, std::string& bytes) {
-  put_number(text.size(), bytes);
-  bytes.append(text);
-}
-
-bool take_text(std::string_view& bytes, std::string& text) {
-  std::uint64_t size = 0;
-  if (!take_number(bytes, size) || bytes.size() < size) return false;
-  text.assign(bytes.substr(0, size));
-  bytes.remove_prefix(size);
-  return true;
-}
+using byte_fields::put_number;
+using byte_fields::put_text;
+using byte_fields::take_number;
+using byte_fields::take_text;
 
 void put_result(const CaseResult& result, std::string& bytes) {
   put_number(static_cast<std::uint64_t>(result.outcome), bytes);
