@@ -1,4 +1,4 @@
-// Cases on threads: start a case's thread in a free lane, take its outcome
+// Cases on threads: hand a case to a free lane's thread, take its outcome
 // when it announces the end.
 #include "harness/run/scheduler.hpp"
 
@@ -8,16 +8,11 @@
 
 namespace zarn::harness {
 
-Scheduler::~Scheduler() {
-  for (const std::unique_ptr<Lane>& lane : lanes_) lane->thread.join();
-}
+// Each lane's thread ends with its lane, once its case is over.
+Scheduler::~Scheduler() = default;
 
 void Scheduler::run_in_lane(void* raw) {
   Lane& lane = *static_cast<Lane*>(raw);
-  lane.signal_stack.use_on_this_thread();
-  // The case runs only once it has been reported as started, so that its
-  // line is begun before anything it prints without capture.
-  if (lane.gated) lane.gate.wait(false, std::memory_order_acquire);
   name_current_thread(lane.test->name);  // for failure notices, in full
   platform::set_os_thread_name(lane.test->name);
 
@@ -30,6 +25,7 @@ void Scheduler::run_in_lane(void* raw) {
       if (!returned) {
         lane.result = thread_ended_result(*lane.test, lane.output.get(),
                                           std::chrono::steady_clock::now() - lane.started);
+        lane.thread_ended = true;
       }
       lane.returned.store(true, std::memory_order_release);
       lane.owner->queue_.push(lane.index);
@@ -44,7 +40,7 @@ Scheduler::Lane& Scheduler::free_lane() {
     auto lane = std::make_unique<Lane>();
     lane->owner = this;
     lane->index = lanes_.size();
-    lane->start = {&Scheduler::run_in_lane, lane.get()};
+    lane->job = {&Scheduler::run_in_lane, lane.get()};
     lanes_.push_back(std::move(lane));
     free_lanes_.push_back(lanes_.size() - 1);
     queue_.reserve(lanes_.size());
@@ -54,18 +50,16 @@ Scheduler::Lane& Scheduler::free_lane() {
   return lane;
 }
 
-Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, std::size_t position, bool gated) {
+Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, std::size_t position) {
   lane.test = planned.test;
   lane.position = position;
   lane.mode = planned.plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run;
-  lane.gated = gated;
-  lane.gate.store(false, std::memory_order_relaxed);
   // Made here and freed here, on the coordinating thread: the case's thread
   // only writes into it.
   if (settings_.case_settings.capture) lane.output = std::make_shared<CaseOutput>(planned.test->name);
   lane.started = std::chrono::steady_clock::now();
   lane.returned.store(false, std::memory_order_relaxed);
-  if (Result<void> started = platform::start_thread(lane.thread, lane.start, settings_.stack_size); !started) {
+  if (Result<void> started = lane.thread.start(settings_.stack_size, &lane.signal_stack); !started) {
     release(lane);
     return thread_refused(started.error());
   }
@@ -74,7 +68,10 @@ Result<void> Scheduler::start(Lane& lane, const PlannedCase& planned, std::size_
 }
 
 void Scheduler::release(Lane& lane) {
-  lane.thread.join();
+  if (lane.thread_ended) {
+    lane.thread.join_ended();
+    lane.thread_ended = false;
+  }
   lane.output.reset();
   lane.result = CaseResult();
   lane.busy = false;
@@ -116,15 +113,15 @@ Ending Scheduler::start_cases(ScheduleCore& core) {
     // A case is reported as started only once its thread exists: a refused
     // thread leaves no half-written line behind.
     Lane& lane = free_lane();
-    if (Result<void> started = start(lane, planned, *position, core.gated()); !started) {
+    if (Result<void> started = start(lane, planned, *position); !started) {
       return Result<ScheduleEnd>(std::move(started).cause());
     }
     ++running_;
+    // When starts show, the case runs only once its line is begun, before
+    // anything it prints without capture.
+    if (!core.gated()) lane.thread.post(lane.job);
     core.begin(lane.index, *position, lane.started);
-    if (lane.gated) {
-      lane.gate.store(true, std::memory_order_release);
-      lane.gate.notify_one();
-    }
+    if (core.gated()) lane.thread.post(lane.job);
   }
   return std::nullopt;
 }

@@ -1,8 +1,8 @@
 // Cases on threads of the harness's own process: each planned case, in
-// order, on a new thread named after it, at most a given number at once. The
+// order, on a thread named after it, at most a given number at once. The
 // scheduling core (schedule_core.hpp) walks the plan and reports; this engine
-// starts a case's thread, hears when it is over, and lets go of the threads a
-// stop leaves running, which cannot be ended from outside.
+// hands a case to a lane's thread, hears when it is over, and lets go of the
+// threads a stop leaves running, which cannot be ended from outside.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "harness/platform/thread.hpp"
 #include "harness/result.hpp"
 #include "harness/run/case_runner.hpp"
+#include "harness/run/case_thread.hpp"
 #include "harness/run/finished_queue.hpp"
 #include "harness/run/schedule.hpp"
 #include "harness/run/schedule_core.hpp"
@@ -25,8 +26,8 @@ namespace zarn::harness {
 class Scheduler : private CaseEngine {
  public:
   explicit Scheduler(ScheduleSettings settings) : settings_(std::move(settings)) {}
-  // Waits for every case thread still running (after a stop) to end; their
-  // outcomes are dropped. A scheduler whose cases may never end (see
+  // Waits for every case still running (after a stop) to end, and for the
+  // lanes' threads; their outcomes are dropped. A scheduler whose cases may never end (see
   // `wait_for_running_cases`) is therefore left alive instead.
   ~Scheduler() override;
   Scheduler(const Scheduler&) = delete;
@@ -45,24 +46,23 @@ class Scheduler : private CaseEngine {
   bool wait_for_running_cases(std::chrono::milliseconds grace);
 
  private:
-  // Where one case at a time runs: what its thread needs, and what it hands
-  // back. Lanes are made once and reused, so that starting a case allocates
-  // no bookkeeping, and its thread, which finds everything here, allocates
-  // nothing for the harness (a trivial case's thread allocates nothing at all).
+  // Where one case at a time runs: a thread kept for its cases, what the case
+  // needs, and what it hands back. Lanes are made once and reused, so that
+  // starting a case allocates no bookkeeping and starts no thread, and the
+  // case's thread, which finds everything here, allocates nothing for the
+  // harness (a trivial case allocates nothing at all).
   struct Lane {
     Scheduler* owner = nullptr;
     std::size_t index = 0;  // in lanes_, and the core's slot
-    platform::ThreadStart start;
-    // Set by the coordinating thread before the case's thread starts.
+    platform::ThreadStart job;
+    // Set by the coordinating thread before the case is posted.
     const TestDescriptor* test = nullptr;
     std::size_t position = 0;  // in the plan
     CaseMode mode = CaseMode::Run;
-    bool gated = false;
     std::shared_ptr<CaseOutput> output;  // while capturing
-    // Opened once the case has been reported as started, when starts show.
-    std::atomic<bool> gate{false};
     // Written by the case's thread before it announces the end.
     CaseResult result;
+    bool thread_ended = false;  // the case ended its thread
     // Set by the case's thread once its case is over, however it ended.
     std::atomic<bool> returned{false};
     // Kept by the coordinating thread.
@@ -72,12 +72,12 @@ class Scheduler : private CaseEngine {
     // Declared before the thread, so that the thread is joined before its
     // signal stack goes.
     platform::SignalStack signal_stack;
-    platform::ThreadHandle thread;
+    CaseThread thread;
   };
 
   static void run_in_lane(void* lane);
   Lane& free_lane();
-  Result<void> start(Lane& lane, const PlannedCase& planned, std::size_t position, bool gated);
+  Result<void> start(Lane& lane, const PlannedCase& planned, std::size_t position);
   void release(Lane& lane);
   // The lanes busy now hold cases nobody waits for.
   void abandon_running();

@@ -14,7 +14,7 @@ std::atomic<std::uint64_t> g_last_number{0};
 
 void name_current_thread(std::string_view name) {
   tl_name = name;
-  current_thread_number();  // named threads are numbered from the start
+  tl_number = g_last_number.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 std::string_view current_thread_name() { return tl_name; }

@@ -4,6 +4,7 @@
 // notices, a refused thread named as such, and the coordinating thread alone
 // seeing the events.
 #include <algorithm>
+#include <cfenv>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -21,6 +22,10 @@
 #include "harness/run/supervisor.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "tests/support/thread_name.hpp"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace {
 
@@ -100,6 +105,27 @@ void fails_at_once() { zarn::harness::fail("first failure"); }
 void sleeps_a_while() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 void sleeps_a_moment() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 void passes() {}
+
+// What a case may change on its own thread, and what the next case on that
+// thread must not find: one case after another may share a thread.
+void spoils_its_thread() {
+  std::fesetround(FE_UPWARD);
+#ifndef _WIN32
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+#endif
+}
+
+void finds_its_thread_as_new() {
+  HARNESS_CHECK(std::fegetround() == FE_TONEAREST);
+#ifndef _WIN32
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  HARNESS_CHECK(sigismember(&mask, SIGUSR2) == 0);
+#endif
+}
 
 // The two ways of running a case, each test's table. The workers here must
 // be copies of this process, which find the test's own table of cases where
@@ -277,6 +303,24 @@ void cases_get_their_system_name_and_quiet_is_heard() {
   }
 }
 
+void each_case_finds_its_thread_as_new() {
+  const std::vector<TestDescriptor> cases = {
+      zarn::harness::test("spoils_its_thread", &spoils_its_thread),
+      zarn::harness::test("finds_its_thread_as_new", &finds_its_thread_as_new),
+      zarn::harness::test("spoils_its_thread_again", &spoils_its_thread),
+      zarn::harness::test("finds_its_thread_as_new_again", &finds_its_thread_as_new),
+  };
+  for (Way way : kWays) {
+    HARNESS_INFO(name_of(way));
+    Recorder recorder;
+    ended(schedule(way, {}, plan_of(cases), 1, recorder));
+    HARNESS_REQUIRE(recorder.results.size() == cases.size());
+    for (const CaseResult& result : recorder.results) {
+      zarn::harness::check(result.outcome == zarn::harness::Outcome::Passed, result.test->name, result.captured);
+    }
+  }
+}
+
 // A thread the system refuses for a case stops the run with the system's
 // reason, named as a refused thread, before any case is reported as started.
 void a_refused_thread_stops_the_run_before_any_start() {
@@ -305,6 +349,7 @@ constexpr zarn::harness::TestDescriptor tests[] = {
                   &slow_cases_are_noticed_once_with_several_workers),
     zarn::harness::test("a_refused_thread_stops_the_run_before_any_start",
                         &a_refused_thread_stops_the_run_before_any_start),
+    zarn::harness::test("each_case_finds_its_thread_as_new", &each_case_finds_its_thread_as_new),
 };
 
 }  // namespace
