@@ -1,6 +1,7 @@
 // A worker process's loop.
 #include "harness/run/worker.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "harness/platform/worker_process.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
+#include "harness/run/case_thread.hpp"
 #include "harness/run/setups.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "harness/run/worker_protocol.hpp"
@@ -23,29 +25,33 @@ namespace zarn::harness {
 
 namespace {
 
-struct CaseThread {
+// One case handed to the worker's case thread, and what it hands back.
+struct CaseJob {
   const WorkerSettings* settings = nullptr;
   const PlannedCase* planned = nullptr;
   CaseResult result;
   std::size_t threads_left = 0;
+  bool thread_ended = false;  // the case ended its thread
+  std::atomic<bool> over{false};
 };
 
-void do_nothing(void*) {}
-
 void run_on_thread(void* raw) {
-  CaseThread& job = *static_cast<CaseThread*>(raw);
+  CaseJob& job = *static_cast<CaseJob*>(raw);
   name_current_thread(job.planned->test->name);
   platform::set_os_thread_name(job.planned->test->name);
   // A case that ends its own thread never returns here: this reports it as
   // the thread unwinds, on that thread, so that its notice names the case.
   struct Ending {
-    CaseThread& job;
+    CaseJob& job;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool returned = false;
     ~Ending() {
       if (!returned) {
         job.result = thread_ended_result(*job.planned->test, nullptr, std::chrono::steady_clock::now() - started);
+        job.thread_ended = true;
       }
+      job.over.store(true, std::memory_order_release);
+      job.over.notify_one();
     }
   } ending{job};
   job.result = run_case(*job.planned->test,
@@ -135,25 +141,21 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   const int kept[] = {requests, answers};
   state.save(kept);
   const Locales locales;
-  CaseThread job;
+  CaseJob job;
   job.settings = &settings;
-  platform::ThreadStart start{&run_on_thread, &job};
-  platform::ThreadHandle thread;
+  const platform::ThreadStart start{&run_on_thread, &job};
+  // Started before the first answer, so that a thread of the cases' stack
+  // size refused by the system ends the run before any case's line is begun.
+  CaseThread case_thread;
   std::uint64_t output_end = 0;
   std::string message;
-  {
-    // A first thread of the cases' stack size shows that the system gives
-    // them, so that a refusal ends the run before any case's line is begun.
-    const platform::ThreadStart nothing{&do_nothing, nullptr};
-    if (Result<void> started = platform::start_thread(thread, nothing, settings.stack_size); !started) {
-      worker_protocol::write_thread_refused(message, settings.mark, started.error());
-      send(answers, message);
-      return;
-    }
-    thread.join();
-    worker_protocol::write_ready(message, settings.mark);
-    if (!send(answers, message)) return;
+  if (Result<void> started = case_thread.start(settings.stack_size, nullptr); !started) {
+    worker_protocol::write_thread_refused(message, settings.mark, started.error());
+    send(answers, message);
+    return;
   }
+  worker_protocol::write_ready(message, settings.mark);
+  if (!send(answers, message)) return;
   CaseBoard& board = *settings.board;
   board.keep_only(settings.slot);
   std::uint64_t position = 0;
@@ -176,12 +178,19 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
       char go = 0;
       if (!send(answers, message) || !platform::read_all(requests, &go, 1)) return;
     }
-    if (Result<void> started = platform::start_thread(thread, start, settings.stack_size); !started) {
+    // A case that ended its own thread leaves a new one to start.
+    if (Result<void> started = case_thread.start(settings.stack_size, nullptr); !started) {
       worker_protocol::write_thread_refused(message, settings.mark, started.error());
       send(answers, message);
       return;
     }
-    thread.join();
+    job.over.store(false, std::memory_order_relaxed);
+    case_thread.post(start);
+    job.over.wait(false, std::memory_order_acquire);
+    if (job.thread_ended) {
+      case_thread.join_ended();
+      job.thread_ended = false;
+    }
     end_case_printing(&err_buffer);
     // A case that let go of the worker's pipes, or put files of its own under
     // their numbers, leaves the worker nothing to answer on that it can

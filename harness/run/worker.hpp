@@ -1,7 +1,7 @@
 // The worker side of running cases in worker processes: claim the next case
-// of the plan from the case board, run it on a new thread named after it,
-// answer with its result. Runs in a process of its own, whose standard output
-// and error are its output file while capturing.
+// of the plan from the case board, run it on the worker's case thread named
+// after it, answer with its result. Runs in a process of its own, whose
+// standard output and error are its output file while capturing.
 #pragma once
 
 #include <chrono>
