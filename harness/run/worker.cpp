@@ -1,7 +1,6 @@
 // A worker process's loop.
 #include "harness/run/worker.hpp"
 
-#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -13,10 +12,10 @@
 #include "harness/platform/output_file.hpp"
 #include "harness/platform/process_state.hpp"
 #include "harness/platform/thread.hpp"
+#include "harness/platform/thread_state.hpp"
 #include "harness/platform/worker_process.hpp"
 #include "harness/report/report_buffer.hpp"
 #include "harness/run/capture.hpp"
-#include "harness/run/case_thread.hpp"
 #include "harness/run/setups.hpp"
 #include "harness/run/thread_identity.hpp"
 #include "harness/run/worker_protocol.hpp"
@@ -24,42 +23,6 @@
 namespace zarn::harness {
 
 namespace {
-
-// One case handed to the worker's case thread, and what it hands back.
-struct CaseJob {
-  const WorkerSettings* settings = nullptr;
-  const PlannedCase* planned = nullptr;
-  CaseResult result;
-  std::size_t threads_left = 0;
-  bool thread_ended = false;  // the case ended its thread
-  std::atomic<bool> over{false};
-};
-
-void run_on_thread(void* raw) {
-  CaseJob& job = *static_cast<CaseJob*>(raw);
-  name_current_thread(job.planned->test->name);
-  platform::set_os_thread_name(job.planned->test->name);
-  // A case that ends its own thread never returns here: this reports it as
-  // the thread unwinds, on that thread, so that its notice names the case.
-  struct Ending {
-    CaseJob& job;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    bool returned = false;
-    ~Ending() {
-      if (!returned) {
-        job.result = thread_ended_result(*job.planned->test, nullptr, std::chrono::steady_clock::now() - started);
-        job.thread_ended = true;
-      }
-      job.over.store(true, std::memory_order_release);
-      job.over.notify_one();
-    }
-  } ending{job};
-  job.result = run_case(*job.planned->test,
-                        job.planned->plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run,
-                        job.settings->case_settings, nullptr);
-  job.threads_left = threads_left_by_last_case();
-  ending.returned = true;
-}
 
 // The buffer behind std::cout, std::cerr and std::clog in a worker: writes
 // through the C stream beneath it, as the library's own buffer does while the
@@ -118,6 +81,150 @@ bool send(int answers, const std::string& message) {
   return platform::write_all(answers, message.data(), message.size());
 }
 
+// The worker's loop and what it keeps between cases. The loop runs on the
+// cases' own thread, so that handing a case over and hearing it end costs
+// no switch between threads; a case that ends that thread leaves its answer
+// owed, and the loop goes on from there on a new thread.
+class CaseLoop {
+ public:
+  CaseLoop(const WorkerSettings& settings, int requests, int answers, std::streambuf* log)
+      : settings_(settings), requests_(requests), answers_(answers), log_(log), board_(*settings.board) {
+    // Taken before any case runs; the worker's pipes are its own.
+    const int kept[] = {requests, answers};
+    state_.save(kept);
+  }
+
+  // Runs the loop on threads of the cases' stack size until there is no more
+  // to do.
+  void serve() {
+    const platform::ThreadStart start{&CaseLoop::serve_on_thread, this};
+    do {
+      platform::ThreadHandle thread;
+      if (Result<void> started = platform::start_thread(thread, start, settings_.stack_size); !started) {
+        // Before the first answer: the run ends before any case's line is
+        // begun.
+        worker_protocol::write_thread_refused(message_, settings_.mark, started.error());
+        send(answers_, message_);
+        return;
+      }
+      thread.join();
+    } while (owed_);
+  }
+
+ private:
+  static void serve_on_thread(void* raw) { static_cast<CaseLoop*>(raw)->serve_here(); }
+
+  void serve_here() {
+    if (!ready_) {
+      ready_ = true;
+      worker_protocol::write_ready(message_, settings_.mark);
+      if (!send(answers_, message_)) return;
+      board_.keep_only(settings_.slot);
+    }
+    if (owed_) {
+      owed_ = false;
+      if (!answer()) return;
+    }
+    const platform::ThreadState fresh;
+    for (;;) {
+      if (settings_.capture && output_end_ >= worker_protocol::kOutputRestart &&
+          board_.output_taken(settings_.slot) == output_end_) {
+        platform::empty_standard_output();
+        output_end_ = 0;
+      }
+      board_.set_output_start(settings_.slot, output_end_);
+      if (!board_.claim(settings_.slot, position_)) return;
+      planned_ = &(*settings_.plan)[position_];
+      if (planned_->plan == PlannedCase::Plan::ReportIgnored) {
+        worker_protocol::write_ignored(message_, settings_.mark, position_);
+        if (!send(answers_, message_)) return;
+        continue;
+      }
+      if (settings_.gated) {
+        worker_protocol::write_starting(message_, settings_.mark, position_);
+        char go = 0;
+        if (!send(answers_, message_) || !platform::read_all(requests_, &go, 1)) return;
+      }
+      run_one();
+      fresh.put_back();
+      if (!answer()) return;
+    }
+  }
+
+  void run_one() {
+    name_current_thread(planned_->test->name);
+    platform::set_os_thread_name(planned_->test->name);
+    // A case that ends its own thread never returns here: this reports it as
+    // the thread unwinds, on that thread, so that its notice names the case.
+    struct Ending {
+      CaseLoop& loop;
+      std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+      bool returned = false;
+      ~Ending() {
+        if (!returned) {
+          loop.result_ = thread_ended_result(*loop.planned_->test, nullptr,
+                                             std::chrono::steady_clock::now() - started);
+          loop.threads_left_ = 0;
+          loop.owed_ = true;
+        }
+      }
+    } ending{*this};
+    result_ = run_case(*planned_->test,
+                       planned_->plan == PlannedCase::Plan::Measure ? CaseMode::Measure : CaseMode::Run,
+                       settings_.case_settings, nullptr);
+    threads_left_ = threads_left_by_last_case();
+    ending.returned = true;
+  }
+
+  // Puts back what the case changed and answers for it. False when the
+  // worker is done: it cannot answer, or must retire.
+  bool answer() {
+    end_case_printing(log_);
+    // A case that let go of the worker's pipes, or put files of its own under
+    // their numbers, leaves the worker nothing to answer on that it can
+    // trust: it ends, and the coordinator fails the case for that.
+    if (!state_.kept_descriptors_intact()) {
+      board_.set_lost_channel(settings_.slot);
+      return false;
+    }
+    state_.put_back();
+    locales_.put_back();
+    // What cannot be put back surely ends this worker after its answer: the
+    // next case then starts in a fresh one.
+    const bool retire = threads_left_ != 0 || state_.lasting_change() != nullptr;
+    const std::uint64_t output_start = output_end_;
+    if (settings_.capture) output_end_ = platform::standard_output_offset();
+    // Before the answer goes, so that no worker claims a case once the
+    // coordinator could know of the failure.
+    if (settings_.fail_fast && is_failure(result_.outcome)) board_.stop();
+    worker_protocol::write_result(message_, settings_.mark, position_, result_, {output_start, output_end_});
+    result_ = CaseResult();
+    if (!send(answers_, message_)) return false;
+    if (retire) {
+      board_.leave(settings_.slot);
+      return false;
+    }
+    return true;
+  }
+
+  const WorkerSettings& settings_;
+  const int requests_;
+  const int answers_;
+  std::streambuf* const log_;
+  CaseBoard& board_;
+  platform::ProcessState state_;
+  const Locales locales_;
+  std::string message_;
+  bool ready_ = false;
+  // A case ended its thread: its answer is owed by the next thread.
+  bool owed_ = false;
+  std::uint64_t output_end_ = 0;
+  std::uint64_t position_ = 0;
+  const PlannedCase* planned_ = nullptr;
+  CaseResult result_;
+  std::size_t threads_left_ = 0;
+};
+
 }  // namespace
 
 void serve_cases(const WorkerSettings& settings, int requests, int answers) {
@@ -136,87 +243,8 @@ void serve_cases(const WorkerSettings& settings, int requests, int answers) {
   std::cerr.rdbuf(&err_buffer);
   std::clog.rdbuf(&err_buffer);
   route_uncaptured_output(&out_buffer, &err_buffer);
-  // Taken before any case runs; the worker's pipes are its own.
-  platform::ProcessState state;
-  const int kept[] = {requests, answers};
-  state.save(kept);
-  const Locales locales;
-  CaseJob job;
-  job.settings = &settings;
-  const platform::ThreadStart start{&run_on_thread, &job};
-  // Started before the first answer, so that a thread of the cases' stack
-  // size refused by the system ends the run before any case's line is begun.
-  CaseThread case_thread;
-  std::uint64_t output_end = 0;
-  std::string message;
-  if (Result<void> started = case_thread.start(settings.stack_size, nullptr); !started) {
-    worker_protocol::write_thread_refused(message, settings.mark, started.error());
-    send(answers, message);
-    return;
-  }
-  worker_protocol::write_ready(message, settings.mark);
-  if (!send(answers, message)) return;
-  CaseBoard& board = *settings.board;
-  board.keep_only(settings.slot);
-  std::uint64_t position = 0;
-  for (;;) {
-    if (settings.capture && output_end >= worker_protocol::kOutputRestart &&
-        board.output_taken(settings.slot) == output_end) {
-      platform::empty_standard_output();
-      output_end = 0;
-    }
-    board.set_output_start(settings.slot, output_end);
-    if (!board.claim(settings.slot, position)) return;
-    job.planned = &(*settings.plan)[position];
-    if (job.planned->plan == PlannedCase::Plan::ReportIgnored) {
-      worker_protocol::write_ignored(message, settings.mark, position);
-      if (!send(answers, message)) return;
-      continue;
-    }
-    if (settings.gated) {
-      worker_protocol::write_starting(message, settings.mark, position);
-      char go = 0;
-      if (!send(answers, message) || !platform::read_all(requests, &go, 1)) return;
-    }
-    // A case that ended its own thread leaves a new one to start.
-    if (Result<void> started = case_thread.start(settings.stack_size, nullptr); !started) {
-      worker_protocol::write_thread_refused(message, settings.mark, started.error());
-      send(answers, message);
-      return;
-    }
-    job.over.store(false, std::memory_order_relaxed);
-    case_thread.post(start);
-    job.over.wait(false, std::memory_order_acquire);
-    if (job.thread_ended) {
-      case_thread.join_ended();
-      job.thread_ended = false;
-    }
-    end_case_printing(&err_buffer);
-    // A case that let go of the worker's pipes, or put files of its own under
-    // their numbers, leaves the worker nothing to answer on that it can
-    // trust: it ends, and the coordinator fails the case for that.
-    if (!state.kept_descriptors_intact()) {
-      board.set_lost_channel(settings.slot);
-      return;
-    }
-    state.put_back();
-    locales.put_back();
-    // What cannot be put back surely ends this worker after its answer: the
-    // next case then starts in a fresh one.
-    const bool retire = job.threads_left != 0 || state.lasting_change() != nullptr;
-    const std::uint64_t output_start = output_end;
-    if (settings.capture) output_end = platform::standard_output_offset();
-    // Before the answer goes, so that no worker claims a case once the
-    // coordinator could know of the failure.
-    if (settings.fail_fast && is_failure(job.result.outcome)) board.stop();
-    worker_protocol::write_result(message, settings.mark, position, job.result, {output_start, output_end});
-    job.result = CaseResult();
-    if (!send(answers, message)) return;
-    if (retire) {
-      board.leave(settings.slot);
-      return;
-    }
-  }
+  CaseLoop loop(settings, requests, answers, &err_buffer);
+  loop.serve();
 }
 
 void run_worker(const WorkerSettings& settings, int requests, int answers) {

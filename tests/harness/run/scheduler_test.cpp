@@ -24,6 +24,7 @@
 #include "tests/support/thread_name.hpp"
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <signal.h>
 #endif
 
@@ -303,20 +304,33 @@ void cases_get_their_system_name_and_quiet_is_heard() {
   }
 }
 
+#ifndef _WIN32
+void ends_its_own_thread() { pthread_exit(nullptr); }
+#endif
+
+// One case after another on one thread: each finds it as new, and a case
+// that ends it leaves a new one for the next.
 void each_case_finds_its_thread_as_new() {
-  const std::vector<TestDescriptor> cases = {
+  std::vector<TestDescriptor> cases = {
       zarn::harness::test("spoils_its_thread", &spoils_its_thread),
       zarn::harness::test("finds_its_thread_as_new", &finds_its_thread_as_new),
       zarn::harness::test("spoils_its_thread_again", &spoils_its_thread),
-      zarn::harness::test("finds_its_thread_as_new_again", &finds_its_thread_as_new),
   };
+#ifndef _WIN32
+  cases.push_back(zarn::harness::test("ends_its_own_thread", &ends_its_own_thread));
+#endif
+  cases.push_back(zarn::harness::test("finds_its_thread_as_new_again", &finds_its_thread_as_new));
   for (Way way : kWays) {
     HARNESS_INFO(name_of(way));
     Recorder recorder;
     ended(schedule(way, {}, plan_of(cases), 1, recorder));
     HARNESS_REQUIRE(recorder.results.size() == cases.size());
     for (const CaseResult& result : recorder.results) {
-      zarn::harness::check(result.outcome == zarn::harness::Outcome::Passed, result.test->name, result.captured);
+      if (result.test->name == std::string_view("ends_its_own_thread")) {
+        zarn::harness::check_eq(result.message, std::string("the case ended its own thread"), result.test->name);
+      } else {
+        zarn::harness::check(result.outcome == zarn::harness::Outcome::Passed, result.test->name, result.captured);
+      }
     }
   }
 }
