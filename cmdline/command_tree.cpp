@@ -20,6 +20,7 @@ constexpr Arg kHelpCommandArgs[] = {
 NodeId CommandTree::add_command(NodeId parent, const Command& declaration) {
   const NodeId id = static_cast<NodeId>(nodes_.size());
   nodes_.push_back(Node{declaration, parent, {}});
+  for (const Arg& def : declaration.args()) has_global_args_ = has_global_args_ || def.is_global();
   // Once a declaration is refused the tree never matches, so later ones go
   // unchecked.
   if (!error_) check_added(id);

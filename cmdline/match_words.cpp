@@ -75,7 +75,7 @@ class Matcher {
       return std::move(*failure_);
     }
     if (finish_level(/*descending=*/false) == kFailed) return std::move(*failure_);
-    if (finish_globals() == kFailed) return std::move(*failure_);
+    if (tree_.has_global_args() && finish_globals() == kFailed) return std::move(*failure_);
     return Result<Matches>(std::move(root));
   }
 
@@ -83,6 +83,10 @@ class Matcher {
   // Where matching stands within the command entered last.
   struct Level {
     NodeId cmd = kNoNode;
+    // The command's arguments, and whether it has subcommands: read on
+    // every word, so kept here rather than looked up in the tree each time.
+    std::span<const Arg> args;
+    bool has_subcommands = false;
     Matches* matches = nullptr;
     // How many commands lie above this one.
     std::size_t depth = 0;
@@ -110,16 +114,25 @@ class Matcher {
     Matches* into = nullptr;
   };
 
+  // Each field is set in place: assigning a fresh Level made the compiler
+  // build it on the stack in overlapping stores and copy it in with wider
+  // loads, which the processor cannot forward, and that stall was a sixth of
+  // a short parse.
   void enter(NodeId cmd, Matches& matches) {
-    const std::size_t depth = level_.cmd == kNoNode ? 0 : level_.depth + 1;
-    level_ = Level{};
+    level_.depth = level_.cmd == kNoNode ? 0 : level_.depth + 1;
     level_.cmd = cmd;
+    level_.args = tree_.args(cmd);
+    level_.has_subcommands = tree_.has_subcommands(cmd);
     level_.matches = &matches;
-    level_.depth = depth;
-    level_.next_positional = next_positional_from(cmd, 0);
-    const std::span<const Arg> args = tree_.args(cmd);
+    level_.given = 0;
+    level_.next_positional = next_positional_from(0);
+    level_.pending = nullptr;
+    level_.escaped = false;
+    level_.trailing = false;
+    level_.any_word = false;
+    level_.help_words_from.reset();
     // One record per argument, more only when options split a list's words.
-    if (!args.empty()) Recorder::reserve(matches, args.size());
+    if (!level_.args.empty()) Recorder::reserve(matches, level_.args.size());
   }
 
   // Whether `def` already has a value in `into`: for the current command, by
@@ -127,19 +140,19 @@ class Matcher {
   // those get no default until matching ends.
   bool given(const Arg& def, const Matches& into) const {
     if (&into != level_.matches) return into.contains(def.id());
-    const std::size_t index = static_cast<std::size_t>(&def - tree_.args(level_.cmd).data());
+    const std::size_t index = static_cast<std::size_t>(&def - level_.args.data());
     if (index < 64) return (level_.given >> index) & 1u;
     return into.contains(def.id());
   }
   void mark_given(const Arg& def, const Matches& into) {
     if (&into != level_.matches) return;
-    const std::size_t index = static_cast<std::size_t>(&def - tree_.args(level_.cmd).data());
+    const std::size_t index = static_cast<std::size_t>(&def - level_.args.data());
     if (index < 64) level_.given |= std::uint64_t{1} << index;
   }
 
-  // The index of the first positional of `cmd` at or after `from`.
-  std::size_t next_positional_from(NodeId cmd, std::size_t from) const {
-    const std::span<const Arg> args = tree_.args(cmd);
+  // The index of the first positional of the current command at or after `from`.
+  std::size_t next_positional_from(std::size_t from) const {
+    const std::span<const Arg> args = level_.args;
     while (from < args.size() && args[from].kind() != ArgKind::Positional) ++from;
     return from;
   }
@@ -174,8 +187,8 @@ class Matcher {
   // positional due next, rather than an option: only where no short option of
   // the command has that name.
   bool negative_positional(std::string_view word) const {
-    if (!looks_like_negative_number(word) || tree_.has_subcommands(level_.cmd)) return false;
-    const std::span<const Arg> args = tree_.args(level_.cmd);
+    if (!looks_like_negative_number(word) || level_.has_subcommands) return false;
+    const std::span<const Arg> args = level_.args;
     if (level_.next_positional >= args.size() || !takes_signed(args[level_.next_positional])) return false;
     return find_short(word[1]).def == nullptr;
   }
@@ -200,7 +213,7 @@ class Matcher {
       }
     }
     level_.any_word = true;
-    if (tree_.has_subcommands(level_.cmd)) return read_subcommand(word);
+    if (level_.has_subcommands) return read_subcommand(word);
     return read_positional(word);
   }
 
@@ -221,13 +234,13 @@ class Matcher {
   }
 
   Failure read_positional(std::string_view word) {
-    const std::span<const Arg> args = tree_.args(level_.cmd);
+    const std::span<const Arg> args = level_.args;
     const std::size_t at = level_.next_positional;
     if (at >= args.size()) return fail(ParseError::unexpected_argument(word));
     const Arg& def = args[at];
     if (store(def, word, *level_.matches) == kFailed) return kFailed;
     if (def.is_trailing()) level_.trailing = true;
-    if (!def.is_many()) level_.next_positional = next_positional_from(level_.cmd, at + 1);
+    if (!def.is_many()) level_.next_positional = next_positional_from(at + 1);
     return kGoOn;
   }
 
@@ -332,9 +345,6 @@ class Matcher {
   // value type. `source` is how a refusal names where the word came from:
   // the argument as diagnostics show it, or the environment variable.
   Failure store(const Arg& def, std::string_view word, Matches& matches, std::string_view source = {}) {
-    const auto refuse = [&](std::string_view problem) {
-      return fail(ParseError::bad_value(word, source.empty() ? argument_display(def) : std::string(source), problem));
-    };
     switch (def.value_type()) {
       case ValueType::Text:
       case ValueType::Path:
@@ -356,10 +366,10 @@ class Matcher {
         const IntegerReading number = def.value_type() == ValueType::U64   ? read_u64(word)
                                       : def.value_type() == ValueType::U32 ? read_u32(word)
                                                                            : read_i64(word);
-        if (!number.ok) return refuse(number.problem);
+        if (!number.ok) return bad_value(def, word, source, number.problem);
         if (def.has_range() && def.value_type() == ValueType::I64) {
           const auto signed_value = static_cast<std::int64_t>(number.value);
-          if (signed_value < def.int_min() || signed_value > def.int_max()) return refuse(outside_range(def));
+          if (signed_value < def.int_min() || signed_value > def.int_max()) return bad_value(def, word, source, outside_range(def));
         }
         Recorder::add_number(matches, def.id(), number.value, def.value_type());
         mark_given(def, matches);
@@ -367,9 +377,9 @@ class Matcher {
       }
       case ValueType::F64: {
         const FloatReading number = read_f64(word);
-        if (!number.ok) return refuse(number.problem);
+        if (!number.ok) return bad_value(def, word, source, number.problem);
         if (def.has_range() && (number.value < def.float_min() || number.value > def.float_max())) {
-          return refuse(outside_range(def));
+          return bad_value(def, word, source, outside_range(def));
         }
         Recorder::add_number(matches, def.id(), std::bit_cast<std::uint64_t>(number.value), ValueType::F64);
         mark_given(def, matches);
@@ -380,6 +390,13 @@ class Matcher {
     }
     assert(false && "a value-taking argument has a Bool type");
     return kGoOn;
+  }
+
+  // A word its argument's value type refuses. A function rather than a
+  // lambda in `store`: capturing the word there kept it in memory for the
+  // whole of storing, and reading it back stalled every stored word.
+  Failure bad_value(const Arg& def, std::string_view word, std::string_view source, std::string_view problem) {
+    return fail(ParseError::bad_value(word, source.empty() ? argument_display(def) : std::string(source), problem));
   }
 
   // The value of the argument's environment variable, or nothing when it has
@@ -420,7 +437,7 @@ class Matcher {
       return request(ParseError::help_on_bare_command(tree_, level_.cmd, invocation_));
     }
     Matches& matches = *level_.matches;
-    for (const Arg& def : tree_.args(level_.cmd)) {
+    for (const Arg& def : level_.args) {
       if (def.is_global() || given(def, matches)) continue;
       if (fill_absent(def, matches) == kFailed) return kFailed;
     }

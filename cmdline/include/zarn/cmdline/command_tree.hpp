@@ -72,6 +72,9 @@ class CommandTree {
   void set_short_flag_groups(bool on) { short_flag_groups_ = on; }
   bool groups_short_flags() const { return short_flag_groups_; }
 
+  // Whether any command declares a global option or flag.
+  bool has_global_args() const { return has_global_args_; }
+
   // The first declaration that could not work, or nullptr.
   const ParseError* error() const { return error_ ? &*error_ : nullptr; }
 
@@ -113,6 +116,7 @@ class CommandTree {
   std::vector<Node> nodes_;
   std::optional<ParseError> error_;
   bool short_flag_groups_ = true;
+  bool has_global_args_ = false;
 };
 
 // A handle on one command of a tree being declared; `subcommand` returns the

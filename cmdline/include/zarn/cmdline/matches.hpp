@@ -100,7 +100,10 @@ class Matches {
     bool is_list = false;
     std::vector<std::string> words;
 
-    Record() = default;
+    // Records are made only through these constructors: a blank one made by
+    // value-initialisation would be zero-filled whole before its members are
+    // set, a block store that cost more than the rest of storing a flag.
+    Record(std::string_view value_id, ValueType value_type) : id(value_id), type(value_type) {}
     // A record holding one word, whose text is made from the word in place.
     Record(std::string_view value_id, ValueType value_type, std::string_view word)
         : id(value_id), type(value_type), text(word) {}
@@ -116,12 +119,7 @@ class Matches {
   // later record under the same id; nullptr when there is none.
   Record* take_record(std::string_view id, ValueType type);
   // A blank record appended in place, so that storing moves nothing.
-  Record& new_record(std::string_view id, ValueType type) {
-    Record& value = values_.emplace_back();
-    value.id = id;
-    value.type = type;
-    return value;
-  }
+  Record& new_record(std::string_view id, ValueType type) { return values_.emplace_back(id, type); }
   // Whether a stored record's id is `id`. Ids are usually the same static
   // text, so the address is compared before the bytes.
   static bool same_id(std::string_view stored, std::string_view id) { return same_text(stored, id); }
