@@ -44,7 +44,7 @@ Result<Cli> Cli::from_matches(Matches& matches) {
 std::optional<ParseError> extract_cli(Matches& matches, Cli& out) {
   const std::optional<std::string_view> name = matches.subcommand_name();
   if (!name || !Commands::is_known_name(*name)) return std::nullopt;
-  return zarn::cmdline::extract_union_into(matches, out.command.emplace());
+  return zarn::cmdline::extract_union_into(matches, out.command);
 }
 
 }  // namespace zarn::cli

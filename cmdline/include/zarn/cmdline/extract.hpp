@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -61,10 +62,36 @@ std::optional<ParseError> extract_variant(Matches& matches, Union& out) {
   return extract_fields(matches, UnionTraits<Union>::variant(out).template emplace<Value>());
 }
 
+// A `Union` holding a value-initialised `Value`, made where it is used: an
+// optional that emplaces one makes the command in its own storage, rather
+// than making the first command of the variant and then replacing it.
+template <class Union, class Value>
+struct HoldingNew {
+  operator Union() const {
+    using Variant = typename UnionTraits<Union>::Variant;
+    if constexpr (std::is_same_v<Union, Variant>) {
+      return Variant(std::in_place_type<Value>);
+    } else if constexpr (std::is_aggregate_v<Union>) {
+      return Union{.value = Variant(std::in_place_type<Value>)};
+    } else {
+      Union made;
+      UnionTraits<Union>::variant(made).template emplace<Value>();
+      return made;
+    }
+  }
+};
+
+template <class Union, class Value>
+std::optional<ParseError> extract_new_variant(Matches& matches, std::optional<Union>& out) {
+  Union& made = out.emplace(HoldingNew<Union, Value>{});
+  return extract_fields(matches, *std::get_if<Value>(&UnionTraits<Union>::variant(made)));
+}
+
 template <class Union>
 struct NamedVariant {
   std::string_view name;
   std::optional<ParseError> (*extract)(Matches&, Union&);
+  std::optional<ParseError> (*extract_new)(Matches&, std::optional<Union>&);
 };
 
 // The variants of a union by subcommand name, in the variant's order.
@@ -72,22 +99,33 @@ template <class Union, class Alternatives = typename UnionTraits<Union>::Variant
 struct Variants;
 template <class Union, class... Values>
 struct Variants<Union, std::variant<Values...>> {
-  static constexpr NamedVariant<Union> kByName[] = {{kCommand<Values>.name(), &extract_variant<Union, Values>}...};
+  static constexpr NamedVariant<Union> kByName[] = {
+      {kCommand<Values>.name(), &extract_variant<Union, Values>, &extract_new_variant<Union, Values>}...};
 };
 
 // Takes the subcommand, chooses the variant by name and extracts it into
-// `out`; the subcommand's match result is dropped on return. On a failure
-// `out` holds a partial value for the caller to drop.
-template <class Union>
-std::optional<ParseError> extract_subcommand(Matches& matches, Union& out) {
+// `out` (a `Union`, or an optional one made for it); the subcommand's match
+// result is dropped on return. On a failure `out` holds a partial value for
+// the caller to drop.
+template <class Union, class Out>
+std::optional<ParseError> extract_subcommand_into(Matches& matches, Out& out) {
   std::optional<SubcommandMatch> sub = matches.take_subcommand();
   if (!sub) return ParseError::no_subcommand();
   for (const NamedVariant<Union>& variant : Variants<Union>::kByName) {
     if (same_text(variant.name, sub->name) && !sub->matches.contains(kExternalSubcommandId)) {
-      return variant.extract(sub->matches, out);
+      if constexpr (std::is_same_v<Out, Union>) {
+        return variant.extract(sub->matches, out);
+      } else {
+        return variant.extract_new(sub->matches, out);
+      }
     }
   }
   return ParseError::unknown_subcommand(sub->name);
+}
+
+template <class Union>
+std::optional<ParseError> extract_subcommand(Matches& matches, Union& out) {
+  return extract_subcommand_into<Union>(matches, out);
 }
 
 }  // namespace detail
@@ -124,6 +162,13 @@ Result<Value> extract(Matches& matches) {
 template <class Union>
 std::optional<ParseError> extract_union_into(Matches& matches, Union& out) {
   return detail::extract_subcommand(matches, out);
+}
+
+// The same into `out`, absent or not: the command named is made in `out`'s
+// own storage, without a default command made first.
+template <class Union>
+std::optional<ParseError> extract_union_into(Matches& matches, std::optional<Union>& out) {
+  return detail::extract_subcommand_into<Union>(matches, out);
 }
 
 }  // namespace zarn::cmdline
