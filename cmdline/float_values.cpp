@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace zarn::cmdline {
 
@@ -43,27 +46,55 @@ bool decimal_shape(std::string_view text) {
   return at == text.size();
 }
 
+// The decimal point of the program's LC_NUMERIC, which the C reader and
+// writer use: "." unless the program chose a locale (a program that calls
+// setlocale(LC_ALL, "") under a German locale gets ","). A command line and
+// help always write numbers with ".", whatever the locale.
+std::string_view locale_point() {
+  const char* point = std::localeconv()->decimal_point;
+  return point != nullptr && *point != '\0' ? std::string_view(point) : std::string_view(".");
+}
+
+// Room for the locale's decimal point in place of "."; no locale's is longer.
+constexpr std::size_t kLongestPoint = 8;
+
 }  // namespace
 
 FloatReading read_f64(std::string_view text) {
   if (text.empty()) return {false, 0, kEmpty};
   if (text.size() > kLongestNumber || !decimal_shape(text)) return {false, 0, kInvalid};
   // The C reader wants a terminated text; the word is short, so it is
-  // copied onto the stack. Only digits, signs, 'e' and '.' reach it; the
-  // decimal point is the C locale's, which a program keeps unless it
-  // changes LC_NUMERIC itself.
-  char buffer[kLongestNumber + 1];
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  const double value = std::strtod(buffer, nullptr);
+  // copied onto the stack. Only digits, signs, 'e' and '.' reach it, the
+  // '.' written as the locale's point so that the reader takes all of it.
+  const std::string_view point = locale_point();
+  if (point.size() > kLongestPoint) return {false, 0, kInvalid};
+  char buffer[kLongestNumber + kLongestPoint + 1];
+  std::size_t length = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      std::memcpy(buffer + length, point.data(), point.size());
+      length += point.size();
+    } else {
+      buffer[length++] = c;
+    }
+  }
+  buffer[length] = '\0';
+  char* end = nullptr;
+  const double value = std::strtod(buffer, &end);
+  if (end != buffer + length) return {false, 0, kInvalid};
   if (!std::isfinite(value)) return {false, 0, kTooLarge};
   return {true, value, {}};
 }
 
 std::string float_text(double value) {
-  char buffer[32];
+  char buffer[64];
   const int length = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const std::string_view point = locale_point();
+  if (point != ".") {
+    if (const std::size_t at = text.find(point); at != std::string::npos) text.replace(at, point.size(), ".");
+  }
+  return text;
 }
 
 }  // namespace zarn::cmdline

@@ -1,6 +1,7 @@
 // The matching rules, one table row per command line: either the whole match
 // result, written as a dump, or the failure kind (and a text its message holds).
 #include <bit>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include "cmdline/match_recorder.hpp"
 #include "zarn/harness/case.hpp"
 #include "zarn/harness/check.hpp"
+#include "zarn/harness/skip.hpp"
 #include "tests/cmdline/fixture_tree.hpp"
 
 namespace {
@@ -536,4 +538,64 @@ HARNESS_CASE(signed_and_floating_values_are_read_and_held_to_their_range) {
       {{}, {"install", "9223372036854775808"},
        "refused, BadValue: invalid value '9223372036854775808' for '[OFFSET]': number too large to fit in target type"},
   });
+}
+
+namespace {
+
+// LC_NUMERIC set to a locale whose decimal point is a comma while this lives,
+// as a program that takes its locale from the environment may have it, and
+// put back afterwards; inactive where the system has no such locale.
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de-DE", "German_Germany.1252"}) {
+      if (std::setlocale(LC_NUMERIC, name) != nullptr && std::string_view(std::localeconv()->decimal_point) == ",") {
+        active_ = true;
+        return;
+      }
+    }
+    std::setlocale(LC_NUMERIC, saved_.c_str());
+  }
+  ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+  DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+  DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string saved_;
+  bool active_ = false;
+};
+
+constexpr zarn::cmdline::Arg kRatioArgs[] = {
+    zarn::cmdline::Arg::option("ratio").long_name("ratio").placeholder("R").value_type(zarn::cmdline::ValueType::F64)
+        .range(0.25, 1.5),
+};
+
+}  // namespace
+
+HARNESS_CASE(floating_values_keep_the_point_under_a_locale_with_a_decimal_comma) {
+  const DecimalCommaLocale comma;
+  if (!comma.active()) HARNESS_SKIP("no locale with a decimal comma is installed");
+  zarn::cmdline::CommandTree tree;
+  tree.root(zarn::cmdline::Command("calc").args(kRatioArgs));
+  struct Row {
+    std::string_view word;
+    double value;              // when accepted
+    std::string_view refusal;  // the message, when refused
+  };
+  for (const Row& row : {Row{"0.5", 0.5, ""}, Row{".75", 0.75, ""}, Row{"1.25e0", 1.25, ""},
+                         Row{"2.5", 0, "invalid value '2.5' for '--ratio <R>': value is not in 0.25..=1.5"},
+                         Row{"0,5", 0, "invalid value '0,5' for '--ratio <R>': invalid float literal"}}) {
+    HARNESS_CAPTURE(row.word);
+    zarn::cmdline::Result<Matches> got = match({"--ratio", row.word}, tree);
+    if (!row.refusal.empty()) {
+      HARNESS_REQUIRE(!got.ok());
+      HARNESS_CHECK(got.error().message() == row.refusal);
+      continue;
+    }
+    HARNESS_REQUIRE(got.ok());
+    const std::span<const Recorder::Record> records = Recorder::records(got.value());
+    HARNESS_REQUIRE(records.size() == 1u);
+    HARNESS_CHECK(std::bit_cast<double>(records[0].number) == row.value);
+  }
 }
