@@ -7,9 +7,12 @@ namespace zarn::harness {
 
 CaseThread::~CaseThread() {
   if (!thread_.joinable()) return;
-  stopping_ = true;
-  posted_.fetch_add(1, std::memory_order_release);
-  posted_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    ++posted_;
+  }
+  posted_changed_.notify_one();
   thread_.join();
 }
 
@@ -17,14 +20,20 @@ Result<void> CaseThread::start(std::size_t stack_size, platform::SignalStack* si
   if (thread_.joinable()) return {};
   signal_stack_ = signal_stack;
   // A job posted before the new thread first looks is not missed.
-  posted_at_start_ = posted_.load(std::memory_order_relaxed);
+  {
+    std::lock_guard lock(mutex_);
+    posted_at_start_ = posted_;
+  }
   return platform::start_thread(thread_, serve_, stack_size);
 }
 
 void CaseThread::post(const platform::ThreadStart& job) {
-  job_ = job;
-  posted_.fetch_add(1, std::memory_order_release);
-  posted_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    job_ = job;
+    ++posted_;
+  }
+  posted_changed_.notify_one();
 }
 
 void CaseThread::join_ended() { thread_.join(); }
@@ -33,14 +42,23 @@ void CaseThread::serve(void* raw) {
   CaseThread& self = *static_cast<CaseThread*>(raw);
   if (self.signal_stack_ != nullptr) self.signal_stack_->use_on_this_thread();
   const platform::ThreadState fresh;
-  std::uint32_t seen = self.posted_at_start_;
+  std::uint32_t seen;
+  {
+    std::lock_guard lock(self.mutex_);
+    seen = self.posted_at_start_;
+  }
   for (;;) {
-    self.posted_.wait(seen, std::memory_order_acquire);
-    seen = self.posted_.load(std::memory_order_acquire);
-    if (self.stopping_) return;
+    platform::ThreadStart job;
+    {
+      std::unique_lock lock(self.mutex_);
+      self.posted_changed_.wait(lock, [&] { return self.posted_ != seen; });
+      seen = self.posted_;
+      if (self.stopping_) return;
+      job = self.job_;
+    }
     // A job that ends the thread unwinds through here: the thread is gone
     // and its owner starts another.
-    self.job_.entry(self.job_.argument);
+    job.entry(job.argument);
     fresh.put_back();
   }
 }

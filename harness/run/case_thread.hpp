@@ -5,9 +5,10 @@
 // numbered afresh by whoever runs the next case on it.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "harness/platform/signal_stack.hpp"
 #include "harness/platform/thread.hpp"
@@ -41,10 +42,15 @@ class CaseThread {
 
   platform::ThreadStart serve_{&CaseThread::serve, this};
   platform::SignalStack* signal_stack_ = nullptr;
-  // Written by the posting thread before `posted_` moves on.
+  // A mutex and a condition variable, not a wait on an atomic: the C++
+  // library of mingw-w64's GCC 12 can miss the wake-up of an atomic's wait
+  // on Windows, which left a case thread asleep with a job posted.
+  std::mutex mutex_;
+  std::condition_variable posted_changed_;
+  // Guarded by `mutex_`.
   platform::ThreadStart job_;
   bool stopping_ = false;
-  std::atomic<std::uint32_t> posted_{0};
+  std::uint32_t posted_ = 0;
   std::uint32_t posted_at_start_ = 0;  // what the thread has seen as it starts
   platform::ThreadHandle thread_;
 };
