@@ -117,11 +117,12 @@ Ending Scheduler::start_cases(ScheduleCore& core) {
       return Result<ScheduleEnd>(std::move(started).cause());
     }
     ++running_;
-    // When starts show, the case runs only once its line is begun, before
-    // anything it prints without capture.
-    if (!core.gated()) lane.thread.post(lane.job);
+    // The case runs only once it is reported as started: before anything it
+    // prints without capture, and before an exit or crash of its own, whose
+    // report then always shows its line begun (a kept thread wakes sooner
+    // than a new one starts, and could end the process first).
     core.begin(lane.index, *position, lane.started);
-    if (core.gated()) lane.thread.post(lane.job);
+    lane.thread.post(lane.job);
   }
   return std::nullopt;
 }
