@@ -27,8 +27,8 @@ class Scheduler : private CaseEngine {
  public:
   explicit Scheduler(ScheduleSettings settings) : settings_(std::move(settings)) {}
   // Waits for every case still running (after a stop) to end, and for the
-  // lanes' threads; their outcomes are dropped. A scheduler whose cases may never end (see
-  // `wait_for_running_cases`) is therefore left alive instead.
+  // lanes' threads; their outcomes are dropped. A scheduler whose cases may
+  // never end (see `wait_for_running_cases`) is therefore left alive instead.
   ~Scheduler() override;
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;

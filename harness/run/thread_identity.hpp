@@ -12,9 +12,9 @@ namespace zarn::harness {
 // Gives the calling thread `name` (a case's name, or "main") for failure
 // notices, in full, and a number of its own: a thread kept for one case after
 // another is numbered afresh for each, as a new thread would be. The system's
-// own name for the thread is not touched. The text is not copied: it must outlive the thread
-// (case names live as long as the program). So naming a thread allocates
-// nothing and leaves nothing to destroy when it ends.
+// own name for the thread is not touched. The text is not copied: it must
+// outlive the thread (case names live as long as the program). So naming a
+// thread allocates nothing and leaves nothing to destroy when it ends.
 void name_current_thread(std::string_view name);
 
 // The calling thread's name, or an empty text when it was never named.
